@@ -1,0 +1,172 @@
+#pragma once
+// Scene objects: a GameObject has a name, tag, layer, active flag, a Transform and owned
+// components. Objects are created and owned by the Scene; pointers stay valid until the object
+// is destroyed at the end of the frame in which Scene::Destroy was asked for.
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Matrix.h"
+
+namespace engine {
+
+class GameObject;
+class Scene;
+
+// Position (world units), Euler rotation (degrees) and scale, local to the parent.
+// World rotations compose by adding Euler angles, which is exact for turns about z only:
+// the game turns its objects about z alone.
+class Transform {
+public:
+    explicit Transform(GameObject* owner) : owner_(owner) {}
+
+    Vec3 localPosition() const { return localPosition_; }
+    Vec3 localEulerAngles() const { return localEuler_; }
+    Vec3 localScale() const { return localScale_; }
+    void SetLocalPosition(Vec3 p);
+    void SetLocalEulerAngles(Vec3 e);
+    void SetLocalScale(Vec3 s);
+
+    Vec3 position() const;
+    void SetPosition(Vec3 p);
+    Vec3 eulerAngles() const;
+    void SetEulerAngles(Vec3 e);
+    Vec3 lossyScale() const;
+
+    Mat4 localToWorld() const;
+    Mat4 worldToLocal() const { return localToWorld().Inverse(); }
+    Vec3 TransformPoint(Vec3 local) const { return localToWorld().TransformPoint(local); }
+
+    Transform* parent() const { return parent_; }
+    // Re-parents; keepWorld keeps the world placement (position, rotation, scale where exact).
+    void SetParent(Transform* newParent, bool keepWorld = true);
+    const std::vector<Transform*>& children() const { return children_; }
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int i) const { return children_.at(i); }
+    // Child by relative path "a/b".
+    Transform* Find(const std::string& path) const;
+
+    GameObject* gameObject() const { return owner_; }
+    // Bumped on every change of this transform or an ancestor's; physics uses it to sync.
+    unsigned version() const;
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    void Touch();
+    GameObject* owner_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vec3 localPosition_{};
+    Vec3 localEuler_{};
+    Vec3 localScale_{1, 1, 1};
+    unsigned version_ = 0;
+};
+
+class Component {
+public:
+    virtual ~Component() = default;
+    GameObject* gameObject() const { return gameObject_; }
+    Transform* transform() const;
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+
+protected:
+    friend class GameObject;
+    friend class Scene;
+    // Lifecycle entry points the Scene drives; Behaviour maps them onto its hooks.
+    virtual void InternalAwake() {}
+    virtual void InternalEnable() {}
+    virtual void InternalDisable() {}
+    virtual void InternalDestroy() {}
+    // Called when the object's transform was moved by code (physics re-syncs bodies).
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+};
+
+class GameObject {
+public:
+    GameObject(Scene* scene, std::string name);
+    ~GameObject();
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    const std::string& name() const { return name_; }
+    void SetName(std::string n) { name_ = std::move(n); }
+    const std::string& tag() const { return tag_; }
+    void SetTag(std::string t) { tag_ = std::move(t); }
+    bool CompareTag(const std::string& t) const { return tag_ == t; }
+    int layer() const { return layer_; }
+    void SetLayer(int layer);
+    // Sets the layer of this object and every object below it.
+    void SetLayerRecursive(int layer);
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    void SetActive(bool on);
+
+    Transform* transform() { return &transform_; }
+    const Transform* transform() const { return &transform_; }
+    Scene* scene() const { return scene_; }
+    bool destroyed() const { return destroyPending_; }
+
+    template <typename T, typename... Args>
+    T* AddComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = c.get();
+        AttachComponent(std::move(c));
+        return raw;
+    }
+    template <typename T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto p = dynamic_cast<T*>(c.get())) return p;
+        return nullptr;
+    }
+    template <typename T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto p = dynamic_cast<T*>(c.get())) out.push_back(p);
+        return out;
+    }
+    // This object first, then children depth-first; includeInactive as in the name.
+    template <typename T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (includeInactive || activeInHierarchy())
+            if (auto p = GetComponent<T>()) return p;
+        for (Transform* ch : transform_.children())
+            if (auto p = ch->gameObject()->template GetComponentInChildren<T>(includeInactive))
+                return p;
+        return nullptr;
+    }
+    template <typename T>
+    T* GetComponentInParent() const {
+        for (const GameObject* o = this; o; o = o->transform_.parent() ? o->transform_.parent()->gameObject() : nullptr)
+            if (auto p = o->GetComponent<T>()) return p;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+private:
+    friend class Scene;
+    friend class Transform;
+    void AttachComponent(std::unique_ptr<Component> c);
+    void PropagateActive(bool wasActive);
+
+    Scene* scene_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool destroyPending_ = false;
+    bool built_ = true;  // false while a template builds it: lifecycle calls wait
+    Transform transform_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace engine
