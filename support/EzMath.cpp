@@ -9,8 +9,8 @@ using engine::Vec3;
 
 namespace {
 
-// 180 / pi rounded to six digits, on purpose: angles differ from an exact conversion in the
-// sixth digit, and callers compare against values made with this factor.
+// 180 / pi rounded to six digits and kept that way on purpose: angles therefore differ from an
+// exact conversion in the sixth digit.
 constexpr float kDegreesPerRadian = 57.2958f;
 
 // Below this squared length a line or a step counts as a point.

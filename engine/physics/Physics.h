@@ -11,9 +11,19 @@
 //
 // Box2D aborts on degenerate polygons, so every polygon is welded, hulled and checked here
 // first; a part that is too small or too thin is dropped (and counted in droppedParts()).
+// Masses are computed here too (fixtures carry density 0), so Box2D never derives an inertia
+// it would reject.
+//
+// Callbacks: contacts are tracked per pair of colliders. After each step the pairs that
+// started touching give OnCollisionEnter2D (or OnTriggerEnter2D when either is a trigger),
+// pairs still touching OnCollisionStay2D, pairs that stopped OnCollisionExit2D. They are
+// delivered by DeliverEvents to the behaviours on each collider's object and on its body's
+// object. Rebuilding a collider's fixtures between steps does not break a pair's contact.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -25,9 +35,10 @@ class b2Joint;
 
 namespace engine {
 
-class Collider2D;
-class Rigidbody2D;
 class Behaviour;
+class Collider2D;
+class HingeJoint2D;
+class Rigidbody2D;
 
 constexpr int kLayerCount = 32;
 using LayerMask = uint32_t;
@@ -45,10 +56,17 @@ struct Collision2D {
     Collider2D* otherCollider = nullptr;
     GameObject* gameObject = nullptr;
     Rigidbody2D* rigidbody = nullptr;
-    std::vector<ContactPoint2D> contacts;
+    std::vector<ContactPoint2D> contacts;  // empty for Exit
     // Velocity of the other side relative to this one at the first contact point, measured
     // before the step's solver ran (for Enter); current velocities for Stay and Exit.
     Vec2 relativeVelocity;
+};
+
+// A 2D affine map (x' = a x + b y + tx, y' = c x + d y + ty).
+struct Affine2 {
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    Vec2 Apply(Vec2 p) const { return Vec2{a * p.x + b * p.y + tx, c * p.x + d * p.y + ty}; }
+    bool NearlyEquals(const Affine2& o) const;
 };
 
 class PhysicsWorld {
@@ -58,23 +76,27 @@ public:
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    // Layers: names are global to the world; unnamed layers have the empty name.
+    // Layers: names are global to the world; unnamed layers have the empty name. Layers 0
+    // "Default", 1 "TransparentFX", 2 "Ignore Raycast", 4 "Water" and 5 "UI" start named.
     void SetLayerName(int layer, const std::string& name);
     int NameToLayer(const std::string& name) const;  // -1 when no layer has that name
-    const std::string& LayerToName(int layer) const;
+    const std::string& LayerToName(int layer) const;  // empty for unnamed or out of range
     void IgnoreLayerCollision(int a, int b, bool ignore = true);
     bool GetIgnoreLayerCollision(int a, int b) const;
 
-    Vec2 gravity() const;
+    Vec2 gravity() const;  // default (0, -9.81)
     void SetGravity(Vec2 g);
 
     // Advances the world by dt seconds and gathers callbacks (delivered by DeliverEvents).
     void Step(float dt);
     // Calls the collision and trigger hooks of behaviours on both sides, in contact order.
+    // Events that name a collider destroyed since the step are dropped.
     void DeliverEvents();
+    int pendingEvents() const;
 
     // Queries; polygons are solid (a circle wholly inside one finds it). Each collider is
-    // reported once, in no particular order. Inactive and disabled colliders are not found.
+    // reported once, in no particular order. Inactive and disabled colliders, and colliders
+    // of non-simulated bodies, are not found; triggers are.
     std::vector<Collider2D*> OverlapCircleAll(Vec2 center, float radius, LayerMask mask) const;
     std::vector<Collider2D*> OverlapBoxAll(Vec2 center, Vec2 size, float angleDeg,
                                            LayerMask mask) const;
@@ -86,7 +108,7 @@ public:
     std::vector<Collider2D*> OverlapAreaAll(Vec2 min, Vec2 max, LayerMask mask) const;
 
     b2World* raw() { return world_.get(); }
-    int bodyCount() const;
+    int bodyCount() const;     // bodies made for components (the hinge's world anchor excluded)
     int fixtureCount() const;
     long droppedParts() const { return droppedParts_; }
 
@@ -94,9 +116,19 @@ public:
     void Register(Rigidbody2D* rb);
     void Unregister(Rigidbody2D* rb);
     void Register(Collider2D* c);
-    void Unregister(Collider2D* c);
+    void Unregister(Collider2D* c);  // also drops every pending event and pair naming c
+    void Register(HingeJoint2D* h);
+    void Unregister(HingeJoint2D* h);
     void CountDropped(int n) { droppedParts_ += n; }
     bool ShouldCollideLayers(int a, int b) const;
+    bool locked() const;
+    // Runs fn now, or right after the current step when Box2D is locked; `owner` lets a
+    // component that goes away cancel what it left queued.
+    void RunUnlocked(const void* owner, std::function<void()> fn);
+    // The static body that world-anchored joints hang on.
+    b2Body* groundBody();
+    // Refreshes contact filtering of every fixture (after a change of the layer matrix).
+    void RefilterAll();
 
 private:
     struct Impl;
@@ -114,12 +146,15 @@ public:
     ~Rigidbody2D() override;
 
     BodyType bodyType() const { return type_; }
-    // Switching keeps position and velocity (a kinematic body keeps moving at its velocity).
+    // Switching keeps position and velocity (a kinematic body keeps moving at its velocity;
+    // a static one stops).
     void SetBodyType(BodyType t);
     bool isKinematic() const { return type_ == BodyType::Kinematic; }
     bool simulated() const { return simulated_; }
+    // A body that is not simulated takes no part in collisions, callbacks or queries.
     void SetSimulated(bool on);
 
+    // kg: the mass set by SetMass, else the colliders' area times density.
     float mass() const;
     // Sets the mass (kg) keeping the shape's centre; 0 means "from the colliders' density".
     void SetMass(float kg);
@@ -130,25 +165,32 @@ public:
     void SetFixedRotation(bool on);
     void SetBullet(bool on);
 
-    Vec2 velocity() const;
+    Vec2 velocity() const;  // world units per second
     void SetVelocity(Vec2 v);
     float angularVelocity() const;  // degrees per second
     void SetAngularVelocity(float degPerSec);
-    void AddForce(Vec2 force);
-    void AddImpulse(Vec2 impulse);
+    void AddForce(Vec2 force);  // newtons, for the next step only
+    void AddImpulse(Vec2 impulse);  // at the centre of mass; N*s
     void AddImpulseAtPosition(Vec2 impulse, Vec2 worldPoint);
     void WakeUp();
     bool IsAwake() const;
-    Vec2 position() const;  // body origin, world units
-    float rotation() const; // degrees
+    Vec2 position() const;   // body origin, world units
+    float rotation() const;  // degrees
 
     b2Body* body() const { return body_; }
+
     // Internal.
-    void EnsureBody();
+    b2Body* EnsureBody();
     void DestroyBody();
-    void SyncFromTransform(bool force);
+    // Teleports the body when its transform was changed by code; true when it did.
+    bool SyncFromTransform();
+    // Writes the pose of a moving body to its transform.
     void WriteToTransform();
-    unsigned syncedVersion = 0;
+    void ApplyMass();
+    void AddCollider(Collider2D* c);
+    void RemoveCollider(Collider2D* c);
+    const std::vector<Collider2D*>& colliders() const { return colliders_; }
+    bool destroying() const { return destroying_; }
 
 protected:
     void InternalAwake() override;
@@ -157,10 +199,13 @@ protected:
     void InternalDestroy() override;
 
 private:
-    void ApplyMass();
+    PhysicsWorld* world() const;
+    bool Deferred(std::function<void()> fn);
+    void ClaimColliders(GameObject* obj);
     b2Body* body_ = nullptr;
     BodyType type_ = BodyType::Dynamic;
     bool simulated_ = true;
+    bool destroying_ = false;
     float mass_ = 0;
     float gravityScale_ = 1;
     float linearDamping_ = 0;
@@ -168,11 +213,20 @@ private:
     bool fixedRotation_ = false;
     bool bullet_ = false;
     Vec2 pendingVelocity_;
-    float pendingAngular_ = 0;
+    float pendingAngular_ = 0;  // degrees per second
+    unsigned syncedVersion_ = 0;
+    // The pose last exchanged with the transform, as the body holds it and as the transform
+    // reads it back (the two differ by rounding; comparing like with like avoids false moves).
+    Vec2 bodyPos_;
+    float bodyAngle_ = 0;  // radians
+    Vec2 writtenPos_;
+    float writtenDeg_ = 0;
+    std::vector<Collider2D*> colliders_;
 };
 
 class Collider2D : public Component {
 public:
+    Collider2D();
     ~Collider2D() override;
     bool isTrigger() const { return trigger_; }
     void SetTrigger(bool on);
@@ -180,7 +234,7 @@ public:
     void SetFriction(float f);
     float bounciness() const { return bounciness_; }
     void SetBounciness(float b);
-    float density() const { return density_; }
+    float density() const { return density_; }  // kg per square world unit
     void SetDensity(float d);
     // The body this collider's fixtures belong to (null for a collider with an implicit body).
     Rigidbody2D* attachedRigidbody() const { return rigidbody_; }
@@ -190,11 +244,24 @@ public:
     bool hasFixtures() const { return !fixtures_.empty(); }
 
     // Internal.
-    virtual void BuildFixtures();
+    // Recreates the fixtures from LocalParts with the current transforms.
+    void BuildFixtures();
     void DestroyFixtures();
-    bool NeedsRebuild() const;
+    // Joins the right body (the nearest Rigidbody2D above, else a static body of its own).
+    void Attach();
+    void Detach();
+    // Attach() when the body this collider belongs to is no longer the one it is on.
+    void Reattach();
+    // Follows a change of transform, layer or parent made by code since the last step.
+    void SyncFromTransform();
+    void MarkSynced();
+    void ForgetFixture(b2Fixture* f);
     const std::vector<b2Fixture*>& fixtures() const { return fixtures_; }
     b2Body* ownBody() const { return ownBody_; }
+    uint32_t id() const { return id_; }
+    // Behaviours that hear this collider's callbacks (its object's, then its body object's).
+    const std::vector<Behaviour*>& Listeners();
+    mutable uint32_t queryStamp = 0;
 
 protected:
     void InternalAwake() override;
@@ -207,12 +274,17 @@ protected:
         float radius = 0;
     };
     virtual std::vector<Part> LocalParts() const = 0;
+    // Rebuilds the fixtures when the collider has any (shape settings changed).
     void MarkDirty();
+    PhysicsWorld* world() const;
 
 private:
-    friend class Rigidbody2D;
     friend class PhysicsWorld;
-    void Attach();
+    bool Live() const;
+    Rigidbody2D* FindRigidbody() const;
+    b2Body* TargetBody() const;
+    Affine2 RelativeToBody() const;
+    void PlaceOwnBody();
     Rigidbody2D* rigidbody_ = nullptr;
     b2Body* ownBody_ = nullptr;  // implicit static body when there is no Rigidbody2D
     std::vector<b2Fixture*> fixtures_;
@@ -220,9 +292,15 @@ private:
     float friction_ = 0.4f;
     float bounciness_ = 0;
     float density_ = 1;
-    bool dirty_ = true;
-    unsigned builtVersion_ = 0;
-    Mat4 builtMatrix_;
+    bool registered_ = false;
+    bool dirty_ = false;
+    uint32_t id_ = 0;
+    unsigned syncedVersion_ = 0;
+    int builtLayer_ = 0;
+    Affine2 builtMatrix_;
+    std::vector<Behaviour*> listeners_;
+    size_t listenerCounts_[2] = {static_cast<size_t>(-1), 0};
+    const GameObject* listenerBodyObject_ = nullptr;
 };
 
 class CircleCollider2D : public Collider2D {
@@ -261,20 +339,21 @@ class PolygonCollider2D : public Collider2D {
 public:
     int pathCount() const { return static_cast<int>(paths_.size()); }
     const std::vector<Vec2>& GetPath(int i) const { return paths_.at(i); }
-    // Replaces path i. `triangles` (3 indices each, into points) may give a ready
-    // triangulation; otherwise the outline is ear-clipped here.
+    // Replaces path i (growing the path count when needed). `triangles` (3 indices each, into
+    // points) may give a ready triangulation; otherwise the outline is ear-clipped here.
+    // Non-finite points are dropped (one error line).
     void SetPath(int i, std::vector<Vec2> points, const std::vector<int>* triangles = nullptr);
     void SetPathCount(int n);
-    int convexPartCount() const { return static_cast<int>(convex_.size()); }
+    // Convex parts before scale and checks (fixtureCount() tells what reached Box2D).
+    int convexPartCount() const;
 
 protected:
     std::vector<Part> LocalParts() const override;
 
 private:
-    void Decompose();
+    void Decompose(int i, const std::vector<int>* triangles);
     std::vector<std::vector<Vec2>> paths_;
-    std::vector<std::vector<int>> givenTriangles_;
-    std::vector<std::vector<Vec2>> convex_;
+    std::vector<std::vector<std::vector<Vec2>>> convex_;  // per path
 };
 
 // A hinge between this object's Rigidbody2D and a connected body (or the world).
@@ -287,12 +366,23 @@ public:
     // With no connected body, the anchor point in world coordinates; else in its local frame.
     void SetConnectedAnchor(Vec2 p);
     Vec2 connectedAnchor() const { return connectedAnchor_; }
+    // The connected body must outlive the joint or be destroyed with it; a destroyed one
+    // leaves the joint hanging on the world.
     void SetConnectedBody(Rigidbody2D* rb);
+    Rigidbody2D* connectedBody() const { return connected_; }
+    // Limits of jointAngle(), degrees.
     void SetLimits(bool use, float minDeg = 0, float maxDeg = 0);
     void SetMotor(bool use, float speedDegPerSec = 0, float maxTorque = 0);
-    float jointAngle() const;  // degrees
+    // This body's turn relative to the connected one since the joint was made, degrees
+    // (counterclockwise positive).
+    float jointAngle() const;
+    bool hasJoint() const { return joint_ != nullptr; }
 
+    // Internal.
     void Rebuild();
+    bool wantsJoint() const;
+    void JointLost() { joint_ = nullptr; }
+    void BodyGone(Rigidbody2D* rb);
 
 protected:
     void InternalEnable() override;
@@ -300,9 +390,11 @@ protected:
     void InternalDestroy() override;
 
 private:
+    PhysicsWorld* world() const;
     void DestroyJoint();
     b2Joint* joint_ = nullptr;
     Rigidbody2D* connected_ = nullptr;
+    bool registered_ = false;
     Vec2 anchor_;
     Vec2 connectedAnchor_;
     bool useLimits_ = false;

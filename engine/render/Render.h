@@ -3,6 +3,8 @@
 // Camera, one directional Light, LineRenderers, and an interface pass drawn on top by the
 // widget layer. A Renderer backend (OpenGL ES 3 or null) draws a Scene; the game side only
 // touches these components and never calls GL.
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,8 +17,10 @@
 namespace engine {
 
 class Scene;
+class UIDrawList;
 
-// An RGBA8 image, created by code (generated assets) or loaded from a PNG.
+// An RGBA8 image, created by code (generated assets) or loaded from a PNG. Rows run top to
+// bottom as in a PNG file; texture coordinate (0, 0) is the image's bottom-left corner.
 class Texture {
 public:
     Texture(int w, int h, std::vector<unsigned char> rgba, std::string name = {});
@@ -148,6 +152,8 @@ public:
     float nearClip = 0.3f;
     float farClip = 1000.0f;
     Color backgroundColor{0.69f, 0.87f, 1.0f, 1.0f};
+    // Bit n set: objects on layer n are drawn. The layer named "hidden" is never drawn.
+    uint32_t cullingMask = 0xffffffffu;
     static Camera* main();
     static void SetMain(Camera* c);
 
@@ -197,6 +203,14 @@ public:
     // Reads the last frame as RGBA8 rows top to bottom; false when the backend cannot.
     virtual bool ReadPixels(std::vector<unsigned char>& rgba, int& w, int& h) = 0;
     virtual int drawCallsLastFrame() const = 0;
+
+    // Fills the interface pass of every frame; it is drawn in screen pixels on top of the 3D
+    // pass. The widget layer installs it (engine/widgets/Canvas.h).
+    using InterfacePass = std::function<void(Scene&, UIDrawList&)>;
+    void SetInterfacePass(InterfacePass pass) { interfacePass_ = std::move(pass); }
+
+protected:
+    InterfacePass interfacePass_;
 };
 
 std::unique_ptr<Renderer> CreateNullRenderer();

@@ -1,0 +1,32 @@
+#pragma once
+// What the level's actors ask of the play session above them. The game manager implements it
+// and sets `instance`; tests put a fake in its place. Actors read `instance` at the moment
+// they call, so it may change between levels; with no host the calls are skipped.
+#include "engine/core/Math.h"
+
+namespace engine {
+class Transform;
+}
+class BallScript;
+class BombScript;
+struct BallItem;
+struct LevelData;
+
+class ActorHost {
+public:
+    static ActorHost* instance;
+    virtual ~ActorHost() = default;
+
+    // A ball came to rest within reach of the basket of `basketItem` (once per ball).
+    virtual void BallEnteredBasket(BallScript* ball, const BallItem& basketItem,
+                                   bool correctColor) = 0;
+    // Carries out the explosion of `bomb`; the bomb goes off only when this returns true.
+    virtual bool TriggerBombExplosion(BombScript* bomb) = 0;
+    // The level being played (balls look for baskets in it); nullptr when none is built.
+    virtual const LevelData* currentLevel() const = 0;
+    // The game screen's rectangle that the explosion flash joins; nullptr keeps the flash
+    // where it was created.
+    virtual engine::Transform* gameViewRect() const { return nullptr; }
+    // Size of the interface canvas in canvas units; the screen's pixel size by default.
+    virtual engine::Vec2 canvasSize() const;
+};

@@ -1,0 +1,35 @@
+#pragma once
+// Small helpers the actors share.
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/MessageArg.h"
+#include "engine/physics/Physics.h"
+#include "game/records/Solution.h"
+
+// The object of the collider that was hit (not of its body): its tag and layer are the ones
+// the sound and basket rules read.
+inline engine::GameObject* HitObject(const engine::Collision2D& c) {
+    return c.collider ? c.collider->gameObject() : c.gameObject;
+}
+
+// The entry of a "Playback" message: sent as const SolutionPlayback* (the game's form), also
+// taken as SolutionPlayback* or by value; nullptr for anything else.
+inline const SolutionPlayback* PlaybackEntry(const engine::MessageArg& a) {
+    if (const SolutionPlayback* p = a.GetPtr<const SolutionPlayback>()) return p;
+    if (const SolutionPlayback* p = a.GetPtr<SolutionPlayback>()) return p;
+    return a.Get<SolutionPlayback>();
+}
+
+// World rotation about z in [0, 360) degrees, the form recorded in solutions (a rolling body's
+// angle grows without bound otherwise).
+inline float ZRotation(const engine::Transform* t) {
+    float a = std::fmod(t->eulerAngles().z, 360.0f);
+    if (a < 0) a += 360.0f;
+    return a >= 360.0f ? 0.0f : a;
+}
+
+// The instant impulse an exploding bomb at `bombPos` gives a body at `pos`: bombForce along the
+// line from the bomb, divided by the distance but never by less than 6 units; zero at the
+// bomb's own position. `divisor` halves it for bombs (2).
+engine::Vec2 BombImpulse(engine::Vec3 pos, engine::Vec3 bombPos, float divisor = 1.0f);

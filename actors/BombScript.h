@@ -1,0 +1,39 @@
+#pragma once
+// The fuse of one bomb. A knock above 5 (relative speed, units/s) or sliding faster than 2.1
+// arms it: it blinks red and beeps ever faster. Armed, it explodes in the first physics step in
+// which it moves slower than 2.1; a knock above 15 explodes it at once. The explosion itself is
+// the host's (TriggerBombExplosion); afterwards the bomb stays in the level, hidden and inert.
+// Sits beside an ObstacleScript, which gives the bomb its index, pause and recording.
+#include "actors/SurfaceSounds.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Behaviour.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Render.h"
+
+class BombScript : public engine::Behaviour {
+public:
+    engine::AudioSource* audioSource = nullptr;  // template: beeps and the explosion
+    ClipSet bombClips;                           // template: explosion sounds
+    engine::AudioClipPtr beepClip;               // template
+    engine::MeshRenderer* renderer = nullptr;    // template: its second material blinks
+    engine::Rigidbody2D* rigidBody = nullptr;
+    int soilLayer = -1;
+    engine::Vec2 vel;  // velocity at the last physics step
+    float speed = 0;
+    bool aboutToExplode = false;  // armed
+    bool exploding = false;       // has exploded
+
+    // Explodes now when the host agrees; does nothing once the bomb has exploded.
+    void ExplodeNow();
+
+    void Awake() override;
+    void FixedUpdate() override;
+    void OnCollisionEnter2D(const engine::Collision2D& c) override;
+    void OnCollisionStay2D(const engine::Collision2D& c) override;
+
+private:
+    void Arm();
+    bool frozen() const;
+    void SetBlinkColor(engine::Color c);
+    engine::Sequence Blink();
+};

@@ -1,0 +1,78 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+bool ParseInt(const std::string& s, int& out) {
+    const char* end = s.data() + s.size();
+    auto r = std::from_chars(s.data(), end, out);
+    return r.ec == std::errc() && r.ptr == end;
+}
+bool ParseFloat(const std::string& s, float& out) {
+    const char* end = s.data() + s.size();
+    auto r = std::from_chars(s.data(), end, out);
+    return r.ec == std::errc() && r.ptr == end && std::isfinite(out);
+}
+bool ParseSize(const std::string& s, int& w, int& h) {
+    const size_t x = s.find('x');
+    if (x == std::string::npos) return false;
+    return ParseInt(s.substr(0, x), w) && ParseInt(s.substr(x + 1), h) && w > 0 && h > 0 &&
+           w <= 16384 && h <= 16384;
+}
+}  // namespace
+
+const char* UsageLine() {
+    return "usage: zandor [--data-dir DIR] [--package-dir DIR] [--size WxH] [--lang CODE] "
+           "[--log FILE] [--headless] [--level ID] [--autoplay] [--seconds S] "
+           "[--screenshot FILE.png] [--dev] [--launcher]";
+}
+
+std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std::string* error) {
+    AppOptions o;
+    auto fail = [&](const std::string& why) -> std::optional<AppOptions> {
+        if (error) *error = why;
+        return std::nullopt;
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--dev") {
+            o.dev = true;
+        } else if (a == "--launcher") {
+            o.launcher = true;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return fail("--data-dir needs a folder");
+        } else if (a == "--package-dir") {
+            if (!value(o.packageDir)) return fail("--package-dir needs a folder");
+        } else if (a == "--log") {
+            if (!value(o.logFile)) return fail("--log needs a file");
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return fail("--screenshot needs a file");
+        } else if (a == "--lang") {
+            if (!value(o.lang) || o.lang.size() < 2 || o.lang.size() > 8)
+                return fail("--lang needs a language code such as de");
+        } else if (a == "--size") {
+            if (!value(v) || !ParseSize(v, o.width, o.height))
+                return fail("--size needs WIDTHxHEIGHT, e.g. 1080x1920");
+        } else if (a == "--level") {
+            if (!value(v) || !ParseInt(v, o.level) || o.level <= 0)
+                return fail("--level needs a positive level id");
+        } else if (a == "--seconds") {
+            if (!value(v) || !ParseFloat(v, o.seconds) || o.seconds <= 0)
+                return fail("--seconds needs a positive number");
+        } else {
+            return fail("unknown option " + a);
+        }
+    }
+    return o;
+}

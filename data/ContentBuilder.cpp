@@ -1,0 +1,437 @@
+// Index: content loading and checks (Fields, Load*, CheckCatalogue), then writing
+// (WriteDatabase) and the entry point BuildDatabase.
+#include "data/ContentBuilder.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <vector>
+
+#include "data/DatabaseSchema.h"
+#include "data/DbRecords.h"
+#include "data/FileOps.h"
+#include "game/records/GameGlobals.h"
+#include "game/records/RecordJson.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+constexpr int kLive = 2;
+// Levels the game cannot start without: the fallback level and the two main-menu levels.
+constexpr int kRequiredLevels[] = {GameGlobals::first_level_id, 1150, 1177};
+// Balls and baskets must lie in the field; tall screens show 8 more units of sand on top.
+constexpr float kFieldTop = GameGlobals::fieldHeight + 8.0f;
+
+// Thrown only inside this file; BuildDatabase turns it into its error text.
+struct ContentError {
+    std::string message;
+};
+
+[[noreturn]] void Fail(const std::string& where, const std::string& what) {
+    throw ContentError{where + ": " + what};
+}
+
+Json ReadJsonFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) Fail(path.string(), "cannot be read");
+    try {
+        return Json::parse(in);
+    } catch (const Json::exception& e) {
+        Fail(path.string(), e.what());
+    }
+}
+
+// Reads the members of one object, requiring the listed ones and rejecting unknown keys, so
+// that a misspelt key is an error rather than a silent default.
+class Fields {
+  public:
+    Fields(const Json& object, std::string where, std::initializer_list<const char*> known)
+        : object_(object), where_(std::move(where)) {
+        if (!object.is_object()) Fail(where_, "expected an object");
+        for (const auto& [key, value] : object.items()) {
+            if (std::find_if(known.begin(), known.end(), [&](const char* k) { return key == k; }) ==
+                known.end()) {
+                Fail(where_, "unknown key \"" + key + "\"");
+            }
+        }
+    }
+
+    bool Has(const char* key) const { return object_.contains(key); }
+
+    int Int(const char* key) const {
+        const Json& v = Get(key);
+        if (!v.is_number_integer() || v.get<std::int64_t>() < std::numeric_limits<int>::min() ||
+            v.get<std::int64_t>() > std::numeric_limits<int>::max()) {
+            Fail(where_, std::string(key) + " must be a 32-bit integer");
+        }
+        return v.get<int>();
+    }
+    int IntOr(const char* key, int fallback) const { return Has(key) ? Int(key) : fallback; }
+
+    float Float(const char* key) const {
+        const Json& v = Get(key);
+        if (!v.is_number()) Fail(where_, std::string(key) + " must be a number");
+        return v.get<float>();
+    }
+
+    std::string Text(const char* key) const {
+        const Json& v = Get(key);
+        if (!v.is_string()) Fail(where_, std::string(key) + " must be a text");
+        return v.get<std::string>();
+    }
+    std::string TextOr(const char* key, const std::string& fallback) const {
+        return Has(key) ? Text(key) : fallback;
+    }
+
+    const Json& Object(const char* key) const {
+        const Json& v = Get(key);
+        if (!v.is_object()) Fail(where_, std::string(key) + " must be an object");
+        return v;
+    }
+
+  private:
+    const Json& Get(const char* key) const {
+        const auto it = object_.find(key);
+        if (it == object_.end()) Fail(where_, std::string("missing key \"") + key + "\"");
+        return *it;
+    }
+
+    const Json& object_;
+    std::string where_;
+};
+
+struct Content {
+    std::vector<Stage> stages;
+    std::vector<Level> levels;
+    std::vector<LevelSolution> solutions;
+    std::vector<LocalizationLanguage> texts;
+    std::vector<Version> versions;
+    std::vector<app_config> config;
+};
+
+// The .json files of a folder, sorted by name; none when the folder does not exist.
+std::vector<fs::path> JsonFilesIn(const fs::path& dir) {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return files;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".json") {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Files are named after the id they hold, so that a reviewer finds a level by its id.
+void CheckFileNamedAfter(const fs::path& file, int id) {
+    if (file.stem().string() != std::to_string(id)) {
+        Fail(file.string(), "file name must be " + std::to_string(id) + ".json");
+    }
+}
+
+void LoadStages(const fs::path& dir, Content& content) {
+    const fs::path file = dir / "stages.json";
+    const Json list = ReadJsonFile(file);
+    if (!list.is_array()) Fail(file.string(), "expected a list of stages");
+    for (size_t i = 0; i < list.size(); ++i) {
+        const Fields f(list[i], file.string() + " stage " + std::to_string(i),
+                       {"id", "title", "last_change", "state", "theme_index", "stagedata",
+                        "required_score_to_unlock"});
+        Stage stage;
+        stage.id = f.Int("id");
+        stage.title = f.Text("title");
+        stage.last_change = f.Text("last_change");
+        stage.state = f.Int("state");
+        stage.theme_index = f.Int("theme_index");
+        stage.stagedata = f.TextOr("stagedata", "");
+        stage.required_score_to_unlock = f.Int("required_score_to_unlock");
+        content.stages.push_back(stage);
+    }
+}
+
+LevelData CheckedLevelData(const Json& leveldata, int id, const std::string& where) {
+    LevelData level;
+    std::string error;
+    if (!RecordJson::FromJson(leveldata.dump(), &level, &error)) Fail(where, "leveldata: " + error);
+    if (level.level_id != 0 && level.level_id != id) {
+        Fail(where, "leveldata level_id " + std::to_string(level.level_id) + " differs from id");
+    }
+    level.level_id = id;
+    const size_t cells = GameGlobals::soilColumns * GameGlobals::soilRows;
+    if (!level.soilItems.empty() && level.soilItems.size() != cells) {
+        Fail(where, "soilItems must have " + std::to_string(cells) + " entries");
+    }
+    if (level.ballItems.empty()) Fail(where, "a level needs at least one ball");
+    for (const BallItem& ball : level.ballItems) {
+        for (engine::Vec2 p : {ball.startPos, ball.basketPos}) {
+            if (p.x < 0 || p.x > GameGlobals::fieldWidth || p.y < 0 || p.y > kFieldTop) {
+                Fail(where, "a ball or basket lies outside the field");
+            }
+        }
+    }
+    return level;
+}
+
+void LoadLevels(const fs::path& dir, Content& content) {
+    for (const fs::path& file : JsonFilesIn(dir / "levels")) {
+        const Json document = ReadJsonFile(file);
+        const Fields f(document, file.string(),
+                       {"id", "stage_id", "sort_order", "creator", "last_change", "state",
+                        "uploaded", "leveldata"});
+        Level level;
+        level.id = f.Int("id");
+        CheckFileNamedAfter(file, level.id);
+        level.stage_id = f.Int("stage_id");
+        level.sort_order = f.Float("sort_order");
+        level.creator = f.IntOr("creator", 0);
+        level.last_change = f.Text("last_change");
+        level.state = f.Int("state");
+        level.uploaded = f.IntOr("uploaded", 1);
+        level.leveldata =
+            RecordJson::ToJson(CheckedLevelData(f.Object("leveldata"), level.id, file.string()));
+        content.levels.push_back(level);
+    }
+    std::sort(content.levels.begin(), content.levels.end(),
+              [](const Level& a, const Level& b) { return a.id < b.id; });
+}
+
+void LoadSolutions(const fs::path& dir, Content& content) {
+    for (const fs::path& file : JsonFilesIn(dir / "solutions")) {
+        const Json document = ReadJsonFile(file);
+        const Fields f(document, file.string(),
+                       {"level_id", "last_change", "uploaded", "solution"});
+        LevelSolution row;
+        row.level_id = f.Int("level_id");
+        CheckFileNamedAfter(file, row.level_id);
+        row.last_change = f.Text("last_change");
+        row.uploaded = f.IntOr("uploaded", 1);
+        Solution solution;
+        std::string error;
+        if (!RecordJson::FromJson(f.Object("solution").dump(), &solution, &error)) {
+            Fail(file.string(), "solution: " + error);
+        }
+        row.solution = RecordJson::ToJson(solution);
+        content.solutions.push_back(row);
+    }
+    std::sort(
+        content.solutions.begin(), content.solutions.end(),
+        [](const LevelSolution& a, const LevelSolution& b) { return a.level_id < b.level_id; });
+}
+
+void LoadTexts(const fs::path& dir, Content& content) {
+    const fs::path file = dir / "texts.json";
+    const Json texts = ReadJsonFile(file);
+    if (!texts.is_object()) Fail(file.string(), "expected an object of keys");
+    // nlohmann's objects iterate in key order, so rows come out sorted.
+    for (const auto& [key, byLanguage] : texts.items()) {
+        const std::string where = file.string() + " key \"" + key + "\"";
+        if (key.empty()) Fail(file.string(), "empty key");
+        if (!byLanguage.is_object()) Fail(where, "expected an object of languages");
+        for (const char* language : ContentBuilder::kLanguages) {
+            const auto it = byLanguage.find(language);
+            if (it == byLanguage.end()) Fail(where, std::string("missing language ") + language);
+            if (!it->is_string() || it->get<std::string>().empty()) {
+                Fail(where, std::string("text for ") + language + " must be a non-empty text");
+            }
+        }
+        for (const auto& [language, text] : byLanguage.items()) {
+            const auto& all = ContentBuilder::kLanguages;
+            if (std::find(all.begin(), all.end(), language) == all.end()) {
+                Fail(where, "unsupported language " + language);
+            }
+            content.texts.push_back(LocalizationLanguage{key, language, text.get<std::string>()});
+        }
+    }
+}
+
+// An object of name -> text.
+std::vector<std::pair<std::string, std::string>> LoadTextMap(const fs::path& file) {
+    const Json map = ReadJsonFile(file);
+    if (!map.is_object()) Fail(file.string(), "expected an object");
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const auto& [name, value] : map.items()) {
+        if (!value.is_string()) Fail(file.string(), "value of \"" + name + "\" must be a text");
+        pairs.emplace_back(name, value.get<std::string>());
+    }
+    return pairs;
+}
+
+void LoadVersionsAndConfig(const fs::path& dir, Content& content) {
+    const fs::path versions = dir / "versions.json";
+    for (auto& [name, stamp] : LoadTextMap(versions)) content.versions.push_back({name, stamp});
+    const bool hasCatalogue = std::any_of(content.versions.begin(), content.versions.end(),
+                                          [](const Version& v) { return v.name == "catalogue"; });
+    if (!hasCatalogue) Fail(versions.string(), "missing \"catalogue\"");
+    for (auto& [prop, val] : LoadTextMap(dir / "app_config.json")) {
+        content.config.push_back({prop, val});
+    }
+}
+
+void CheckCatalogue(const fs::path& dir, const Content& content) {
+    const std::string where = dir.string();
+    std::set<int> stageIds;
+    for (const Stage& s : content.stages) {
+        if (s.id < 1) Fail(where + "/stages.json", "stage ids start at 1");
+        if (!stageIds.insert(s.id).second) {
+            Fail(where + "/stages.json", "stage " + std::to_string(s.id) + " appears twice");
+        }
+    }
+    std::set<int> levelIds;
+    std::set<int> stagesWithLiveLevels;
+    for (const Level& l : content.levels) {
+        if (!levelIds.insert(l.id).second) {
+            Fail(where + "/levels", "level " + std::to_string(l.id) + " appears twice");
+        }
+        if (l.stage_id >= 1 && !stageIds.count(l.stage_id)) {
+            Fail(where + "/levels/" + std::to_string(l.id) + ".json",
+                 "stage " + std::to_string(l.stage_id) + " does not exist");
+        }
+        if (l.state == kLive) stagesWithLiveLevels.insert(l.stage_id);
+    }
+    for (int required : kRequiredLevels) {
+        if (!levelIds.count(required)) {
+            Fail(where + "/levels", "level " + std::to_string(required) + " is required");
+        }
+    }
+    std::set<std::string> textKeys;
+    for (const LocalizationLanguage& t : content.texts) textKeys.insert(t.key);
+    for (const Stage& s : content.stages) {
+        if (s.state != kLive) continue;
+        if (!stagesWithLiveLevels.count(s.id)) {
+            Fail(where + "/stages.json",
+                 "live stage " + std::to_string(s.id) + " has no live level");
+        }
+        if (!textKeys.count(s.title)) {
+            Fail(where + "/texts.json", "no texts for the stage title \"" + s.title + "\"");
+        }
+    }
+    for (const LevelSolution& s : content.solutions) {
+        if (!levelIds.count(s.level_id)) {
+            Fail(where + "/solutions/" + std::to_string(s.level_id) + ".json",
+                 "level does not exist");
+        }
+    }
+}
+
+void WriteDatabase(const Content& content, const std::string& path) {
+    SQLite::Database db(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    db.exec("PRAGMA journal_mode=DELETE");
+    SQLite::Transaction transaction(db);
+    for (const char* create : kDatabaseSchema) db.exec(create);
+
+    SQLite::Statement stage(db,
+                            "INSERT INTO Stage (id, title, last_change, state, theme_index, "
+                            "stagedata, required_score_to_unlock) VALUES (?, ?, ?, ?, ?, ?, ?)");
+    for (const Stage& s : content.stages) {
+        stage.bind(1, s.id);
+        stage.bind(2, s.title);
+        stage.bind(3, s.last_change);
+        stage.bind(4, s.state);
+        stage.bind(5, s.theme_index);
+        stage.bind(6, s.stagedata);
+        stage.bind(7, s.required_score_to_unlock);
+        stage.exec();
+        stage.reset();
+    }
+    SQLite::Statement level(db,
+                            "INSERT INTO Level (id, stage_id, sort_order, creator, last_change, "
+                            "state, leveldata, uploaded) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    for (const Level& l : content.levels) {
+        level.bind(1, l.id);
+        level.bind(2, l.stage_id);
+        level.bind(3, static_cast<double>(l.sort_order));
+        level.bind(4, l.creator);
+        level.bind(5, l.last_change);
+        level.bind(6, l.state);
+        level.bind(7, l.leveldata);
+        level.bind(8, l.uploaded);
+        level.exec();
+        level.reset();
+    }
+    SQLite::Statement solution(db,
+                               "INSERT INTO LevelSolution (level_id, solution, last_change, "
+                               "uploaded) VALUES (?, ?, ?, ?)");
+    for (const LevelSolution& s : content.solutions) {
+        solution.bind(1, s.level_id);
+        solution.bind(2, s.solution);
+        solution.bind(3, s.last_change);
+        solution.bind(4, s.uploaded);
+        solution.exec();
+        solution.reset();
+    }
+    SQLite::Statement text(
+        db, "INSERT INTO LocalizationLanguage (key, language, val) VALUES (?, ?, ?)");
+    for (const LocalizationLanguage& t : content.texts) {
+        text.bind(1, t.key);
+        text.bind(2, t.language);
+        text.bind(3, t.val);
+        text.exec();
+        text.reset();
+    }
+    SQLite::Statement version(db, "INSERT INTO Version (name, last_change) VALUES (?, ?)");
+    for (const Version& v : content.versions) {
+        version.bind(1, v.name);
+        version.bind(2, v.last_change);
+        version.exec();
+        version.reset();
+    }
+    SQLite::Statement config(db, "INSERT INTO app_config (prop, val) VALUES (?, ?)");
+    for (const app_config& c : content.config) {
+        config.bind(1, c.prop);
+        config.bind(2, c.val);
+        config.exec();
+        config.reset();
+    }
+    transaction.commit();
+}
+
+}  // namespace
+
+bool ContentBuilder::BuildDatabase(const std::string& contentDir, const std::string& outPath,
+                                   std::string* error) {
+    Content content;
+    try {
+        const fs::path dir(contentDir);
+        LoadStages(dir, content);
+        LoadLevels(dir, content);
+        LoadSolutions(dir, content);
+        LoadTexts(dir, content);
+        LoadVersionsAndConfig(dir, content);
+        CheckCatalogue(dir, content);
+    } catch (const ContentError& e) {
+        if (error) *error = e.message;
+        return false;
+    }
+
+    const std::string temp = outPath + ".building";
+    std::string reason;
+    if (!FileOps::EnsureWritableFolder(FileOps::FolderOf(outPath), &reason)) {
+        if (error) *error = reason;
+        return false;
+    }
+    FileOps::RemoveIfExists(temp);
+    FileOps::RemoveIfExists(temp + "-journal");
+    try {
+        WriteDatabase(content, temp);
+    } catch (const std::exception& e) {
+        FileOps::RemoveIfExists(temp);
+        FileOps::RemoveIfExists(temp + "-journal");
+        if (error) *error = "cannot write " + temp + ": " + e.what();
+        return false;
+    }
+    if (!FileOps::SyncFile(temp, &reason) || !FileOps::ReplaceAtomically(temp, outPath, &reason)) {
+        FileOps::RemoveIfExists(temp);
+        if (error) *error = reason;
+        return false;
+    }
+    return true;
+}

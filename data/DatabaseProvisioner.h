@@ -1,0 +1,29 @@
+#pragma once
+// Puts the player's level database in place at start-up.
+//
+// The player's copy is kept when it opens for writing, passes SQLite's quick check and its
+// Version "catalogue" equals the shipped copy's. Otherwise the shipped copy replaces it: copied
+// to a temporary file, synced, checked, then renamed over the old one, so a crash at any point
+// leaves the old file or the new one, never part of one. When a healthy copy with another
+// catalogue is replaced, its LevelStats rows and its device-recorded solutions (LevelSolution
+// with uploaded 0) are carried into the new copy.
+#include <functional>
+#include <string>
+
+class DatabaseProvisioner {
+  public:
+    // Copies a file and syncs it; false with *error on failure.
+    using CopyFunction =
+        std::function<bool(const std::string& from, const std::string& to, std::string* error)>;
+
+    // Provisions writablePath from shippedPath; `copy` defaults to FileOps::CopyFileDurably.
+    // False, with *error naming the path, when the shipped copy cannot be read or the writable
+    // copy cannot be written.
+    static bool Provision(const std::string& shippedPath, const std::string& writablePath,
+                          std::string* error, const CopyFunction& copy = {});
+
+    // The temporary file a replacement is built in.
+    static std::string TempPathFor(const std::string& writablePath) {
+        return writablePath + ".incoming";
+    }
+};

@@ -1,0 +1,119 @@
+#include "data/LocalDB.h"
+
+#include <filesystem>
+
+#include "data/LocalDBRows.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Paths.h"
+
+using engine::Log;
+
+namespace {
+constexpr const char* kNoVersion = "2019-01-01 00:00:00";
+}  // namespace
+
+void DbValue::BindTo(SQLite::Statement& statement, int index) const {
+    std::visit(
+        [&](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::nullptr_t>) {
+                statement.bind(index);
+            } else {
+                statement.bind(index, v);
+            }
+        },
+        value_);
+}
+
+LocalDB::LocalDB(std::unique_ptr<SQLite::Database> connection, std::string databaseName,
+                 std::string user_id)
+    : databaseName(std::move(databaseName)),
+      user_id(std::move(user_id)),
+      _connection(std::move(connection)) {}
+
+LocalDB::~LocalDB() = default;
+
+std::unique_ptr<LocalDB> LocalDB::Open(const std::string& packageDir,
+                                       const std::string& writableDir,
+                                       const std::string& databaseName, const std::string& user_id,
+                                       std::string* error,
+                                       const DatabaseProvisioner::CopyFunction& copy) {
+    const std::string shipped = packageDir + "/" + databaseName;
+    const std::string path = writableDir + "/" + databaseName;
+    std::string reason;
+    if (!DatabaseProvisioner::Provision(shipped, path, &reason, copy)) {
+        Log::Error(reason);
+        if (error) *error = reason;
+        return nullptr;
+    }
+    auto db = OpenFile(path, user_id, error);
+    if (db) db->databaseName = databaseName;
+    return db;
+}
+
+std::unique_ptr<LocalDB> LocalDB::Open(const std::string& databaseName, const std::string& user_id,
+                                       std::string* error) {
+    return Open(engine::Paths::PackageDir(), engine::Paths::WritableDir(), databaseName, user_id,
+                error);
+}
+
+std::unique_ptr<LocalDB> LocalDB::OpenFile(const std::string& path, const std::string& user_id,
+                                           std::string* error) {
+    try {
+        auto connection =
+            std::make_unique<SQLite::Database>(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        const std::string name = std::filesystem::path(path).filename().string();
+        return std::unique_ptr<LocalDB>(new LocalDB(std::move(connection), name, user_id));
+    } catch (const std::exception& e) {
+        const std::string reason = "cannot open the database " + path + ": " + e.what();
+        Log::Error(reason);
+        if (error) *error = reason;
+        return nullptr;
+    }
+}
+
+bool LocalDB::ExecuteNonQuery(const std::string& sql, const std::vector<DbValue>& values) {
+    try {
+        SQLite::Statement statement(*_connection, sql);
+        for (size_t i = 0; i < values.size(); ++i) {
+            values[i].BindTo(statement, static_cast<int>(i + 1));
+        }
+        statement.exec();
+        return true;
+    } catch (const std::exception& e) {
+        Log::ErrorParts("MySQL error: ", e.what());
+        return false;
+    }
+}
+
+int LocalDB::CountQuery(const char* sql) {
+    const auto sum = QueryOne<LevelSum>(sql, {});
+    return sum ? sum->levelSum : 0;
+}
+
+std::string LocalDB::GetVersion(const std::string& name) {
+    const auto row = QueryOne<Version>("SELECT * FROM Version WHERE name = ?", {name});
+    return row ? row->last_change : std::string(kNoVersion);
+}
+
+void LocalDB::UpdateVersion(const std::string& name, const std::string& last_change) {
+    if (QueryOne<Version>("SELECT * FROM Version WHERE name = ?", {name})) {
+        const char* sql = "UPDATE Version SET last_change = ? WHERE name = ?";
+        Log::InfoParts("query:", sql);
+        ExecuteNonQuery(sql, {last_change, name});
+    } else {
+        ExecuteNonQuery("INSERT INTO Version (name, last_change) VALUES (?, ?)",
+                        {name, last_change});
+    }
+}
+
+std::string LocalDB::GetAppConfigString(const std::string& prop) {
+    const auto row = QueryOne<app_config>("SELECT * FROM app_config WHERE prop = ?", {prop});
+    return row ? row->val : std::string();
+}
+
+int LocalDB::GetAppConfigInt(const std::string& prop, int defaultValue) {
+    const auto row = QueryOne<app_config>("SELECT * FROM app_config WHERE prop = ?", {prop});
+    if (!row) return defaultValue;
+    return localdb_rows::ParseDecimalInt(row->val).value_or(defaultValue);
+}

@@ -1,0 +1,169 @@
+#pragma once
+// The one object through which the game reaches the level database: catalogue, statistics,
+// recorded solutions, localized texts and configuration values. Opened once at start-up and
+// kept for the whole run. Main thread only.
+//
+// Every lookup is a fresh query that returns fresh records owned by the caller. Every value is
+// bound as a parameter. A failed statement or lookup logs one "MySQL error: " line and the
+// call returns as if it had found or changed nothing; nothing here throws.
+//
+// Operations are grouped as: opening and statements (LocalDB.cpp), catalogue
+// (LocalDBCatalogue.cpp), statistics and unlocking (LocalDBStats.cpp), localization
+// (LocalDBLocalization.cpp).
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "data/DatabaseProvisioner.h"
+#include "data/DbRecords.h"
+#include "data/IScoreKeeper.h"
+#include "game/records/LevelData.h"
+
+namespace SQLite {
+class Database;
+class Statement;
+}  // namespace SQLite
+
+// A value bound to a statement parameter.
+class DbValue {
+  public:
+    DbValue(std::nullptr_t) {}
+    DbValue(int v) : value_(std::int64_t{v}) {}
+    DbValue(std::int64_t v) : value_(v) {}
+    DbValue(float v) : value_(double{v}) {}
+    DbValue(double v) : value_(v) {}
+    DbValue(const char* v) : value_(std::string(v)) {}
+    DbValue(std::string v) : value_(std::move(v)) {}
+
+    void BindTo(SQLite::Statement& statement, int index) const;
+
+  private:
+    std::variant<std::nullptr_t, std::int64_t, double, std::string> value_;
+};
+
+class LocalDB {
+  public:
+    // Puts writableDir/databaseName in place from packageDir/databaseName (rules in
+    // DatabaseProvisioner.h) and opens it. nullptr, with *error naming the path, when the
+    // shipped copy cannot be read or the writable folder cannot be written. `copy` replaces
+    // the file copy (tests).
+    static std::unique_ptr<LocalDB> Open(const std::string& packageDir,
+                                         const std::string& writableDir,
+                                         const std::string& databaseName,
+                                         const std::string& user_id, std::string* error = nullptr,
+                                         const DatabaseProvisioner::CopyFunction& copy = {});
+    // The same with the folders of engine::Paths.
+    static std::unique_ptr<LocalDB> Open(const std::string& databaseName,
+                                         const std::string& user_id, std::string* error = nullptr);
+    // Opens an existing file as it is, without provisioning (tools and tests).
+    static std::unique_ptr<LocalDB> OpenFile(const std::string& path, const std::string& user_id,
+                                             std::string* error = nullptr);
+
+    ~LocalDB();
+    LocalDB(const LocalDB&) = delete;
+    LocalDB& operator=(const LocalDB&) = delete;
+
+    std::string databaseName;
+    std::string user_id = "0";
+    bool isAdmin = false;  // no flow of the game sets it
+
+    // Receives first-time solves (DidSolveLevel); not owned, must outlive its use here.
+    void SetScoreKeeper(IScoreKeeper* keeper) { scoreKeeper_ = keeper; }
+
+    // --- Statements and small tables ---
+
+    // Runs one statement that returns no rows. A failure logs "MySQL error: " and its text at
+    // error level; the caller carries on. Returns true when the statement ran.
+    bool ExecuteNonQuery(const std::string& sql, const std::vector<DbValue>& values = {});
+    // last_change of the named Version row; "2019-01-01 00:00:00" when there is none.
+    std::string GetVersion(const std::string& name);
+    // Sets (or inserts) the named Version row.
+    void UpdateVersion(const std::string& name, const std::string& last_change);
+    // val of the app_config row; "" when there is none.
+    std::string GetAppConfigString(const std::string& prop);
+    // val read as a decimal integer; defaultValue when there is none or it is not an integer.
+    int GetAppConfigInt(const std::string& prop, int defaultValue);
+
+    // --- Catalogue ---
+
+    std::optional<Level> GetLevelForID(int level_id);
+    std::optional<Stage> GetStageForID(int stage_id);
+    // Live stages by ascending id.
+    std::vector<Stage> GetStages();
+    // Live levels of the stage by ascending sort_order (negative first), then id.
+    std::vector<Level> GetStageLevels(int stage_id);
+    // stage_id of a live level; 0 for a hidden or unknown one.
+    int GetStageIDforLevel(int level_id);
+    // The next live level after level_id in its stage; past the stage's end, when
+    // checkNextStage, the first live level of the next live stage that is not locked; else 0.
+    // 0 for an unknown level or one in no stage.
+    int FindNextLevelIDInStage(int level_id, bool checkNextStage);
+    // "Level 2 - 3" (localized "Level", stage id, position among the stage's live levels), or
+    // "Level ID: 1150" for a hidden level or one in no stage.
+    std::string GetNameOfLevel(int level_id);
+    // A new description of the level with its recorded solution. An unknown or unreadable
+    // level falls back to level 1000, and to an empty default level when 1000 fails too.
+    LevelData GetLevelDataForID(int level_id);
+    std::optional<LevelSolution> GetLevelSolution(int level_id);
+    void UpdateSolution(int level_id, const std::string& solution, const std::string& last_change,
+                        int uploaded);
+    void InsertNewLevel(int level_id, int stage_id, float sort_order, int state);
+    void UpdateLevel(int level_id, int stage_id, float sort_order, int creator,
+                     const std::string& last_change, int state, const std::string& leveldata,
+                     int uploaded);
+    void UpdateLevelData(int level_id, const std::string& leveldata, int uploaded);
+    void UpdateStage(int stage_id, const std::string& title, const std::string& last_change,
+                     int state, int theme_index, const std::string& stagedata,
+                     int required_score_to_unlock);
+
+    // --- Statistics and unlocking ---
+
+    std::optional<LevelStats> GetLevelStats(int level_id);
+    LevelStats GetOrCreateLevelStats(int level_id);
+    // Records a solve; true the first time, which also raises the score and unlocks stages.
+    bool DidSolveLevel(int level_id);
+    void DidRestartLevel(int level_id);
+    // Adds the whole seconds of timeSpent while the level is unsolved.
+    void AddTimeSpent(int level_id, float timeSpent);
+    void UnlockLevel(int level_id);
+    void LockLevel(int level_id);
+    void SetLevelStars(int level_id, int stars);
+    void UnlockSolution(int level_id);
+    // Unlocks the first level of every live stage whose threshold playerScore has reached.
+    void CheckUnlockStages(int playerScore);
+    bool IsStageLocked(int stage_id);
+    int NextStageWillBeUnlocked() { return 0; }
+    // Solved live levels of live stages.
+    int GetNumberOfSolvedLevels();
+    // Live levels of live stages.
+    int GetNumberOfStageLevels();
+
+    // --- Localization ---
+
+    std::optional<LocalizationLanguage> GetLocalizationForKey(const std::string& key,
+                                                              const std::string& language);
+    void UpdateLocalization(const std::string& key, const std::string& language,
+                            const std::string& val);
+
+  private:
+    LocalDB(std::unique_ptr<SQLite::Database> connection, std::string databaseName,
+            std::string user_id);
+
+    template <typename Record>
+    std::vector<Record> Query(const char* sql, const std::vector<DbValue>& values);
+    template <typename Record>
+    std::optional<Record> QueryOne(const char* sql, const std::vector<DbValue>& values);
+    int CountQuery(const char* sql);
+
+    // The level with the lowest non-negative sort_order of the stage, live or not.
+    std::optional<Level> FirstLevelOfStage(int stage_id);
+    // Reads a level's JSON; false (one error line with the id) when it is not a valid level.
+    bool ReadLevelData(const Level& level, LevelData* out);
+    void AttachSolution(int level_id, LevelData& levelData);
+
+    std::unique_ptr<SQLite::Database> _connection;
+    IScoreKeeper* scoreKeeper_ = nullptr;
+};

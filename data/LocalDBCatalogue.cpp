@@ -1,0 +1,197 @@
+// Catalogue: stages, levels, level names, level descriptions and recorded solutions.
+#include <algorithm>
+
+#include "data/LocalDB.h"
+#include "data/LocalDBRows.h"
+#include "data/LocalizationManager.h"
+#include "engine/core/Log.h"
+#include "game/records/GameGlobals.h"
+#include "game/records/RecordJson.h"
+
+using engine::Log;
+
+namespace {
+constexpr int kLive = 2;
+}  // namespace
+
+std::optional<Level> LocalDB::GetLevelForID(int level_id) {
+    return QueryOne<Level>("SELECT * FROM Level WHERE id = ?", {level_id});
+}
+
+std::optional<Stage> LocalDB::GetStageForID(int stage_id) {
+    return QueryOne<Stage>("SELECT * FROM Stage WHERE id = ?", {stage_id});
+}
+
+std::vector<Stage> LocalDB::GetStages() {
+    return Query<Stage>("SELECT * FROM Stage WHERE state = ? ORDER BY id ASC", {kLive});
+}
+
+std::vector<Level> LocalDB::GetStageLevels(int stage_id) {
+    // Ties in sort_order are broken by id so that every listing agrees.
+    return Query<Level>(
+        "SELECT * FROM Level WHERE stage_id = ? AND state = ? ORDER BY sort_order ASC, id ASC",
+        {stage_id, kLive});
+}
+
+int LocalDB::GetStageIDforLevel(int level_id) {
+    const auto level = GetLevelForID(level_id);
+    if (!level || level->state != kLive) return 0;
+    return level->stage_id;
+}
+
+int LocalDB::FindNextLevelIDInStage(int level_id, bool checkNextStage) {
+    const auto level = GetLevelForID(level_id);
+    if (!level || level->stage_id < 1) return 0;
+    // Compared by (sort_order, id), the listing order, so that a hidden level also has a place.
+    for (const Level& candidate : GetStageLevels(level->stage_id)) {
+        if (candidate.sort_order > level->sort_order ||
+            (candidate.sort_order == level->sort_order && candidate.id > level->id)) {
+            return candidate.id;
+        }
+    }
+    if (!checkNextStage) return 0;
+    for (const Stage& stage : GetStages()) {
+        if (stage.id <= level->stage_id || IsStageLocked(stage.id)) continue;
+        const std::vector<Level> levels = GetStageLevels(stage.id);
+        if (!levels.empty()) return levels.front().id;
+    }
+    return 0;
+}
+
+std::string LocalDB::GetNameOfLevel(int level_id) {
+    const auto level = GetLevelForID(level_id);
+    if (!level || level->state != kLive || level->stage_id < 1) {
+        return "Level ID: " + std::to_string(level_id);
+    }
+    int position = 0;
+    const std::vector<Level> levels = GetStageLevels(level->stage_id);
+    for (size_t i = 0; i < levels.size(); ++i) {
+        if (levels[i].id == level->id) position = static_cast<int>(i) + 1;
+    }
+    const std::string word = LocalizationManager::Lookup(
+        *this, LocalizationManager::CurrentLanguage(), "Level", std::string("Level"));
+    return word + " " + std::to_string(level->stage_id) + " - " + std::to_string(position);
+}
+
+bool LocalDB::ReadLevelData(const Level& level, LevelData* out) {
+    std::string error;
+    if (RecordJson::FromJson(level.leveldata, out, &error)) return true;
+    Log::ErrorParts("leveldata of level ", level.id, " is not a valid level: ", error);
+    return false;
+}
+
+void LocalDB::AttachSolution(int level_id, LevelData& levelData) {
+    const auto row = GetLevelSolution(level_id);
+    if (!row) return;
+    std::string error;
+    Solution solution;
+    if (RecordJson::FromJson(row->solution, &solution, &error)) {
+        levelData.solution = std::move(solution);
+    } else {
+        Log::ErrorParts("solution of level ", level_id, " is not a valid solution: ", error);
+        levelData.solution = Solution{};
+    }
+}
+
+LevelData LocalDB::GetLevelDataForID(int level_id) {
+    auto level = GetLevelForID(level_id);
+    Log::InfoParts("GetLevelDataForID=", level_id);
+    int idInUse = level_id;
+    if (!level) {
+        Log::ErrorParts("problem, level not found:", level_id);
+        idInUse = GameGlobals::first_level_id;
+        level = GetLevelForID(idInUse);
+    }
+    LevelData levelData;
+    bool readable = level && ReadLevelData(*level, &levelData);
+    if (!readable && idInUse != GameGlobals::first_level_id) {
+        idInUse = GameGlobals::first_level_id;
+        level = GetLevelForID(idInUse);
+        if (!level) Log::ErrorParts("problem, level not found:", idInUse);
+        readable = level && ReadLevelData(*level, &levelData);
+    }
+    if (!readable) {
+        // Nothing usable to build: an empty default field rather than a crash.
+        LevelData empty;
+        empty.level_id = idInUse;
+        return empty;
+    }
+    if (levelData.level_id != idInUse) {
+        Log::InfoParts("level_id mismatch:", idInUse, " ", levelData.level_id);
+    }
+    if (levelData.level_id == 0) levelData.level_id = idInUse;
+    AttachSolution(idInUse, levelData);
+    return levelData;
+}
+
+std::optional<LevelSolution> LocalDB::GetLevelSolution(int level_id) {
+    return QueryOne<LevelSolution>("SELECT * FROM LevelSolution WHERE level_id = ?", {level_id});
+}
+
+void LocalDB::UpdateSolution(int level_id, const std::string& solution,
+                             const std::string& last_change, int uploaded) {
+    if (GetLevelSolution(level_id)) {
+        ExecuteNonQuery(
+            "UPDATE LevelSolution SET last_change = ?, solution = ?, uploaded = ? "
+            "WHERE level_id = ?",
+            {last_change, solution, uploaded, level_id});
+    } else {
+        ExecuteNonQuery(
+            "INSERT INTO LevelSolution (level_id, solution, last_change, uploaded) "
+            "VALUES (?, ?, ?, ?)",
+            {level_id, solution, last_change, uploaded});
+    }
+}
+
+void LocalDB::InsertNewLevel(int level_id, int stage_id, float sort_order, int state) {
+    // A user id that is not a number names no author.
+    const int creator = localdb_rows::ParseDecimalInt(user_id).value_or(0);
+    ExecuteNonQuery(
+        "INSERT INTO Level (id, stage_id, sort_order, creator, state, uploaded) "
+        "VALUES (?, ?, ?, ?, ?, ?)",
+        {level_id, stage_id, sort_order, creator, state, 0});
+}
+
+void LocalDB::UpdateLevel(int level_id, int stage_id, float sort_order, int creator,
+                          const std::string& last_change, int state, const std::string& leveldata,
+                          int uploaded) {
+    if (GetLevelForID(level_id)) {
+        ExecuteNonQuery(
+            "UPDATE Level SET stage_id = ?, sort_order = ?, creator = ?, last_change = ?, "
+            "state = ?, leveldata = ?, uploaded = ? WHERE id = ?",
+            {stage_id, sort_order, creator, last_change, state, leveldata, uploaded, level_id});
+    } else {
+        // A row that arrives whole counts as uploaded, whatever the caller passed.
+        ExecuteNonQuery(
+            "INSERT INTO Level (id, stage_id, sort_order, creator, last_change, state, "
+            "leveldata, uploaded) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+            {level_id, stage_id, sort_order, creator, last_change, state, leveldata, 1});
+    }
+}
+
+void LocalDB::UpdateLevelData(int level_id, const std::string& leveldata, int uploaded) {
+    if (!GetLevelForID(level_id)) {
+        Log::InfoParts("UpdateLevel ", level_id, " was not in db");
+        return;
+    }
+    ExecuteNonQuery("UPDATE Level SET leveldata = ?, uploaded = ? WHERE id = ?",
+                    {leveldata, uploaded, level_id});
+}
+
+void LocalDB::UpdateStage(int stage_id, const std::string& title, const std::string& last_change,
+                          int state, int theme_index, const std::string& stagedata,
+                          int required_score_to_unlock) {
+    if (GetStageForID(stage_id)) {
+        ExecuteNonQuery(
+            "UPDATE Stage SET title = ?, last_change = ?, state = ?, theme_index = ?, "
+            "required_score_to_unlock = ?, stagedata = ? WHERE id = ?",
+            {title, last_change, state, theme_index, required_score_to_unlock, stagedata,
+             stage_id});
+    } else {
+        ExecuteNonQuery(
+            "INSERT INTO Stage (id, title, last_change, state, theme_index, stagedata, "
+            "required_score_to_unlock) VALUES (?, ?, ?, ?, ?, ?, ?)",
+            {stage_id, title, last_change, state, theme_index, stagedata,
+             required_score_to_unlock});
+    }
+}

@@ -1,0 +1,140 @@
+// Statistics of play and the unlocking of levels and stages.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "data/LocalDB.h"
+#include "data/LocalDBRows.h"
+#include "engine/core/Log.h"
+
+using engine::Log;
+
+std::optional<LevelStats> LocalDB::GetLevelStats(int level_id) {
+    return QueryOne<LevelStats>("SELECT * FROM LevelStats WHERE level_id = ?", {level_id});
+}
+
+LevelStats LocalDB::GetOrCreateLevelStats(int level_id) {
+    if (auto stats = GetLevelStats(level_id)) return *stats;
+    LevelStats stats;
+    stats.level_id = level_id;
+    ExecuteNonQuery(
+        "INSERT INTO LevelStats (level_id, unlocked, solved, solution_unlocked, p1, p2, p3, "
+        "time_spent, restarts, solved_times, stars, uploaded) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {stats.level_id, stats.unlocked, stats.solved, stats.solution_unlocked, stats.p1, stats.p2,
+         stats.p3, stats.time_spent, stats.restarts, stats.solved_times, stats.stars,
+         stats.uploaded});
+    return stats;
+}
+
+bool LocalDB::DidSolveLevel(int level_id) {
+    LevelStats stats = GetOrCreateLevelStats(level_id);
+    if (stats.solved != 0) {
+        stats.solved_times += 1;
+        ExecuteNonQuery("UPDATE LevelStats SET solved_times = ? WHERE level_id = ?",
+                        {stats.solved_times, level_id});
+        return false;
+    }
+    stats.solved = 1;
+    stats.solved_times = 1;
+    const char* sql = "UPDATE LevelStats SET solved = ?, solved_times = ? WHERE level_id = ?";
+    Log::InfoParts("query:", sql);
+    ExecuteNonQuery(sql, {1, 1, level_id});
+    if (!scoreKeeper_) {
+        Log::Error("DidSolveLevel: no score keeper, the score is not raised");
+        return true;
+    }
+    CheckUnlockStages(scoreKeeper_->LevelSolved());
+    return true;
+}
+
+void LocalDB::DidRestartLevel(int level_id) {
+    LevelStats stats = GetOrCreateLevelStats(level_id);
+    if (stats.solved != 0) return;
+    stats.restarts += 1;
+    ExecuteNonQuery("UPDATE LevelStats SET restarts = ? WHERE level_id = ?",
+                    {stats.restarts, level_id});
+}
+
+void LocalDB::AddTimeSpent(int level_id, float timeSpent) {
+    LevelStats stats = GetOrCreateLevelStats(level_id);
+    if (stats.solved != 0) return;
+    // Whole seconds per call, truncated toward zero. A negative or NaN span adds nothing and
+    // the total stops at the 32-bit limit.
+    if (!(timeSpent >= 1.0f)) return;
+    const double total = static_cast<double>(stats.time_spent) + std::trunc(double{timeSpent});
+    stats.time_spent = static_cast<int>(std::min(total, double{INT_MAX}));
+    ExecuteNonQuery("UPDATE LevelStats SET time_spent = ? WHERE level_id = ?",
+                    {stats.time_spent, level_id});
+}
+
+void LocalDB::UnlockLevel(int level_id) {
+    Log::InfoParts("Unlock level:", level_id);
+    LevelStats stats = GetOrCreateLevelStats(level_id);
+    if (stats.unlocked > 0) return;
+    stats.unlocked = 1;
+    Log::InfoParts("update lvl:", stats.ToString());
+    const char* sql = "UPDATE LevelStats SET unlocked = ? WHERE level_id = ?";
+    Log::InfoParts("query:", sql);
+    ExecuteNonQuery(sql, {1, level_id});
+}
+
+void LocalDB::LockLevel(int level_id) {
+    Log::InfoParts("lock level:", level_id);
+    GetOrCreateLevelStats(level_id);
+    ExecuteNonQuery(
+        "UPDATE LevelStats SET unlocked = ?, solved = ?, time_spent = ?, restarts = ? "
+        "WHERE level_id = ?",
+        {0, 0, 0, 0, level_id});
+}
+
+void LocalDB::SetLevelStars(int level_id, int stars) {
+    GetOrCreateLevelStats(level_id);
+    ExecuteNonQuery("UPDATE LevelStats SET stars = ? WHERE level_id = ?", {stars, level_id});
+}
+
+void LocalDB::UnlockSolution(int level_id) {
+    if (!GetLevelStats(level_id)) return;
+    ExecuteNonQuery("UPDATE LevelStats SET solution_unlocked = ? WHERE level_id = ?",
+                    {1, level_id});
+}
+
+std::optional<Level> LocalDB::FirstLevelOfStage(int stage_id) {
+    // Ties in sort_order go to the lowest id.
+    return QueryOne<Level>(
+        "SELECT * FROM Level WHERE stage_id = ? AND sort_order >= ? "
+        "ORDER BY sort_order ASC, id ASC LIMIT 1",
+        {stage_id, 0});
+}
+
+void LocalDB::CheckUnlockStages(int playerScore) {
+    for (const Stage& stage : GetStages()) {
+        if (stage.required_score_to_unlock > playerScore) continue;
+        const auto first = FirstLevelOfStage(stage.id);
+        if (!first) continue;
+        const auto stats = GetLevelStats(first->id);
+        if (stats && stats->unlocked != 0) continue;
+        Log::InfoParts("unlock first level in stage:", stage.id);
+        UnlockLevel(first->id);
+    }
+}
+
+bool LocalDB::IsStageLocked(int stage_id) {
+    const auto first = FirstLevelOfStage(stage_id);
+    if (!first) return true;
+    const auto stats = GetLevelStats(first->id);
+    return !stats || stats->unlocked == 0;
+}
+
+int LocalDB::GetNumberOfSolvedLevels() {
+    return CountQuery(
+        "SELECT COUNT(*) as levelSum FROM LevelStats INNER JOIN Level ON Level.id = "
+        "LevelStats.level_id INNER JOIN Stage ON Stage.id=Level.stage_id WHERE Level.state = 2 "
+        "AND Stage.state=2 AND solved=1");
+}
+
+int LocalDB::GetNumberOfStageLevels() {
+    return CountQuery(
+        "SELECT COUNT(*) as levelSum FROM Level INNER JOIN Stage ON Stage.id=Level.stage_id "
+        "WHERE Level.state=2 AND Stage.state=2");
+}

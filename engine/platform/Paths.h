@@ -1,0 +1,32 @@
+#pragma once
+// The two folders the game uses: the read-only package folder (shipped database, themes,
+// fonts) and the writable folder (player's database, preferences, logs).
+// Process-wide; set once at start-up from the command line, before anything opens a file.
+#include <string>
+
+namespace engine {
+
+class Paths {
+  public:
+    // Default: the build's package folder (ZANDOR_DEFAULT_PACKAGE_DIR).
+    static std::string PackageDir();
+    // Default: $XDG_DATA_HOME/zandor, else $HOME/.local/share/zandor, else ./zandor-data.
+    static std::string WritableDir();
+
+    // --package-dir / --data-dir; an empty text restores the default.
+    static void SetPackageDir(const std::string& dir);
+    static void SetWritableDir(const std::string& dir);
+
+    // dir + "/" + name.
+    static std::string PackageFile(const std::string& name);
+    static std::string WritableFile(const std::string& name);
+
+    // Creates the writable folder (and its parents) when missing and checks that a file can be
+    // created in it. On failure returns false and, when error is given, says why, naming the path.
+    static bool EnsureWritableDir(std::string* error = nullptr);
+
+    // The default writable folder for the given environment values (nullptr = unset).
+    static std::string DefaultWritableDir(const char* xdgDataHome, const char* home);
+};
+
+}  // namespace engine

@@ -1,0 +1,183 @@
+#include "engine/platform/Preferences.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+struct Preferences::Impl {
+    std::string path;
+    SQLite::Database db;
+
+    Impl(std::string p, int flags) : path(std::move(p)), db(path, flags) {}
+};
+
+namespace {
+
+constexpr const char* kMemoryPath = ":memory:";
+
+// The value column has no declared type, so SQLite keeps each value's own kind
+// (INTEGER, REAL or TEXT) and typeof() tells them apart.
+void PrepareSchema(SQLite::Database& db) {
+    // A rollback journal with full sync makes every committed write durable on its own.
+    db.exec("PRAGMA journal_mode=DELETE");
+    db.exec("PRAGMA synchronous=FULL");
+    db.exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value)");
+    // Touch the table so a file that is not a database fails here, not on first use.
+    SQLite::Statement probe(db, "SELECT COUNT(*) FROM prefs");
+    probe.executeStep();
+}
+
+// Runs a query on one key and hands the value column to `read` when the kind matches.
+template <typename T, typename Read>
+std::optional<T> Lookup(SQLite::Database& db, const std::string& key, int sqliteType, Read read) {
+    try {
+        SQLite::Statement query(db, "SELECT value FROM prefs WHERE key = ?");
+        query.bind(1, key);
+        if (!query.executeStep()) return std::nullopt;
+        const SQLite::Column value = query.getColumn(0);
+        if (value.getType() != sqliteType) return std::nullopt;
+        return read(value);
+    } catch (const std::exception& e) {
+        Log::ErrorParts("Preferences: cannot read ", key, ": ", e.what());
+        return std::nullopt;
+    }
+}
+
+template <typename Bind>
+void Store(SQLite::Database& db, const std::string& key, Bind bindValue) {
+    try {
+        SQLite::Statement write(db,
+                                "INSERT INTO prefs (key, value) VALUES (?, ?) "
+                                "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+        write.bind(1, key);
+        bindValue(write);
+        write.exec();
+    } catch (const std::exception& e) {
+        Log::ErrorParts("Preferences: cannot store ", key, ": ", e.what());
+    }
+}
+
+std::unique_ptr<Preferences>& SharedSlot() {
+    static std::unique_ptr<Preferences> shared;
+    return shared;
+}
+
+}  // namespace
+
+std::unique_ptr<Preferences::Impl> Preferences::TryOpen(const std::string& path,
+                                                        std::string* error) {
+    try {
+        auto impl =
+            std::make_unique<Preferences::Impl>(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        impl->db.setBusyTimeout(1000);
+        PrepareSchema(impl->db);
+        return impl;
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
+        return nullptr;
+    }
+}
+
+Preferences::Preferences(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Preferences::~Preferences() = default;
+
+std::unique_ptr<Preferences> Preferences::Open(const std::string& path, std::string* error) {
+    std::string reason;
+    if (auto impl = TryOpen(path, &reason))
+        return std::unique_ptr<Preferences>(new Preferences(std::move(impl)));
+
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::is_regular_file(path, ec)) {
+        const std::string aside = path + ".broken";
+        fs::rename(path, aside, ec);
+        if (!ec) {
+            Log::ErrorParts("Preferences: ", path, " was unreadable (", reason, "), moved to ",
+                            aside);
+            if (auto impl = TryOpen(path, &reason)) {
+                return std::unique_ptr<Preferences>(new Preferences(std::move(impl)));
+            }
+        }
+    }
+    if (error) *error = "cannot open the preferences store " + path + ": " + reason;
+    return nullptr;
+}
+
+std::unique_ptr<Preferences> Preferences::OpenInMemory() {
+    auto impl = TryOpen(kMemoryPath, nullptr);
+    return std::unique_ptr<Preferences>(new Preferences(std::move(impl)));
+}
+
+int Preferences::GetInt(const std::string& key, int defaultValue) const {
+    return Lookup<int>(impl_->db, key, SQLITE_INTEGER,
+                       [](const SQLite::Column& c) { return c.getInt(); })
+        .value_or(defaultValue);
+}
+
+float Preferences::GetFloat(const std::string& key, float defaultValue) const {
+    return Lookup<float>(impl_->db, key, SQLITE_FLOAT,
+                         [](const SQLite::Column& c) { return static_cast<float>(c.getDouble()); })
+        .value_or(defaultValue);
+}
+
+std::string Preferences::GetString(const std::string& key, const std::string& defaultValue) const {
+    return Lookup<std::string>(impl_->db, key, SQLITE_TEXT,
+                               [](const SQLite::Column& c) { return c.getString(); })
+        .value_or(defaultValue);
+}
+
+void Preferences::SetInt(const std::string& key, int value) {
+    Store(impl_->db, key, [value](SQLite::Statement& s) { s.bind(2, value); });
+}
+
+void Preferences::SetFloat(const std::string& key, float value) {
+    Store(impl_->db, key, [value](SQLite::Statement& s) { s.bind(2, static_cast<double>(value)); });
+}
+
+void Preferences::SetString(const std::string& key, const std::string& value) {
+    Store(impl_->db, key, [&value](SQLite::Statement& s) { s.bind(2, value); });
+}
+
+bool Preferences::HasKey(const std::string& key) const {
+    try {
+        SQLite::Statement query(impl_->db, "SELECT 1 FROM prefs WHERE key = ?");
+        query.bind(1, key);
+        return query.executeStep();
+    } catch (const std::exception& e) {
+        Log::ErrorParts("Preferences: cannot read ", key, ": ", e.what());
+        return false;
+    }
+}
+
+void Preferences::DeleteKey(const std::string& key) {
+    try {
+        SQLite::Statement remove(impl_->db, "DELETE FROM prefs WHERE key = ?");
+        remove.bind(1, key);
+        remove.exec();
+    } catch (const std::exception& e) {
+        Log::ErrorParts("Preferences: cannot delete ", key, ": ", e.what());
+    }
+}
+
+const std::string& Preferences::Path() const {
+    return impl_->path;
+}
+
+Preferences& Preferences::Shared() {
+    auto& slot = SharedSlot();
+    if (!slot) slot = OpenInMemory();
+    return *slot;
+}
+
+void Preferences::SetShared(std::unique_ptr<Preferences> store) {
+    SharedSlot() = std::move(store);
+}
+
+}  // namespace engine

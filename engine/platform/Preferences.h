@@ -1,0 +1,55 @@
+#pragma once
+// Key-value preferences store: integer, float and text values by key, kept in a small SQLite
+// file in the writable folder. Every Set/Delete is one committed transaction synced to disk
+// before it returns, so a crash afterwards never loses or corrupts the value.
+// A key holds one kind of value; reading it as another kind gives the default.
+// Main thread only.
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class Preferences {
+  public:
+    static constexpr const char* kFileName = "Preferences.sqlite";
+
+    // Opens the store at `path`, creating it when missing. A file that is not a usable store
+    // is moved aside to path + ".broken" (one error line) and a new store is started.
+    // nullptr, with *error naming the path, when no store can be opened there.
+    static std::unique_ptr<Preferences> Open(const std::string& path, std::string* error = nullptr);
+    // A store held in memory only; nothing outlives the object.
+    static std::unique_ptr<Preferences> OpenInMemory();
+
+    ~Preferences();
+    Preferences(const Preferences&) = delete;
+    Preferences& operator=(const Preferences&) = delete;
+
+    int GetInt(const std::string& key, int defaultValue = 0) const;
+    float GetFloat(const std::string& key, float defaultValue = 0.0f) const;
+    std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
+
+    // Each replaces any earlier value of the key, whatever its kind. A failed write logs one
+    // error line and leaves the old value.
+    void SetInt(const std::string& key, int value);
+    void SetFloat(const std::string& key, float value);
+    void SetString(const std::string& key, const std::string& value);
+
+    bool HasKey(const std::string& key) const;
+    void DeleteKey(const std::string& key);
+
+    // The file behind the store; ":memory:" for an in-memory one.
+    const std::string& Path() const;
+
+    // The process-wide store the game reads and writes. An in-memory store until SetShared.
+    static Preferences& Shared();
+    // Replaces the process-wide store; nullptr goes back to a fresh in-memory store.
+    static void SetShared(std::unique_ptr<Preferences> store);
+
+  private:
+    struct Impl;
+    explicit Preferences(std::unique_ptr<Impl> impl);
+    static std::unique_ptr<Impl> TryOpen(const std::string& path, std::string* error);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

@@ -1,0 +1,585 @@
+// The GLES 3 backend. Index:
+//   collection   Render → Collect → Visit: walks the scene once, sorting renderers into the
+//                static batches, opaque and transparent draw items and line ribbons
+//   3D passes    DrawBackground, DrawBatches, DrawItems (instanced runs), DrawLines
+//   interface    DrawUIList (also draws the background gradient)
+#include "engine/render/GLRenderer.h"
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+#include <ctime>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/GLResources.h"
+#include "engine/render/GLShaders.h"
+#include "engine/render/StaticBatcher.h"
+#include "engine/render/UIDrawList.h"
+
+namespace engine {
+namespace {
+
+using gl::Program;
+using gl::Uniform;
+
+const std::string kColor = "_Color";
+const std::string kEmission = "_EmissionColor";
+const std::string kMainTex = "_MainTex";
+const std::string kTopColor = "_TopColor";
+const std::string kBottomColor = "_BottomColor";
+// z of the far edge of the sand's side wall, where it is darkest.
+constexpr float kWallDepth = 7.0f;
+// Frames between sweeps of GPU copies whose meshes and textures are gone.
+constexpr unsigned kSweepInterval = 120;
+
+struct DrawItem {
+    const Material* material;
+    const gl::GpuBuffer* buffer;
+    gl::BatchKey key;
+    Program program;
+    Mat4 model;
+    float depth;    // view-space z of the object's origin
+    bool mirrored;  // the model flips handedness, so the triangles' winding flips too
+};
+
+bool SameRun(const DrawItem& a, const DrawItem& b) {
+    return a.buffer == b.buffer && a.program == b.program && a.key == b.key &&
+           a.mirrored == b.mirrored;
+}
+
+float Det3(const Mat4& m) {
+    return m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
+           m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
+           m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
+}
+
+bool IsTransparent(const Material& m) {
+    return m.transparent || m.shader() == ShaderKind::Additive;
+}
+
+// A flat strip through the points, turned to face the camera, with mitred joints.
+void AppendRibbon(const LineRenderer& line, Vec3 camPos, std::vector<gl::GpuVertex>& verts,
+                  std::vector<uint32_t>& indices) {
+    std::vector<Vec3> pts;
+    pts.reserve(line.points.size());
+    for (const Vec3& p : line.points)
+        if (pts.empty() || (p - pts.back()).LengthSquared() > 1e-8f) pts.push_back(p);
+    if (pts.size() < 2) return;
+    const float half = line.width * 0.5f;
+    auto sideOf = [&](Vec3 dir, Vec3 at) { return Cross(dir, at - camPos).Normalized(); };
+    const uint32_t base = static_cast<uint32_t>(verts.size());
+    const uint8_t rgba[4] = {
+        static_cast<uint8_t>(std::clamp(line.color.r, 0.0f, 1.0f) * 255.0f + 0.5f),
+        static_cast<uint8_t>(std::clamp(line.color.g, 0.0f, 1.0f) * 255.0f + 0.5f),
+        static_cast<uint8_t>(std::clamp(line.color.b, 0.0f, 1.0f) * 255.0f + 0.5f),
+        static_cast<uint8_t>(std::clamp(line.color.a, 0.0f, 1.0f) * 255.0f + 0.5f)};
+    float along = 0;
+    for (size_t i = 0; i < pts.size(); ++i) {
+        const Vec3 prev = i > 0 ? (pts[i] - pts[i - 1]).Normalized() : Vec3{};
+        const Vec3 next = i + 1 < pts.size() ? (pts[i + 1] - pts[i]).Normalized() : Vec3{};
+        Vec3 side = sideOf((prev + next).Normalized(), pts[i]);
+        float scale = 1.0f;
+        if (i > 0 && i + 1 < pts.size())
+            scale = 1.0f / std::max(Dot(side, sideOf(prev, pts[i])), 0.5f);
+        if (i > 0) along += (pts[i] - pts[i - 1]).Length();
+        for (int s = 0; s < 2; ++s) {
+            const Vec3 p = pts[i] + side * (s == 0 ? -half * scale : half * scale);
+            gl::GpuVertex v{};
+            v.pos[0] = p.x, v.pos[1] = p.y, v.pos[2] = p.z;
+            v.normal[2] = -1.0f;
+            v.uv[0] = line.width > 0 ? along / line.width : 0.0f;
+            v.uv[1] = static_cast<float>(s);
+            std::memcpy(v.color, rgba, 4);
+            verts.push_back(v);
+        }
+        if (i > 0) {
+            const uint32_t a = base + static_cast<uint32_t>(2 * (i - 1));
+            indices.insert(indices.end(), {a, a + 1, a + 3, a, a + 3, a + 2});
+        }
+    }
+}
+
+class GLRenderer final : public Renderer {
+public:
+    ~GLRenderer() override;
+    bool Init(int width, int height) override;
+    void Resize(int width, int height) override {
+        width_ = std::max(width, 1);
+        height_ = std::max(height, 1);
+    }
+    void Render(Scene& scene) override;
+    bool ReadPixels(std::vector<unsigned char>& rgba, int& w, int& h) override;
+    int drawCallsLastFrame() const override { return drawCalls_; }
+
+private:
+    Camera* FindCamera(Scene& scene) const;
+    void Collect(Scene& scene);
+    void Visit(GameObject* obj, const Mat4& parent);
+    void AddMesh(const MeshRenderer& r, const Mat4& world, const Transform& t);
+    void SetupFrame();
+    void DrawBackground();
+    void DrawBatches();
+    void DrawItems(std::vector<DrawItem>& items, bool transparent);
+    void DrawLines();
+    void DrawUIList(const UIDrawList& list);
+    gl::ShaderProgram& UseProgram(Program p);
+    void ApplyMaterial(gl::ShaderProgram& p, const Material& m);
+    void BindTexture(GLuint name);
+    void SetBlend(bool on, bool additive);
+    void SetCulling(const DrawItem& item);
+
+    std::array<gl::ShaderProgram, static_cast<int>(Program::Count)> programs_;
+    gl::MeshCache meshes_;
+    gl::TextureCache textures_;
+    gl::StaticBatcher batcher_;
+    std::vector<DrawItem> opaque_, transparent_;
+    std::vector<const LineRenderer*> lines_;
+    MaterialPtr gradient_;
+    MaterialPtr defaultMaterial_;
+    Camera* camera_ = nullptr;
+    Light* light_ = nullptr;
+    int hiddenLayer_ = -1;
+    uint32_t drawMask_ = 0xffffffffu;
+    Mat4 viewProj_;
+    Vec3 camPos_;
+    Vec3 toLight_{0, 0, -1};
+    Vec3 lightColor_{1, 1, 1};
+    unsigned frame_ = 0;
+    int drawCalls_ = 0;
+    int width_ = 1, height_ = 1;
+    bool ready_ = false;
+    bool warnedNoCamera_ = false;
+    int currentProgram_ = -1;
+    GLuint boundTexture_ = 0;
+    GLenum cullFront_ = 0;  // the front face while culling is on; 0 when off
+
+    gl::GpuBuffer lineBuffer_;
+    std::vector<gl::GpuVertex> lineVerts_;
+    std::vector<uint32_t> lineIndices_;
+    std::vector<float> instanceMatrices_;
+
+    GLuint uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
+    size_t uiVboBytes_ = 0, uiIboBytes_ = 0;
+    UIDrawList ui_, background_;
+};
+
+GLRenderer::~GLRenderer() {
+    if (!ready_) return;
+    if (uiVao_) glDeleteVertexArrays(1, &uiVao_);
+    if (uiVbo_) glDeleteBuffers(1, &uiVbo_);
+    if (uiIbo_) glDeleteBuffers(1, &uiIbo_);
+}
+
+bool GLRenderer::Init(int width, int height) {
+    Resize(width, height);
+    if (!SDL_GL_GetCurrentContext()) {
+        Log::Error("GL renderer: no current GL context");
+        return false;
+    }
+    if (epoxy_is_desktop_gl() || epoxy_gl_version() < 30) {
+        Log::ErrorParts("GL renderer: OpenGL ES 3.0 needed, got ",
+                        reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+        return false;
+    }
+    if (!gl::BuildPrograms(programs_)) return false;
+    glGenVertexArrays(1, &uiVao_);
+    glGenBuffers(1, &uiVbo_);
+    glGenBuffers(1, &uiIbo_);
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
+    const GLsizei stride = sizeof(UIVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(UIVertex, pos)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(UIVertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(UIVertex, rgba)));
+    glBindVertexArray(0);
+    defaultMaterial_ = std::make_shared<Material>("Default", ShaderKind::Lit);
+    ready_ = true;
+    return true;
+}
+
+Camera* GLRenderer::FindCamera(Scene& scene) const {
+    auto usable = [&](Camera* c) {
+        return c && c->enabled() && c->gameObject()->scene() == &scene &&
+               c->gameObject()->activeInHierarchy() && !c->gameObject()->destroyed();
+    };
+    if (usable(Camera::main())) return Camera::main();
+    std::vector<GameObject*> stack = scene.Roots();
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        if (!o->activeSelf()) continue;
+        if (Camera* c = o->GetComponent<Camera>(); c && c->enabled()) return c;
+        for (Transform* ch : o->transform()->children()) stack.push_back(ch->gameObject());
+    }
+    return nullptr;
+}
+
+void GLRenderer::Collect(Scene& scene) {
+    opaque_.clear();
+    transparent_.clear();
+    lines_.clear();
+    gradient_.reset();
+    light_ = nullptr;
+    hiddenLayer_ = scene.physics().NameToLayer("hidden");
+    drawMask_ = camera_ ? camera_->cullingMask : 0xffffffffu;
+    batcher_.BeginFrame();
+    for (GameObject* root : scene.Roots()) Visit(root, Mat4{});
+    batcher_.EndFrame();
+}
+
+void GLRenderer::Visit(GameObject* obj, const Mat4& parent) {
+    if (!obj->activeSelf() || obj->destroyed()) return;
+    const Transform& t = *obj->transform();
+    const Mat4 world =
+        parent * Mat4::TRS(t.localPosition(), t.localEulerAngles(), t.localScale());
+    const int layer = obj->layer();
+    const bool drawn = layer != hiddenLayer_ && layer >= 0 && layer < 32 &&
+                       (drawMask_ >> layer & 1u) != 0;
+    for (const auto& c : obj->components()) {
+        Component* comp = c.get();
+        if (!comp->enabled()) continue;
+        if (auto* r = dynamic_cast<MeshRenderer*>(comp)) {
+            if (drawn) AddMesh(*r, world, t);
+        } else if (auto* l = dynamic_cast<LineRenderer*>(comp)) {
+            if (drawn && l->visible) lines_.push_back(l);
+        } else if (!light_) {
+            if (auto* li = dynamic_cast<Light*>(comp)) light_ = li;
+        }
+    }
+    for (Transform* ch : t.children()) Visit(ch->gameObject(), world);
+}
+
+void GLRenderer::AddMesh(const MeshRenderer& r, const Mat4& world, const Transform& t) {
+    if (!r.mesh) return;
+    MaterialPtr m = r.material() ? r.material() : defaultMaterial_;
+    if (m->shader() == ShaderKind::Gradient) {
+        if (!gradient_) gradient_ = m;
+        return;
+    }
+    if (r.batchStatic) {
+        if (!r.mesh->triangles.empty()) batcher_.Add(r, m, world, t.version());
+        return;
+    }
+    const gl::GpuBuffer* buffer = meshes_.Get(r.mesh);
+    if (!buffer) return;
+    DrawItem item{m.get(), buffer,       gl::KeyOf(*m),         gl::ProgramFor(m->shader()),
+                  world,  world.at(2, 3) - camPos_.z, Det3(world) < 0};
+    (IsTransparent(*m) ? transparent_ : opaque_).push_back(item);
+}
+
+void GLRenderer::Render(Scene& scene) {
+    if (!ready_) return;
+    ++frame_;
+    drawCalls_ = 0;
+    currentProgram_ = -1;
+    boundTexture_ = 0;
+    cullFront_ = 0;
+    camera_ = FindCamera(scene);
+    if (camera_) {
+        camPos_ = camera_->transform()->position();
+        viewProj_ = camera_->projection() * camera_->view();
+    } else if (!warnedNoCamera_) {
+        Log::Error("GL renderer: the scene has no camera; only the interface is drawn");
+        warnedNoCamera_ = true;
+    }
+    auto T = [] { timespec t; clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t); return t.tv_sec * 1e3 + t.tv_nsec / 1e6; };
+    double t0 = T();
+    Collect(scene);
+    double t1 = T();
+    SetupFrame();
+    double t2 = T();
+    double t3 = 0, t4 = 0, t5 = 0, t6 = 0;
+    if (camera_) {
+        DrawBackground();
+        t3 = T();
+        glEnable(GL_DEPTH_TEST);
+        DrawBatches();
+        t4 = T();
+        DrawItems(opaque_, false);
+        t5 = T();
+        DrawItems(transparent_, true);
+        DrawLines();
+        t6 = T();
+    }
+    if (getenv("RTIME")) fprintf(stderr, "collect %.3f setup %.3f bg %.3f batches %.3f opaque %.3f rest %.3f\n", t1-t0, t2-t1, t3-t2, t4-t3, t5-t4, t6-t5);
+    if (interfacePass_) {
+        ui_.Clear();
+        interfacePass_(scene, ui_);
+        DrawUIList(ui_);
+    }
+    glBindVertexArray(0);
+    if (frame_ % kSweepInterval == 0) {
+        meshes_.Sweep();
+        textures_.Sweep();
+    }
+}
+
+void GLRenderer::SetupFrame() {
+    glViewport(0, 0, width_, height_);
+    const Color bg = camera_ ? camera_->backgroundColor : Color{0, 0, 0, 1};
+    glClearColor(bg.r, bg.g, bg.b, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_CULL_FACE);
+    glDepthFunc(GL_LEQUAL);
+    if (light_) {
+        toLight_ = (Vec3{} - light_->direction).Normalized();
+        const float k = light_->intensity;
+        lightColor_ = Vec3{light_->color.r * k, light_->color.g * k, light_->color.b * k};
+    } else {
+        toLight_ = Vec3{-0.3f, 0.5f, -1.0f}.Normalized();
+        lightColor_ = Vec3{1, 1, 1};
+    }
+}
+
+gl::ShaderProgram& GLRenderer::UseProgram(Program p) {
+    gl::ShaderProgram& prog = programs_[static_cast<int>(p)];
+    if (currentProgram_ != static_cast<int>(p)) {
+        prog.Use();
+        currentProgram_ = static_cast<int>(p);
+    }
+    if (prog.frameStamp != frame_) {
+        prog.frameStamp = frame_;
+        glUniformMatrix4fv(prog.loc(Uniform::ViewProj), 1, GL_FALSE, viewProj_.m.data());
+        glUniform3f(prog.loc(Uniform::LightColor), lightColor_.x, lightColor_.y, lightColor_.z);
+        glUniform3f(prog.loc(Uniform::ToLight), toLight_.x, toLight_.y, toLight_.z);
+        glUniform3f(prog.loc(Uniform::CamPos), camPos_.x, camPos_.y, camPos_.z);
+        glUniform1f(prog.loc(Uniform::WallDepth), kWallDepth);
+        glUniform1f(prog.loc(Uniform::Flat), Quality::level() >= 1 ? 1.0f : 0.0f);
+        glUniform2f(prog.loc(Uniform::Screen), static_cast<float>(width_),
+                    static_cast<float>(height_));
+    }
+    return prog;
+}
+
+void GLRenderer::BindTexture(GLuint name) {
+    if (name == boundTexture_) return;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, name);
+    boundTexture_ = name;
+}
+
+void GLRenderer::ApplyMaterial(gl::ShaderProgram& p, const Material& m) {
+    const Color c = m.GetColor(kColor);
+    const Color e = m.GetColor(kEmission, Color{0, 0, 0, 0});
+    glUniform4f(p.loc(Uniform::Color), c.r, c.g, c.b, c.a);
+    glUniform3f(p.loc(Uniform::Emission), e.r, e.g, e.b);
+    const Vec2 s = m.textureScale(), o = m.textureOffset();
+    glUniform4f(p.loc(Uniform::ST), s.x, s.y, o.x, o.y);
+    BindTexture(textures_.Get(m.GetTexture(kMainTex)));
+}
+
+void GLRenderer::SetBlend(bool on, bool additive) {
+    if (!on) {
+        glDisable(GL_BLEND);
+        return;
+    }
+    glEnable(GL_BLEND);
+    // The frame's alpha stays 1 so that screenshots are opaque.
+    glBlendFuncSeparate(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA, GL_ZERO,
+                        GL_ONE);
+}
+
+// Back faces are culled for single-sided meshes whose triangles all wind one way around their
+// normals. The view is left-handed (x right, y up, looking along +z), so a mesh wound
+// counter-clockwise in the right-handed sense shows its front faces clockwise on screen.
+void GLRenderer::SetCulling(const DrawItem& item) {
+    const int winding = item.material->doubleSided ? 0 : item.buffer->winding;
+    GLenum front = 0;
+    if (winding != 0) front = (winding > 0) != item.mirrored ? GL_CW : GL_CCW;
+    if (front == cullFront_) return;
+    if (front == 0) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        if (cullFront_ == 0) glEnable(GL_CULL_FACE);
+        glFrontFace(front);
+    }
+    cullFront_ = front;
+}
+
+void GLRenderer::DrawBackground() {
+    if (!gradient_) return;
+    const Color top = gradient_->GetColor(kTopColor);
+    const Color bottom = gradient_->GetColor(kBottomColor);
+    const float w = static_cast<float>(width_), h = static_cast<float>(height_);
+    background_.Clear();
+    const uint32_t b = background_.Begin(nullptr);
+    background_.AddVertex(Vec2{0, 0}, Vec2{}, bottom);
+    background_.AddVertex(Vec2{w, 0}, Vec2{}, bottom);
+    background_.AddVertex(Vec2{w, h}, Vec2{}, top);
+    background_.AddVertex(Vec2{0, h}, Vec2{}, top);
+    background_.AddTriangle(b, b + 1, b + 2);
+    background_.AddTriangle(b, b + 2, b + 3);
+    DrawUIList(background_);
+}
+
+void GLRenderer::DrawBatches() {
+    glDepthMask(GL_TRUE);
+    SetBlend(false, false);
+    const Mat4 identity;
+    for (const gl::StaticBatcher::Batch& b : batcher_.batches()) {
+        if (b.buffer.indexCount() == 0) continue;
+        gl::ShaderProgram& p = UseProgram(gl::ProgramFor(b.key.shader));
+        ApplyMaterial(p, *b.material);
+        const bool transparent = IsTransparent(*b.material);
+        SetBlend(transparent, b.key.shader == ShaderKind::Additive);
+        glDepthMask(transparent ? GL_FALSE : GL_TRUE);
+        glUniformMatrix4fv(p.loc(Uniform::Models), 1, GL_FALSE, identity.m.data());
+        b.buffer.Bind();
+        glDrawElements(GL_TRIANGLES, b.buffer.indexCount(), GL_UNSIGNED_INT, nullptr);
+        ++drawCalls_;
+    }
+    glDepthMask(GL_TRUE);
+    SetBlend(false, false);
+}
+
+void GLRenderer::DrawItems(std::vector<DrawItem>& items, bool transparent) {
+    if (items.empty()) return;
+    if (transparent) {
+        std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+            if (a.key.queue != b.key.queue) return a.key.queue < b.key.queue;
+            return a.depth > b.depth;
+        });
+    } else {
+        std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+            if (a.key.queue != b.key.queue) return a.key.queue < b.key.queue;
+            if (a.program != b.program) return a.program < b.program;
+            if (a.key.texture != b.key.texture) return a.key.texture < b.key.texture;
+            return a.buffer < b.buffer;
+        });
+    }
+    glDepthMask(transparent ? GL_FALSE : GL_TRUE);
+    for (size_t i = 0; i < items.size();) {
+        size_t end = i + 1;
+        while (end < items.size() && end - i < static_cast<size_t>(gl::kMaxInstances) &&
+               SameRun(items[i], items[end]))
+            ++end;
+        const DrawItem& first = items[i];
+        gl::ShaderProgram& p = UseProgram(first.program);
+        ApplyMaterial(p, *first.material);
+        SetBlend(transparent, first.key.shader == ShaderKind::Additive);
+        SetCulling(first);
+        instanceMatrices_.resize((end - i) * 16);
+        for (size_t k = i; k < end; ++k)
+            std::memcpy(&instanceMatrices_[(k - i) * 16], items[k].model.m.data(),
+                        16 * sizeof(float));
+        glUniformMatrix4fv(p.loc(Uniform::Models), static_cast<GLsizei>(end - i), GL_FALSE,
+                           instanceMatrices_.data());
+        first.buffer->Bind();
+        glDrawElementsInstanced(GL_TRIANGLES, first.buffer->indexCount(), GL_UNSIGNED_INT,
+                                nullptr, static_cast<GLsizei>(end - i));
+        ++drawCalls_;
+        i = end;
+    }
+    glDepthMask(GL_TRUE);
+    SetBlend(false, false);
+    if (cullFront_) glDisable(GL_CULL_FACE);
+    cullFront_ = 0;
+}
+
+void GLRenderer::DrawLines() {
+    if (lines_.empty()) return;
+    lineVerts_.clear();
+    lineIndices_.clear();
+    std::vector<std::pair<int, int>> ranges;
+    for (const LineRenderer* l : lines_) {
+        const int first = static_cast<int>(lineIndices_.size());
+        AppendRibbon(*l, camPos_, lineVerts_, lineIndices_);
+        ranges.emplace_back(first, static_cast<int>(lineIndices_.size()) - first);
+    }
+    if (lineIndices_.empty()) return;
+    lineBuffer_.Upload(lineVerts_, lineIndices_, true);
+    glDepthMask(GL_FALSE);
+    const Mat4 identity;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        if (ranges[i].second == 0) continue;
+        const Material& m = lines_[i]->material ? *lines_[i]->material : *defaultMaterial_;
+        gl::ShaderProgram& p = UseProgram(Program::Unlit);
+        ApplyMaterial(p, m);
+        glUniform3f(p.loc(Uniform::Emission), 0, 0, 0);
+        SetBlend(true, m.shader() == ShaderKind::Additive);
+        glUniformMatrix4fv(p.loc(Uniform::Models), 1, GL_FALSE, identity.m.data());
+        lineBuffer_.Bind();
+        glDrawElements(GL_TRIANGLES, ranges[i].second, GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(sizeof(uint32_t) * ranges[i].first));
+        ++drawCalls_;
+    }
+    glDepthMask(GL_TRUE);
+    SetBlend(false, false);
+}
+
+void GLRenderer::DrawUIList(const UIDrawList& list) {
+    if (list.empty()) return;
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    UseProgram(Program::UI);
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    const size_t vBytes = list.vertices().size() * sizeof(UIVertex);
+    const size_t iBytes = list.indices().size() * sizeof(uint32_t);
+    if (vBytes > uiVboBytes_) {
+        glBufferData(GL_ARRAY_BUFFER, vBytes, list.vertices().data(), GL_DYNAMIC_DRAW);
+        uiVboBytes_ = vBytes;
+    } else {
+        glBufferSubData(GL_ARRAY_BUFFER, 0, vBytes, list.vertices().data());
+    }
+    if (iBytes > uiIboBytes_) {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, iBytes, list.indices().data(), GL_DYNAMIC_DRAW);
+        uiIboBytes_ = iBytes;
+    } else {
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, iBytes, list.indices().data());
+    }
+    for (const UIDrawList::Command& cmd : list.commands()) {
+        if (cmd.indexCount == 0) continue;
+        BindTexture(textures_.Get(cmd.texture));
+        SetBlend(true, cmd.blend == UIBlend::Additive);
+        glDrawElements(GL_TRIANGLES, cmd.indexCount, GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(sizeof(uint32_t) * cmd.firstIndex));
+        ++drawCalls_;
+    }
+    glBindVertexArray(0);
+    SetBlend(false, false);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+}
+
+bool GLRenderer::ReadPixels(std::vector<unsigned char>& rgba, int& w, int& h) {
+    if (!ready_) return false;
+    w = width_;
+    h = height_;
+    const size_t row = static_cast<size_t>(w) * 4;
+    std::vector<unsigned char> raw(row * h);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    if (glGetError() != GL_NO_ERROR) {
+        Log::Error("GL renderer: reading the frame failed");
+        return false;
+    }
+    rgba.resize(row * h);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&rgba[row * y], &raw[row * (h - 1 - y)], row);
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<Renderer> CreateGLRenderer() { return std::make_unique<GLRenderer>(); }
+
+}  // namespace engine

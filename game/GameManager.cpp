@@ -1,0 +1,364 @@
+#include "game/GameManager.h"
+
+#include <cmath>
+
+#include "actors/BallScript.h"
+#include "actors/BombScript.h"
+#include "actors/ObstacleScript.h"
+#include "actors/SolutionScript.h"
+#include "data/LocalDB.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Paths.h"
+#include "engine/platform/Preferences.h"
+#include "game/records/RecordJson.h"
+#include "support/GameSettings.h"
+#include "support/OptimizeFPS.h"
+#include "support/PrefabManager.h"
+
+using engine::Log;
+using engine::Vec2;
+using engine::Vec3;
+
+GameManager* GameManager::instance = nullptr;
+ScreenHost* ScreenHost::instance = nullptr;
+AdsHost* AdsHost::instance = nullptr;
+
+// Lets the database raise the player's score on a first solve.
+class PlayerScoreKeeper : public IScoreKeeper {
+public:
+    explicit PlayerScoreKeeper(PlayerData& p) : player_(p) {}
+    int LevelSolved() override { return player_.LevelSolved(); }
+
+private:
+    PlayerData& player_;
+};
+
+namespace {
+Analytics::Sink& AnalyticsSink() {
+    static Analytics::Sink sink;
+    return sink;
+}
+
+}  // namespace
+
+void Analytics::SetSink(Sink s) { AnalyticsSink() = std::move(s); }
+void Analytics::LogEvent(const std::string& event, const std::string& param,
+                         const std::string& value) {
+    if (AnalyticsSink()) AnalyticsSink()(event, param, value);
+}
+
+GameManager::~GameManager() {
+    if (instance == this) instance = nullptr;
+    if (ActorHost::instance == this) ActorHost::instance = nullptr;
+}
+
+int GameManager::_MaxLevelCurrent() const {
+    return engine::Preferences::Shared().GetInt("keyMaxLevel", 1);
+}
+void GameManager::Set_MaxLevelCurrent(int value) {
+    engine::Preferences::Shared().SetInt("keyMaxLevel", value);
+}
+
+bool GameManager::soundOn() { return GameSettings::soundOn; }
+bool GameManager::isHighEnd() {
+    return OptimizeFPS::instance ? OptimizeFPS::instance->isHighEnd : true;
+}
+
+engine::Camera* GameManager::camera() const {
+    return mainCamera ? mainCamera : engine::Camera::main();
+}
+
+// ---- creation and start ----
+
+void GameManager::Awake() {
+    if (instance) return;
+    instance = this;
+    ActorHost::instance = this;
+    prefs_ = &engine::Preferences::Shared();
+    if (ScreenHost::instance) ScreenHost::instance->StateDidChange(GameState::loading);
+    playerData = std::make_unique<PlayerData>(*prefs_);
+    levelData.reset();
+    gameObject()->scene()->input().SetMultiTouchEnabled(true);
+    terrain_ = std::make_unique<TerrainService>(*this);
+    InitLocalDB();
+    const int w = engine::Screen::width(), h = engine::Screen::height();
+    Log::InfoParts("screen.width=", w);
+    Log::InfoParts("screen.height=", h);
+    mainMenuLevelID = static_cast<float>(w) / static_cast<float>(h) < 0.5f ? 1150 : 1177;
+}
+
+void GameManager::InitLocalDB() {
+    const std::string user_id = prefs_->GetString("user_id", "0");
+    std::string error;
+    localDB = LocalDB::Open(engine::Paths::PackageDir(), engine::Paths::WritableDir(),
+                            GameGlobals::local_db, user_id, &error);
+    if (!localDB) {
+        Log::Info("localDB failed!!");
+        startupError = error;
+        if (!error.empty()) Log::Error(error);
+    } else {
+        scoreKeeper_ = std::make_unique<PlayerScoreKeeper>(*playerData);
+        localDB->SetScoreKeeper(scoreKeeper_.get());
+    }
+    prefs_->SetString("db_version", GameGlobals::local_db);
+}
+
+void GameManager::Start() {
+    if (instance != this) return;
+    _levelEachStage.assign(40, 0);
+    LoadThemePack();
+    if (!localDB || themePack.themeList.empty()) return;
+    SetupMainMenu();
+    if (ScreenHost::instance) ScreenHost::instance->StateDidChange(GameState::mainView);
+}
+
+void GameManager::LoadThemePack() {
+    const std::string relPath = std::string("Assets/Resources/") + "ThemePack" + ".asset";
+    std::string dataPath = engine::Paths::PackageDir() + "/Assets";
+    const std::string absPath = dataPath.substr(0, dataPath.size() - 6) + relPath;
+    if (logThemePack) {
+        Log::InfoParts("Load ThemePack at relPath:", relPath);
+        Log::InfoParts("absPath:", absPath);
+    }
+    std::string path = themePackPath;
+    if (path.empty()) path = engine::Paths::PackageFile("ThemePack.json");
+    std::string error;
+    if (!LoadThemePackFile(path, themePack, &error) &&
+        !LoadThemePackFile(std::string(ZANDOR_SOURCE_DIR) + "/content/themes/ThemePack.json",
+                           themePack, &error)) {
+        Log::Info("could not load from resources: ThemePack");
+        Log::InfoParts("could not load:", absPath);
+        if (startupError.empty()) startupError = "could not load the theme pack: " + path;
+        return;
+    }
+    if (!themePack.themeList.empty()) theme = themePack.themeList[0];
+}
+
+void GameManager::SetTheme(int themeIndex) {
+    if (themePack.themeList.empty()) return;
+    theme = themeIndex >= 0 && themeIndex < static_cast<int>(themePack.themeList.size())
+                ? themePack.themeList[themeIndex]
+                : themePack.themeList[0];
+}
+
+// ---- level flow ----
+
+void GameManager::SetupMainMenu() {
+    if (lastLevel_id != mainMenuLevelID && localDB) {
+        if (levelData) CleanupLevel();
+        levelData = std::make_unique<LevelData>(localDB->GetLevelDataForID(mainMenuLevelID));
+        SetupLevel(mainMenuLevelID, *levelData, -1);
+    }
+    ResumePhysics();
+}
+
+void GameManager::CleanupLevel() {
+    engine::Scene* scene = gameObject()->scene();
+    for (engine::GameObject* obj : levelObjects) {
+        if (auto* piece = obj->GetComponent<Zandor::Poly>()) piece->CleanUp();
+        scene->Destroy(obj);
+    }
+    if (marker) marker->transform()->SetPosition(Vec3{-1000, 0, 0});
+    if (tutHand) tutHand->transform()->SetPosition(Vec3{-3000, 0, 0});
+    levelObjects.clear();
+    isShowingSolution = false;
+    if (solutionArrow) solutionArrow->CleanUp();
+    // The next level's actors start awake; nothing is left to resume.
+    physicsPaused = false;
+}
+
+void GameManager::SwitchToLevel(int level_id, const LevelData* levelDataIn, bool levelEditor) {
+    if (levelData) CleanupLevel();
+    LevelData data = levelDataIn ? *levelDataIn : localDB->GetLevelDataForID(level_id);
+    levelData = std::make_unique<LevelData>(std::move(data));
+    playerData->EnterNewLevel(level_id);
+    SetupLevel(level_id, *levelData, -1);
+    if (ScreenHost::instance) {
+        ScreenHost::instance->StateDidChange(GameState::gameView);
+        ScreenHost::instance->SetLevelEditorVisible(levelEditor);
+    }
+    if (solutionArrow) solutionArrow->CleanUp();
+}
+
+void GameManager::StartLevel(int level_id) {
+    if (levelData) CleanupLevel();
+    levelData = std::make_unique<LevelData>(localDB->GetLevelDataForID(level_id));
+    playerData->EnterNewLevel(level_id);
+    SetupLevel(level_id, *levelData, -1);
+    if (solutionArrow) solutionArrow->CleanUp();
+}
+
+void GameManager::RestartLevel() {
+    if (!levelData) return;
+    CleanupLevel();
+    SetupLevel(playerData->level_id, *levelData, -1);
+    if (ScreenHost::instance) ScreenHost::instance->HideSkipButton();
+}
+
+void GameManager::RestartLevelWithTheme(int themeIndex) {
+    Log::InfoParts("restart level with theme index:", themeIndex);
+    if (!levelData) return;
+    CleanupLevel();
+    SetupLevel(playerData->level_id, *levelData, themeIndex);
+    if (ScreenHost::instance) ScreenHost::instance->HideSkipButton();
+}
+
+void GameManager::RestartButtonTapped() {
+    if (isShowingSolution) {
+        isShowingSolution = false;
+        ResumePhysics();
+    }
+    if (isRecordingSolution)
+        EndRecordSolution();
+    else
+        localDB->DidRestartLevel(playerData->level_id);
+    SwitchToLevel(playerData->level_id, nullptr, false);
+    if (ScreenHost::instance) ScreenHost::instance->HideSkipButton();
+}
+
+void GameManager::LevelUp() {
+    const int next = localDB->FindNextLevelIDInStage(playerData->level_id, true);
+    if (next == 0) return;
+    ++_CurrentLevelPlay;
+    SwitchToLevel(next, nullptr, false);
+}
+
+void GameManager::SkipLevel() {
+    const int next = localDB->FindNextLevelIDInStage(playerData->level_id, true);
+    if (next != 0) localDB->UnlockLevel(next);
+    LevelUp();
+    if (ScreenHost::instance) ScreenHost::instance->StateDidChange(GameState::gameView);
+}
+
+void GameManager::PlayButtonTapped() {
+    if (ScreenHost::instance) ScreenHost::instance->StateDidChange(GameState::gameView);
+}
+
+void GameManager::BallEnteredBasket(BallScript* ball, const BallItem& basketItem,
+                                    bool correctColor) {
+    (void)basketItem;
+    if (!ScreenHost::instance || ScreenHost::instance->state() != GameState::gameView) return;
+    if (!correctColor) {
+        Log::Info("wrong ball in wrong basket");
+        return;
+    }
+    --ballsLeft;
+    const Vec3 pos = ball->transform()->position();
+    if (const Prefab* party = PrefabManager::instance->getPrefab("GoalParty"))
+        levelObjects.push_back(Instantiate(*party, pos));
+    if (isRecordingSolution)
+        AppendEventEntry(SolutionPlayback(PlaybackItem::ball, ball->index, Vec2{pos.x, pos.y},
+                                          ball->transform()->eulerAngles().z,
+                                          PlaybackAction::EnterBasket));
+    if (ballsLeft != 0) return;
+    Log::Info("level completed");
+    if (isRecordingSolution) {
+        EndRecordSolution();
+        return;
+    }
+    const int level_id = playerData->level_id;
+    const float elapsed = engine::Time::time() - lastActiveTime;
+    if (elapsed < 15.0f) localDB->AddTimeSpent(level_id, elapsed);
+    const bool firstTime = localDB->DidSolveLevel(level_id);
+    ScreenHost::instance->LevelCompleted(level_id, firstTime);
+    const int next = localDB->FindNextLevelIDInStage(level_id, true);
+    if (next != 0) localDB->UnlockLevel(next);
+}
+
+// ---- hints ----
+
+void GameManager::HintButtonTapped() {
+    (void)localDB->GetLevelStats(playerData->level_id);
+    if (!levelData || levelData->solution.sectionList.empty()) {
+        // A level without a recorded solution has no hint to pay for.
+        if (ScreenHost::instance) ScreenHost::instance->ShowToast("No hint for this level yet", 2);
+        return;
+    }
+    if (playerData->solutions <= 0) {
+        if (AdsHost::instance) AdsHost::instance->ShowVideo([this] { VideoRW(); });
+        return;
+    }
+    playerData->AddSolutions(-1);
+    VideoRW();
+}
+
+void GameManager::VideoRW() {
+    (void)localDB->GetLevelStats(playerData->level_id);
+    RestartLevel();
+    StartSolutionPlayback();
+    Analytics::LogEvent("Level", "Help", std::to_string(_MaxLevelCurrent()));
+    if (ScreenHost::instance) ScreenHost::instance->UpdateSolutions(playerData->solutions);
+}
+
+// ---- pause protocol and bombs ----
+
+void GameManager::SendToActors(const std::string& message, const engine::MessageArg& arg) {
+    engine::Scene* scene = gameObject()->scene();
+    if (obstaclesParent) scene->SendMessageToTree(obstaclesParent, message, arg);
+    if (ballsParent) scene->SendMessageToTree(ballsParent, message, arg);
+}
+
+void GameManager::PausePhysics() {
+    if (physicsPaused) return;
+    Log::Info("Pause Physics");
+    SendToActors("Pause");
+    physicsPaused = true;
+}
+
+void GameManager::ResumePhysics() {
+    if (!physicsPaused) return;
+    if (musicSource && GameSettings::musicOn && !engine::Audio::backend().IsMusicPlaying())
+        engine::Audio::backend().PlayMusic(musicSource->clip, musicSource->volume());
+    Log::Info("Resume Physics");
+    SendToActors("Resume");
+    physicsPaused = false;
+}
+
+bool GameManager::TriggerBombExplosion(BombScript* bomb) {
+    Log::Info("trigger bomb explosion");
+    const Vec3 pos = bomb->transform()->position();
+    CutExplosionHoleAt(Vec2{pos.x, pos.y}, 8.0f, 5.5f);
+    SendToActors("BombDidExplode", engine::MessageArg(bomb));
+    if (const Prefab* p = PrefabManager::instance->getPrefab("Explosion")) Instantiate(*p, pos);
+    if (const Prefab* p = PrefabManager::instance->getPrefab("BombParty"))
+        levelObjects.push_back(Instantiate(*p, pos));
+    if (isRecordingSolution) {
+        auto* obstacle = bomb->gameObject()->GetComponent<ObstacleScript>();
+        AppendEventEntry(SolutionPlayback(PlaybackItem::obstacle, obstacle ? obstacle->index : -1,
+                                          Vec2{pos.x, pos.y}, bomb->transform()->eulerAngles().z,
+                                          PlaybackAction::Explode));
+    }
+    return true;
+}
+
+// ---- per frame and per step ----
+
+void GameManager::Update() {
+    if (instance != this) return;
+    const std::vector<engine::Touch> touches = InputHelper::GetTouches();
+    for (auto it = touches.rbegin(); it != touches.rend(); ++it) HandleTouch(*it);
+}
+
+void GameManager::FixedUpdate() {
+    if (instance != this) return;
+    if (isRecordingSolution) RecordingStep();
+    if (isShowingSolution) ReplayStep();
+}
+
+Vec2 GameManager::ScreenToWorld(Vec2 screen) const {
+    engine::Camera* cam = camera();
+    if (!cam) return screen;
+    const Vec3 w =
+        cam->ScreenToWorldPoint(Vec3{screen.x, screen.y, -cam->transform()->position().z});
+    return Vec2{w.x, w.y};
+}
+
+Vec2 GameManager::WorldToScreen(Vec2 world) const {
+    engine::Camera* cam = camera();
+    if (!cam) return world;
+    const Vec3 s = cam->WorldToScreenPoint(Vec3{world.x, world.y, 0});
+    return Vec2{s.x, s.y};
+}

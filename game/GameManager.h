@@ -1,0 +1,174 @@
+#pragma once
+// GameManager: the one controller of a play session. It opens the database, loads the themes,
+// builds levels (LevelBuilder.cpp), digs on touch (TouchDigging.cpp), counts delivered balls,
+// records solves, runs the pause protocol and bomb explosions, and records and replays
+// solutions (SolutionDriver.cpp).
+//
+// Index of this class's files:
+//   GameManager.cpp    creation, start, level flow, deliveries, hints, pause, bombs, step driver
+//   LevelBuilder.cpp   SetupLevel and the sand grid
+//   TouchDigging.cpp   InputHelper, HandleTouch
+//   SolutionDriver.cpp recording and replay of solutions
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "actors/ActorHost.h"
+#include "engine/core/Behaviour.h"
+#include "engine/input/Input.h"
+#include "engine/render/Render.h"
+#include "game/PlayerData.h"
+#include "game/ScreenHost.h"
+#include "game/ThemePack.h"
+#include "game/records/LevelData.h"
+#include "terrain/TerrainHost.h"
+#include "terrain/TerrainService.h"
+
+class LocalDB;
+class BallScript;
+class BombScript;
+class SolutionScript;
+class PlayerScoreKeeper;
+
+namespace engine {
+class AudioSource;
+class Preferences;
+}  // namespace engine
+
+class InputHelper {
+public:
+    // A new list with the platform's current touches, in the platform's order.
+    static std::vector<engine::Touch> GetTouches();
+};
+
+class GameManager : public engine::Behaviour, public ActorHost, public TerrainHost {
+public:
+    static GameManager* instance;
+    ~GameManager() override;
+
+    // ---- set up in the scene before creation ----
+    SolutionScript* solutionArrow = nullptr;
+    engine::GameObject* marker = nullptr;
+    engine::GameObject* tutHand = nullptr;
+    engine::AudioSource* sandLoopSourceObj = nullptr;
+    engine::AudioSource* musicSource = nullptr;
+    engine::MaterialPtr frameMaterial;
+    engine::Camera* mainCamera = nullptr;  // null: Camera::main()
+    // Where the theme pack, the database and preferences come from.
+    std::string themePackPath;  // default: <package>/ThemePack.json, else content/themes
+    bool logThemePack = true;
+
+    // ---- state ----
+    std::unique_ptr<LocalDB> localDB;
+    std::unique_ptr<PlayerData> playerData;
+    std::unique_ptr<LevelData> levelData;
+    ThemePack themePack;
+    Theme theme;
+    std::vector<engine::GameObject*> levelObjects;
+    std::int32_t totalBalls = 0;
+    std::int32_t ballsLeft = 0;
+    std::int32_t lastLevel_id = 0;
+    std::int32_t mainMenuLevelID = 1177;
+    float lastActiveTime = 0;
+    bool isRecordingSolution = false;
+    bool isShowingSolution = false;
+    bool physicsPaused = false;
+    float scale = 100;
+    std::vector<std::int32_t> _levelEachStage;
+    std::int32_t _CurrentLevelPlay = 1;
+    // Touch digging.
+    std::int32_t touchingFingers = 0;
+    engine::Vec2 fromTouchPos;
+    // Solution cursors.
+    std::int32_t solutionSectionIndex = 0;
+    std::int32_t solutionPlaybackIndex = 0;
+    std::int32_t solutionDragIndex = 0;
+    std::vector<SolutionPlaybackFrame>* playbackFrames = nullptr;
+    std::vector<DragPos>* dragList = nullptr;
+    // The three parents of level content, found when a level is built.
+    engine::GameObject* soilParentObj = nullptr;
+    engine::GameObject* obstaclesParent = nullptr;
+    engine::GameObject* ballsParent = nullptr;
+    // Set when start-up could not open the database or the themes; the message names the path.
+    std::string startupError;
+
+    int _MaxLevelCurrent() const;
+    void Set_MaxLevelCurrent(int value);
+
+    // ---- operations ----
+    void InitLocalDB();
+    void LoadThemePack();
+    void SetTheme(int themeIndex);
+    void SetupMainMenu();
+    void SwitchToLevel(int level_id, const LevelData* levelDataIn, bool levelEditor);
+    void StartLevel(int level_id);
+    void RestartLevel();
+    void RestartLevelWithTheme(int themeIndex);
+    void CleanupLevel();
+    void SetupLevel(int level_id, const LevelData& levelDataIn, int themeIndex);
+    void BallEnteredBasket(BallScript* ball, const BallItem& basketItem, bool correctColor) override;
+    void LevelUp();
+    void SkipLevel();
+    void RestartButtonTapped();
+    void HintButtonTapped();
+    void VideoRW();
+    void PlayButtonTapped();
+    void PausePhysics();
+    void ResumePhysics();
+    bool TriggerBombExplosion(BombScript* bomb) override;
+    void HandleTouch(const engine::Touch& touch);
+
+    // Recording and replay.
+    void BeginRecordSolution();
+    void EndRecordSolution();
+    void StartSolutionPlayback();
+    // The replay is waiting for the player to trace dragList from solutionDragIndex.
+    bool IsWaitingForDrag() const;
+    // Screen pixels of a world point through the main camera (the bot's finger).
+    engine::Vec2 WorldToScreen(engine::Vec2 world) const;
+    engine::Vec2 ScreenToWorld(engine::Vec2 screen) const;
+
+    // The cut operations, under the names the level code uses.
+    TerrainService& terrain() { return *terrain_; }
+    void CutRoundHoleAt(engine::Vec2 p, float r, bool animated = false) { terrain_->CutRoundHoleAt(p, r, animated); }
+    void CutRoundedLine(engine::Vec2 a, engine::Vec2 b, float r, bool animated = false) {
+        terrain_->CutRoundedLine(a, b, r, animated);
+    }
+    void CutExplosionHoleAt(engine::Vec2 p, float o, float i) { terrain_->CutExplosionHoleAt(p, o, i); }
+
+    // ActorHost.
+    const LevelData* currentLevel() const override { return levelData.get(); }
+    // TerrainHost.
+    engine::Transform* soilParent() override {
+        return soilParentObj ? soilParentObj->transform() : nullptr;
+    }
+    void AddLevelObject(engine::GameObject* obj) override { levelObjects.push_back(obj); }
+    engine::TexturePtr sandTexture() override { return theme.texture; }
+    bool soundOn() override;
+    engine::AudioSource* sandLoopSource() override { return sandLoopSourceObj; }
+    bool isHighEnd() override;
+
+    // Engine hooks.
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void FixedUpdate() override;
+
+private:
+    void RecordingStep();
+    void ReplayStep();
+    void FollowDrag(engine::Vec2 cur);
+    void CloseRecordedSection();
+    void AdvanceReplaySection();
+    void AppendEventEntry(const SolutionPlayback& entry);
+    void SendToActors(const std::string& message, const engine::MessageArg& arg = {});
+    void BuildSand(const LevelData& level, float aspect);
+    void RoundInnerCorners(const LevelData& level);
+    void BuildBallsAndBaskets(const LevelData& level);
+    void BuildObstacles(const LevelData& level);
+    void ApplyTheme();
+    engine::Camera* camera() const;
+    std::unique_ptr<TerrainService> terrain_;
+    engine::Preferences* prefs_ = nullptr;
+    std::unique_ptr<PlayerScoreKeeper> scoreKeeper_;
+};

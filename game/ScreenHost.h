@@ -1,0 +1,46 @@
+#pragma once
+// What the game manager needs of the screens and of the publisher shell. The screen manager
+// (ui/) and the advertising front (ads/) implement these; tests use small fakes.
+#include <functional>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "game/GameState.h"
+
+class ScreenHost {
+public:
+    virtual ~ScreenHost() = default;
+    static ScreenHost* instance;
+
+    virtual GameState state() const = 0;
+    virtual void StateDidChange(GameState newState) = 0;
+    virtual void LevelCompleted(int level_id, bool firstTime) = 0;
+    virtual void UpdateSolutions(int solutions) = 0;
+    // The game view's skip button and level plate.
+    virtual bool IsSkipButtonShowing() const { return false; }
+    virtual void HideSkipButton() {}
+    virtual void HideLevelPlate(float /*duration*/) {}
+    virtual void SetLevelEditorVisible(bool /*on*/) {}
+    // A short message that hides itself.
+    virtual void ShowToast(const std::string& /*text*/, float /*seconds*/) {}
+    // The game screen's rectangle, for effects placed in interface coordinates (may be null).
+    virtual engine::GameObject* gameViewObject() { return nullptr; }
+};
+
+class AdsHost {
+public:
+    virtual ~AdsHost() = default;
+    static AdsHost* instance;
+    // Shows a rewarded video; calls onWatched (at the end of a frame) only when it was watched.
+    virtual void ShowVideo(std::function<void()> onWatched) = 0;
+};
+
+// Analytics: one event by name with one named text parameter.
+class Analytics {
+public:
+    using Sink = std::function<void(const std::string& event, const std::string& param,
+                                    const std::string& value)>;
+    static void SetSink(Sink s);
+    static void LogEvent(const std::string& event, const std::string& param,
+                         const std::string& value);
+};

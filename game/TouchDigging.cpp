@@ -1,0 +1,75 @@
+// Touch digging: each touch cuts a capsule from its previous to its current world position.
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "data/LocalDB.h"
+#include "game/GameManager.h"
+#include "support/GameSettings.h"
+
+using engine::Log;
+using engine::Touch;
+using engine::TouchPhase;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+constexpr float kInterfaceFilterPixels = 10.0f;
+constexpr float kIdleCapSeconds = 15.0f;
+constexpr float kIdleCreditSeconds = 5.0f;
+}  // namespace
+
+std::vector<Touch> InputHelper::GetTouches() {
+    engine::Scene* scene = engine::Scene::current();
+    return scene ? scene->input().touches() : std::vector<Touch>{};
+}
+
+void GameManager::HandleTouch(const Touch& touch) {
+    if (physicsPaused && !isShowingSolution && !isRecordingSolution) return;
+    engine::Input& input = gameObject()->scene()->input();
+
+    if (touch.phase == TouchPhase::Began ||
+        (fromTouchPos - touch.position).Length() < kInterfaceFilterPixels) {
+        if (touch.phase == TouchPhase::Began) fromTouchPos = touch.position;
+        if (input.IsPointerOverWidget(touch.fingerId)) return;
+    }
+
+    const Vec2 cur = ScreenToWorld(touch.position);
+    const Vec2 prev = ScreenToWorld(touch.position - touch.deltaPosition);
+    Vec2 from = prev;
+    if (touch.phase == TouchPhase::Began) {
+        fromTouchPos = touch.position;
+        from = cur;
+        if (touchingFingers == 0 && (isRecordingSolution || isShowingSolution)) PausePhysics();
+        ++touchingFingers;
+        if (ScreenHost::instance) {
+            if (ScreenHost::instance->IsSkipButtonShowing()) ScreenHost::instance->HideSkipButton();
+            ScreenHost::instance->HideLevelPlate(0.2f);
+        }
+    }
+
+    if (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled) {
+        touchingFingers = std::max(touchingFingers - 1, 0);
+        float elapsed = engine::Time::time() - lastActiveTime;
+        if (elapsed > kIdleCapSeconds) {
+            Log::Info("too long idle, cap time");
+            elapsed = kIdleCreditSeconds;
+        }
+        if (localDB) localDB->AddTimeSpent(playerData->level_id, elapsed);
+        lastActiveTime = engine::Time::time();
+        if (tutHand) tutHand->transform()->SetPosition(Vec3{-3000, 0, 0});
+        if (touchingFingers > 0) return;
+        if (isRecordingSolution) CloseRecordedSection();
+        if (isShowingSolution) AdvanceReplaySection();
+        return;
+    }
+    if (touch.phase == TouchPhase::Stationary) return;
+
+    if (isRecordingSolution && dragList) dragList->push_back(DragPos(cur));
+    if (isShowingSolution && dragList) {
+        if (dragList->empty() || solutionDragIndex >= static_cast<int>(dragList->size())) return;
+        FollowDrag(cur);
+        return;
+    }
+    CutRoundedLine(from, cur, GameGlobals::cutRadius, isHighEnd());
+    if (GameSettings::handOverlay && tutHand) tutHand->transform()->SetPosition(Vec3{cur.x, cur.y, 0});
+}

@@ -1,0 +1,234 @@
+// Templates of the twelve obstacle kinds, named as ObstacleType's values. Level construction
+// scales walls and boards to (length, 1, 1), boxes to (length, length, 9) and the trap door's
+// door to (length, 1, 1), so those meshes and colliders are unit-sized here.
+#include "actors/BombScript.h"
+#include "actors/Layers.h"
+#include "actors/ObstacleScript.h"
+#include "actors/TrapDoorScript.h"
+#include "engine/render/Primitives.h"
+#include "game/templates/TemplateKit.h"
+#include "game/templates/TemplateParts.h"
+#include "game/templates/Tuning.h"
+#include "support/Assets.h"
+
+using engine::Color;
+using engine::GameObject;
+using engine::Primitives;
+using engine::Rigidbody2D;
+using engine::Vec2;
+using engine::Vec3;
+using namespace TemplateKit;
+
+namespace {
+
+const Color kWood = Color::FromBytes(196, 142, 86);
+const Color kStone = Color::FromBytes(150, 150, 158);
+const Color kMetal = Color::FromBytes(70, 74, 84);
+
+GameObject* Root(engine::Scene& s, const char* name, const char* tag) {
+    GameObject* root = Child(s, name, nullptr);
+    root->SetLayer(Layers::obstacle);
+    root->SetTag(tag);
+    return root;
+}
+
+// Moving obstacles sound on impacts and roll; fixed ones are only ever hit, and the thing
+// that hits them makes the sound.
+void GiveSounds(engine::Scene& s, GameObject* root, ObstacleScript* o) {
+    o->audioSource = AddSource(s, root, "Impact", false);
+    o->rollSource = AddSource(s, root, "Roll", true);
+    o->sandClips = Assets::ClipSet("impact_sand");
+    o->woodClips = Assets::ClipSet("impact_wood");
+    o->wallClips = Assets::ClipSet("impact_wall");
+    o->bombClips = Assets::ClipSet("bomb_explode");
+    o->sandLoop = Assets::Clip("roll_sand");
+    o->wallLoop = Assets::Clip("roll_wall");
+    o->woodLoop = Assets::Clip("roll_wood");
+}
+
+engine::BoxCollider2D* UnitBox(GameObject* obj, float friction, float bounce, float density) {
+    auto* c = obj->AddComponent<engine::BoxCollider2D>();
+    c->SetSize({1, 1});
+    SetSurface(c, friction, bounce, density);
+    return c;
+}
+
+GameObject* BuildWall(engine::Scene& s) {
+    GameObject* root = Root(s, "Wall", "wall");
+    UnitBox(root, 0.4f, 0.1f, 1);
+    AddMesh(root, Primitives::Box({1, 1, Tuning::kSlabDepth}), Lit("Wall", kStone, "stone"));
+    root->AddComponent<ObstacleScript>();
+    return root;
+}
+
+GameObject* BuildBox(engine::Scene& s) {
+    GameObject* root = Root(s, "Box", "wood");
+    AddBody(root, Rigidbody2D::BodyType::Dynamic, Tuning::kBoxDefaultMass);
+    UnitBox(root, Tuning::kWoodFriction, 0.05f, 1);
+    AddMesh(root, Primitives::Box({1, 1, 1}), Lit("Box", kWood, "wood"));
+    GiveSounds(s, root, root->AddComponent<ObstacleScript>());
+    return root;
+}
+
+GameObject* BuildIronBall(engine::Scene& s) {
+    GameObject* root = Root(s, "IronBall", "stone");
+    AddBody(root, Rigidbody2D::BodyType::Dynamic, Tuning::kIronBallMass)->SetBullet(true);
+    auto* c = root->AddComponent<engine::CircleCollider2D>();
+    c->SetRadius(Tuning::kIronBallRadius);
+    SetSurface(c, 0.5f, 0.05f);
+    AddMesh(root, Primitives::Sphere(Tuning::kIronBallRadius), Lit("IronBall", kMetal, "metal"));
+    GiveSounds(s, root, root->AddComponent<ObstacleScript>());
+    return root;
+}
+
+GameObject* BuildBoard(engine::Scene& s) {
+    GameObject* root = Root(s, "Board", "wood");
+    AddBody(root, Rigidbody2D::BodyType::Dynamic);
+    auto* c = UnitBox(root, Tuning::kWoodFriction, 0.05f, Tuning::kWoodDensity);
+    c->SetSize({1, Tuning::kBoardThickness});
+    AddMesh(root, Primitives::Box({1, Tuning::kBoardThickness, Tuning::kSlabDepth}),
+            Lit("Board", kWood, "wood"));
+    GiveSounds(s, root, root->AddComponent<ObstacleScript>());
+    return root;
+}
+
+// The object stands at the hinge; the door (first child) runs from local x = -1 to 0, so at
+// scale (length, 1, 1) it spans the obstacle's length back from the hinge.
+GameObject* BuildTrapdoor(engine::Scene& s) {
+    GameObject* root = Root(s, "Trapdoor", "wood");
+    GameObject* door = Child(s, "Door", root);
+    door->SetLayer(Layers::obstacle);
+    door->SetTag("wood");
+    auto* rb = AddBody(door, Rigidbody2D::BodyType::Dynamic);
+    rb->SetAngularDamping(0.5f);
+    auto* c = UnitBox(door, Tuning::kWoodFriction, 0.05f, Tuning::kWoodDensity);
+    c->SetSize({1, Tuning::kBoardThickness});
+    c->SetOffset({-0.5f, 0});
+    AddMesh(door, Primitives::Box({1, Tuning::kBoardThickness, Tuning::kSlabDepth}, {-0.5f, 0, 0}),
+            Lit("Door", kWood, "wood"));
+    door->AddComponent<engine::HingeJoint2D>();  // anchor at the door's origin: the hinge
+    GameObject* pin = Child(s, "Pin", root, {0, 0, -0.1f});
+    AddMesh(pin, Primitives::Cylinder(0.45f, Tuning::kSlabDepth + 0.2f), Lit("Pin", kMetal, "metal"));
+    root->AddComponent<TrapDoorScript>()->door = door;
+    return root;
+}
+
+GameObject* BuildPeg(engine::Scene& s) {
+    GameObject* root = Root(s, "Peg", "stone");
+    auto* c = root->AddComponent<engine::CircleCollider2D>();
+    c->SetRadius(Tuning::kPegRadius);
+    SetSurface(c, 0.4f, 0.2f);
+    AddMesh(root, Primitives::Cylinder(Tuning::kPegRadius, Tuning::kSlabDepth),
+            Lit("Peg", kStone, "stone"));
+    root->AddComponent<ObstacleScript>();
+    return root;
+}
+
+// A pre-dug channel: level construction cuts it; the object only holds its place in the list.
+GameObject* BuildCutHole(engine::Scene& s) {
+    GameObject* root = Root(s, "CutHole", "Untagged");
+    root->AddComponent<ObstacleScript>();
+    return root;
+}
+
+GameObject* BuildBomb(engine::Scene& s) {
+    GameObject* root = Root(s, "Bomb", "stone");
+    auto* rb = AddBody(root, Rigidbody2D::BodyType::Dynamic, Tuning::kBombMass);
+    rb->SetAngularDamping(Tuning::kBombAngularDamping);
+    auto* c = root->AddComponent<engine::CircleCollider2D>();
+    c->SetRadius(Tuning::kBombRadius);
+    SetSurface(c, 0.6f, 0.0f);
+    auto* bomb = root->AddComponent<BombScript>();
+    // Material 1 is a second, transparent pass over the same mesh whose emission blinks.
+    bomb->renderer = AddMesh(root, Primitives::Bomb(Tuning::kBombRadius), Lit("Bomb", kMetal, "metal"));
+    auto blink = Lit("BombBlink", Color{1, 1, 1, 0.0f});
+    blink->SetColor("_EmissionColor", Color{0.1f, 0, 0, 0.1f});
+    blink->transparent = true;
+    bomb->renderer->materials.push_back(blink);
+    bomb->audioSource = AddSource(s, root, "Fuse", false);
+    bomb->bombClips = Assets::ClipSet("bomb_explode");
+    bomb->beepClip = Assets::Clip("bomb_beep");
+    GiveSounds(s, root, root->AddComponent<ObstacleScript>());
+    return root;
+}
+
+GameObject* BuildStar(engine::Scene& s) {
+    GameObject* root = Child(s, "Star", nullptr);
+    root->SetLayer(Layers::trigger);
+    auto* c = root->AddComponent<engine::CircleCollider2D>();
+    c->SetRadius(Tuning::kStarRadius);
+    c->SetTrigger(true);
+    auto star = Lit("Star", Color::FromBytes(255, 214, 60));
+    star->SetColor("_EmissionColor", Color{0.35f, 0.28f, 0.05f, 1});
+    AddMesh(root, Primitives::Star(Tuning::kStarRadius, Tuning::kStarRadius * 0.45f, 5, 0.3f), star);
+    root->AddComponent<ObstacleScript>();
+    return root;
+}
+
+// A bar with two round ends. Its own script will size the parts from the obstacle's length and
+// radius; until then they have the defaults. The ends' meshes stand along y and are turned
+// onto z, so a scale (2r, y, 2r) makes round ends of diameter 2r on screen.
+GameObject* BuildHeavyButton(engine::Scene& s) {
+    using namespace Tuning;
+    GameObject* root = Root(s, "HeavyButton", "wood");
+    AddBody(root, Rigidbody2D::BodyType::Dynamic, kButtonMass);
+    auto* bar = root->AddComponent<engine::BoxCollider2D>();
+    bar->SetSize({kButtonLength, 2 * kButtonRadius});
+    SetSurface(bar, kWoodFriction, 0.05f);
+    for (float side : {-1.0f, 1.0f}) {
+        auto* end = root->AddComponent<engine::CircleCollider2D>();
+        end->SetRadius(kButtonRadius);
+        end->SetOffset({side * kButtonLength / 2, 0});
+        SetSurface(end, kWoodFriction, 0.05f);
+    }
+    const Color tint{0.7f, 0.7f, 0.7f, 1};
+    for (const char* name : {"leftCylinder", "rightCylinder"}) {
+        const float x = (name[0] == 'l' ? -1.0f : 1.0f) * kButtonLength / 2;
+        GameObject* end = Child(s, name, root, {x, 0, 0});
+        end->transform()->SetLocalEulerAngles({90, 0, 0});
+        end->transform()->SetLocalScale({2 * kButtonRadius, 1, 2 * kButtonRadius});
+        AddMesh(end, Primitives::Cylinder(0.5f, 1.0f, 24, true), Lit(name, tint));
+    }
+    GameObject* mid = Child(s, "midCube", root);
+    mid->transform()->SetLocalScale({kButtonLength, 2 * kButtonRadius, 1});
+    AddMesh(mid, Primitives::Box({1, 1, 1}), Lit("midCube", tint));
+    root->AddComponent<ObstacleScript>();
+    return root;
+}
+
+// A word of the title logo riding on physics. Until its own script and outline arrive it is a
+// rounded plate; level construction cuts the sand under its polygon outline.
+GameObject* BuildLogo(engine::Scene& s, const char* name, Color color) {
+    GameObject* root = Root(s, name, "wood");
+    AddBody(root, Rigidbody2D::BodyType::Dynamic, Tuning::kLogoMass);
+    const std::vector<Vec2> outline = Primitives::RoundedRect(Tuning::kLogoSize, 1.5f);
+    auto* c = root->AddComponent<engine::PolygonCollider2D>();
+    c->SetPath(0, outline);
+    SetSurface(c, Tuning::kWoodFriction, 0.05f);
+    AddMesh(root, Primitives::Prism(outline, -1.0f, 1.0f), Lit(name, color, "wood"));
+    root->AddComponent<ObstacleScript>();
+    return root;
+}
+
+}  // namespace
+
+namespace TemplateParts {
+void RegisterObstacleTemplates() {
+    TemplateRegistry::Register("Wall", BuildWall);
+    TemplateRegistry::Register("Box", BuildBox);
+    TemplateRegistry::Register("IronBall", BuildIronBall);
+    TemplateRegistry::Register("Board", BuildBoard);
+    TemplateRegistry::Register("Trapdoor", BuildTrapdoor);
+    TemplateRegistry::Register("Peg", BuildPeg);
+    TemplateRegistry::Register("CutHole", BuildCutHole);
+    TemplateRegistry::Register("Bomb", BuildBomb);
+    TemplateRegistry::Register("Star", BuildStar);
+    TemplateRegistry::Register("HeavyButton", BuildHeavyButton);
+    TemplateRegistry::Register("Logo_zan", [](engine::Scene& s) {
+        return BuildLogo(s, "Logo_zan", Color::FromBytes(255, 196, 60));
+    });
+    TemplateRegistry::Register("Logo_dor", [](engine::Scene& s) {
+        return BuildLogo(s, "Logo_dor", Color::FromBytes(90, 200, 255));
+    });
+}
+}  // namespace TemplateParts

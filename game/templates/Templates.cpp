@@ -1,0 +1,20 @@
+#include "game/templates/Templates.h"
+
+#include "actors/Layers.h"
+#include "engine/physics/Physics.h"
+#include "game/templates/TemplateParts.h"
+#include "game/templates/Tuning.h"
+#include "support/PrefabManager.h"
+#include "terrain/Poly.h"
+
+void RegisterGameTemplates() {
+    TemplateRegistry::Register("Poly", BuildPolyObject);
+    TemplateParts::RegisterBallTemplates();
+    TemplateParts::RegisterObstacleTemplates();
+    TemplateParts::RegisterEffectTemplates();
+}
+
+void ConfigurePhysics(engine::PhysicsWorld& world) {
+    Layers::SetupLayers(world);
+    world.SetGravity(Tuning::kGravity);
+}

@@ -1,0 +1,66 @@
+#pragma once
+// What the templates leave to us: sizes, masses, surfaces and gravity. World units, kg,
+// seconds. The field is 40 wide and 80 tall; a phone shows about 71 of it.
+#include "engine/core/Math.h"
+
+namespace Tuning {
+
+// A drop through one sand cell (8 units) takes 0.73 s and the whole visible field about 2 s:
+// brisk on a phone without losing sight of the ball. Earth's 9.81 makes the same drop take
+// 1.3 s and the levels feel like syrup.
+inline constexpr engine::Vec2 kGravity{0, -30};
+
+// Ball: clearly smaller than the 6-wide channels a finger digs, big enough to read on a phone.
+// It starts in a hole of radius 3 and drops 1.6 units into place (a small bump, 9.8 units/s).
+// Its mass makes a nearby bomb (impulse 50) throw it at 33 units/s, into the crater's wall but
+// not across the field; boxes (length x 0.22 kg) are pushed by it and fly further.
+inline constexpr float kBallRadius = 1.4f;
+inline constexpr float kBallMass = 1.5f;
+// Enough grip to roll instead of slide in channels; a little bounce so impacts read.
+inline constexpr float kBallFriction = 0.5f;
+inline constexpr float kBallBounce = 0.25f;
+
+// Iron ball: in a hole of radius 2.4, so it settles by 0.15 at the start; heavy enough that
+// a ball cannot lift it and a bomb only nudges it.
+inline constexpr float kIronBallRadius = 2.25f;
+inline constexpr float kIronBallMass = 6.0f;
+
+// Bomb: in a hole of radius 3.1. With this gravity a drop of more than 0.42 units hits at 5
+// units/s and arms the fuse, so the bomb must nearly fill its hole or every level would start
+// with it armed (it settles 0.2, at 3.5 units/s). Strong rolling drag makes a rolling bomb come
+// to rest, so an armed bomb that rolls away still goes off.
+inline constexpr float kBombRadius = 2.9f;
+inline constexpr float kBombMass = 1.5f;
+inline constexpr float kBombAngularDamping = 3.0f;
+
+// Boards and trap doors are 1 thick (their holes are 1.4); wood density per square unit.
+inline constexpr float kBoardThickness = 1.0f;
+inline constexpr float kWoodDensity = 0.25f;
+inline constexpr float kWoodFriction = 0.6f;
+// A box's mass is set from its size when a level is built; this is its mass at length 6.
+inline constexpr float kBoxDefaultMass = 6 * 0.22f;
+
+inline constexpr float kPegRadius = 0.6f;
+// Generous pick-up circle around a star: a ball that visibly brushes it collects it.
+inline constexpr float kStarRadius = 1.5f;
+// Behind-the-face depth of walls, boxes, boards and doors: they stand 0.5 in front of the sand
+// face (z = 0) and reach past its back (z = 7) so they read as objects in the slab.
+inline constexpr float kSlabDepth = 9.0f;
+
+// Basket cup: a V floor of 15 degrees leads a resting ball to its centre, where the ball's
+// centre lies 0.67 above the basket's position; the cup fits in its clearing hole (radius 3.5
+// around +0.85). Inner half-width 2.2, walls 0.35 thick and 2.2 high.
+inline constexpr float kCupSlopeDeg = 15.0f;
+inline constexpr float kCupInnerHalfWidth = 2.2f;
+inline constexpr float kCupWall = 0.35f;
+inline constexpr float kCupTop = 2.2f;
+inline constexpr float kBallRestHeight = 0.67f;
+
+// Heavy button (defaults until its own script sizes it) and the logo words.
+inline constexpr float kButtonLength = 4.0f;
+inline constexpr float kButtonRadius = 0.5f;
+inline constexpr float kButtonMass = 5.0f;
+inline constexpr engine::Vec2 kLogoSize{13.0f, 5.0f};
+inline constexpr float kLogoMass = 3.0f;
+
+}  // namespace Tuning

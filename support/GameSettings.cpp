@@ -1,0 +1,6 @@
+#include "support/GameSettings.h"
+
+bool GameSettings::soundOn = true;
+bool GameSettings::musicOn = true;
+bool GameSettings::vibrateOn = true;
+bool GameSettings::handOverlay = false;

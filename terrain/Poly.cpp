@@ -1,0 +1,213 @@
+#include "terrain/Poly.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/records/GameGlobals.h"
+#include "terrain/TerrainService.h"
+#include "terrain/Triangulator.h"
+
+using engine::MeshRenderer;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace Zandor {
+namespace {
+
+// Where the side wall's light comes from: above the middle of the field, behind the face.
+constexpr Vec3 kWallLight{20.0f, 70.0f, 24.0f};
+// z of the side wall's near ring, just behind the face.
+constexpr float kWallNear = 0.02f;
+// Triangles below these sizes (path units) would be degenerate for Box2D: its assertions
+// reject collinear corners, and anything thinner than its linear slop (0.005 world units)
+// is welded flat.
+constexpr double kMinTriangleArea = 1.0;    // square path units (1e-4 square world units)
+constexpr double kMinTriangleHeight = 0.5;  // path units
+
+bool SolidTriangle(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b,
+                   const ClipperLib::IntPoint& c) {
+    const double abx = double(b.X - a.X), aby = double(b.Y - a.Y);
+    const double acx = double(c.X - a.X), acy = double(c.Y - a.Y);
+    const double bcx = double(c.X - b.X), bcy = double(c.Y - b.Y);
+    const double twice = abx * acy - aby * acx;
+    if (twice < 2.0 * kMinTriangleArea) return false;
+    const double longest = std::sqrt(std::max({abx * abx + aby * aby, acx * acx + acy * acy,
+                                               bcx * bcx + bcy * bcy}));
+    return twice / longest >= kMinTriangleHeight;
+}
+
+}  // namespace
+
+void Poly::Awake() {
+    mesh = std::make_shared<engine::Mesh>("Mesh");
+    if (auto* r = gameObject()->GetComponent<MeshRenderer>()) r->mesh = mesh;
+    bevelMesh = std::make_shared<engine::Mesh>("Bevel");
+    if (bevelObject)
+        if (auto* r = bevelObject->GetComponent<MeshRenderer>()) r->mesh = bevelMesh;
+    collider_ = gameObject()->GetComponent<engine::PolygonCollider2D>();
+    engine::TexturePtr texture;
+    if (TerrainService::instance) texture = TerrainService::instance->host().sandTexture();
+    CreateMeshAt(px, py, texture);
+}
+
+void Poly::CreateMeshAt(int vx, int vy, engine::TexturePtr texture) {
+    px = vx;
+    py = vy;
+    if (mesh) mesh->SetName("Mesh");
+    const float w = GameGlobals::fieldWidth / GameGlobals::soilColumns / GameGlobals::soilMultiple;
+    const float h = GameGlobals::fieldHeight / GameGlobals::soilRows / GameGlobals::soilMultiple;
+    const float x0 = w * static_cast<float>(vx * scale);
+    const float y0 = h * static_cast<float>(vy * scale);
+    const float x1 = x0 + w * scale;
+    const float y1 = y0 + h * scale;
+    using ClipperLib::cInt;
+    const cInt ix0 = static_cast<cInt>(x0), iy0 = static_cast<cInt>(y0);
+    const cInt ix1 = static_cast<cInt>(x1), iy1 = static_cast<cInt>(y1);
+    CreateMesh(ClipperLib::Path{{ix0, iy0}, {ix1, iy0}, {ix1, iy1}, {ix0, iy1}});
+    SetTextureOn(gameObject(), texture);
+    SetTextureOn(bevelObject, texture);
+}
+
+void Poly::SetTextureOn(engine::GameObject* obj, const engine::TexturePtr& texture) {
+    if (!obj) return;
+    for (MeshRenderer* r : obj->GetComponents<MeshRenderer>())
+        if (auto m = r->material()) m->SetTexture("_MainTex", texture);
+}
+
+bool Poly::UpdateMesh(const ClipperLib::Path& pathIn) {
+    if (mesh) mesh->Clear();
+    if (bevelMesh) bevelMesh->Clear();
+    return CreateMesh(pathIn);
+}
+
+bool Poly::CreateMesh(const ClipperLib::Path& pathIn) {
+    path = pathIn;
+    std::vector<Vec2> points;
+    points.reserve(path.size());
+    for (const auto& p : path)
+        points.push_back(Vec2{static_cast<float>(p.X) * 0.01f, static_cast<float>(p.Y) * 0.01f});
+    Triangulator triangulator(points);
+    const std::vector<int> tris = triangulator.Triangulate();
+    area = triangulator.area;
+    BuildCollider(points, tris);
+    BuildFace(points, tris);
+    CreateBevelMesh(points, tris);
+    return true;
+}
+
+void Poly::BuildCollider(const std::vector<Vec2>& points, const std::vector<int>& tris) {
+    colliderTriangles_.clear();
+    for (size_t t = 0; t + 2 < tris.size(); t += 3)
+        if (SolidTriangle(path[tris[t]], path[tris[t + 1]], path[tris[t + 2]]))
+            colliderTriangles_.insert(colliderTriangles_.end(), tris.begin() + t,
+                                      tris.begin() + t + 3);
+    if (collider_) collider_->SetPath(0, points, &colliderTriangles_);
+}
+
+void Poly::BuildFace(const std::vector<Vec2>& points, const std::vector<int>& tris) {
+    if (!mesh) return;
+    if (size == 0) {
+        // The tile box always holds the origin, so the texture stays put in world space.
+        float minX = 0, minY = 0, maxX = 0, maxY = 0;
+        for (Vec2 p : points) {
+            minX = std::min(minX, p.x);
+            minY = std::min(minY, p.y);
+            maxX = std::max(maxX, p.x);
+            maxY = std::max(maxY, p.y);
+        }
+        size = std::max(maxX - minX, maxY - minY);
+    }
+    mesh->vertices.clear();
+    mesh->uv.clear();
+    for (Vec2 p : points) {
+        mesh->vertices.push_back(Vec3{p.x, p.y, 0.0f});
+        mesh->uv.push_back(Vec2{(p.x + size / 2) / size, (p.y + size / 2) / size});
+    }
+    mesh->normals.assign(points.size(), Vec3{0.0f, 0.0f, -1.0f});
+    mesh->triangles = tris;
+    mesh->MarkChanged();
+    mesh->RecalculateBounds();
+}
+
+void Poly::CreateBevelMesh(const std::vector<Vec2>& poly, const std::vector<int>&) {
+    if (!bevelMesh) return;
+    const int n = static_cast<int>(poly.size());
+    auto& verts = bevelMesh->vertices;
+    auto& normals = bevelMesh->normals;
+    auto& uv = bevelMesh->uv;
+    auto& tris = bevelMesh->triangles;
+    verts.resize(2 * n);
+    normals.resize(2 * n);
+    uv.resize(2 * n);
+    tris.resize(6 * n);
+    for (int i = 0; i < n; ++i) {
+        verts[i] = Vec3{poly[i].x, poly[i].y, kWallNear};
+        verts[n + i] = Vec3{poly[i].x, poly[i].y, depth};
+    }
+    for (int i = 0; i < n; ++i) {
+        const int j = (i + 1) % n;
+        const int k = 6 * i;
+        tris[k] = i;
+        tris[k + 1] = j;
+        tris[k + 2] = n + i;
+        tris[k + 3] = j;
+        tris[k + 4] = n + j;
+        tris[k + 5] = n + i;
+    }
+    for (int k = 0; k < 2 * n; ++k) {
+        const Vec3 v = verts[k];
+        normals[k] = (kWallLight - v).Normalized();
+        const Vec2 a = Vec2{normals[k].x, normals[k].y}.Normalized();
+        uv[k] = Vec2{std::fabs(a.y) * v.x + std::fabs(a.x) * v.y, v.z};
+    }
+    bevelMesh->MarkChanged();
+    bevelMesh->RecalculateBounds();
+}
+
+void Poly::CleanUp() {
+    if (mesh) mesh->Clear();
+    if (bevelMesh) bevelMesh->Clear();
+    if (auto* r = gameObject()->GetComponent<MeshRenderer>(); r && r->mesh == mesh) r->mesh = nullptr;
+    if (bevelObject) {
+        if (auto* r = bevelObject->GetComponent<MeshRenderer>(); r && r->mesh == bevelMesh)
+            r->mesh = nullptr;
+        if (engine::Scene* s = bevelObject->scene()) s->Destroy(bevelObject);
+        bevelObject = nullptr;
+    }
+    mesh.reset();
+    bevelMesh.reset();
+}
+
+}  // namespace Zandor
+
+namespace {
+// One material per kind shared by every piece, so the sand batches into few draw calls.
+engine::MaterialPtr SharedMaterial(engine::ShaderKind kind) {
+    static const engine::MaterialPtr face =
+        std::make_shared<engine::Material>("SandFace", engine::ShaderKind::SandFace);
+    static const engine::MaterialPtr wall =
+        std::make_shared<engine::Material>("SandWall", engine::ShaderKind::SandWall);
+    return kind == engine::ShaderKind::SandFace ? face : wall;
+}
+}  // namespace
+
+engine::GameObject* BuildPolyObject(engine::Scene& scene) {
+    using Zandor::Poly;
+    scene.physics().SetLayerName(Poly::kSoilLayer, "soil");
+    engine::GameObject* obj = scene.CreateObject("Poly");
+    obj->SetLayer(Poly::kSoilLayer);
+    obj->SetTag("soil");
+    auto* face = obj->AddComponent<MeshRenderer>();
+    face->batchStatic = true;
+    face->SetMaterial(SharedMaterial(engine::ShaderKind::SandFace));
+    obj->AddComponent<engine::PolygonCollider2D>();
+
+    engine::GameObject* bevel = scene.CreateObject("Bevel", obj->transform());
+    bevel->SetLayer(Poly::kSoilLayer);
+    auto* wall = bevel->AddComponent<MeshRenderer>();
+    wall->batchStatic = true;
+    wall->SetMaterial(SharedMaterial(engine::ShaderKind::SandWall));
+
+    obj->AddComponent<Poly>()->bevelObject = bevel;
+    return obj;
+}

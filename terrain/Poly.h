@@ -1,0 +1,66 @@
+#pragma once
+// A sand piece: one closed outline in path units (0.01 world unit) kept in step with a face
+// mesh, a side-wall mesh and a solid polygon collider. The piece's object stays at the world
+// origin unrotated and unscaled, so all of it is in world coordinates.
+#include <polyclipping/clipper.hpp>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Render.h"
+
+namespace Zandor {
+
+class Poly : public engine::Behaviour {
+public:
+    static constexpr int scale = 100;       // path units per world unit
+    static constexpr float depth = 7.0f;    // z of the side wall's far edge
+    static constexpr int kSoilLayer = 8;    // physics layer "soil"
+
+    ClipperLib::Path path;         // current outline, path units
+    std::int32_t px = 0;           // grid column of the square the piece was made as
+    std::int32_t py = 0;           // grid row of that square
+    float area = 0;                // signed area, square world units (positive counterclockwise)
+    engine::MeshPtr mesh;          // face mesh; null after CleanUp
+    engine::MeshPtr bevelMesh;     // side-wall mesh; null after CleanUp
+    engine::GameObject* bevelObject = nullptr;  // child showing bevelMesh; set by the template
+    float size = 0;                // texture tile size, world units; fixed by the first build
+
+    // Creates both meshes, attaches them, and builds the square of (px, py) with the terrain
+    // service's sand texture.
+    void Awake() override;
+
+    // Makes the piece the square of grid cell (vx, vy) and sets `texture` as "_MainTex" on
+    // every renderer of the piece and of bevelObject.
+    void CreateMeshAt(int vx, int vy, engine::TexturePtr texture);
+    // Clears both meshes and rebuilds everything from pathIn (path units); returns true.
+    bool UpdateMesh(const ClipperLib::Path& pathIn);
+    // Rebuilds collider, face and side wall from pathIn (path units); returns true.
+    bool CreateMesh(const ClipperLib::Path& pathIn);
+    // Rebuilds the side wall from the outline `poly` (world units); `tris` is not used.
+    void CreateBevelMesh(const std::vector<engine::Vec2>& poly, const std::vector<int>& tris);
+    // Clears and releases both meshes and destroys bevelObject (end of frame). Call before
+    // the piece's object is destroyed.
+    void CleanUp();
+
+    // Triangles handed to the collider by the last build (degenerate ones left out).
+    const std::vector<int>& colliderTriangles() const { return colliderTriangles_; }
+    engine::PolygonCollider2D* collider() const { return collider_; }
+
+private:
+    void BuildCollider(const std::vector<engine::Vec2>& points, const std::vector<int>& tris);
+    void BuildFace(const std::vector<engine::Vec2>& points, const std::vector<int>& tris);
+    void SetTextureOn(engine::GameObject* obj, const engine::TexturePtr& texture);
+
+    engine::PolygonCollider2D* collider_ = nullptr;
+    std::vector<int> colliderTriangles_;
+};
+
+}  // namespace Zandor
+
+// Template builder of "Poly": the piece's object (face renderer, collider on layer "soil",
+// tag "soil") with its child "Bevel" (side-wall renderer) and the Poly behaviour.
+engine::GameObject* BuildPolyObject(engine::Scene& scene);

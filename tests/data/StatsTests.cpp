@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "data/LocalDB.h"
+#include "engine/core/Log.h"
+#include "tests/data/DataTestSupport.h"
+
+namespace {
+
+using namespace datatest;
+
+class StatsTest : public DbTest {};
+
+TEST_F(StatsTest, FirstSolveCountsOnceAndRaisesTheScore) {
+    EXPECT_TRUE(db->DidSolveLevel(1001));
+    auto stats = db->GetLevelStats(1001);
+    ASSERT_TRUE(stats);
+    EXPECT_EQ(stats->solved, 1);
+    EXPECT_EQ(stats->solved_times, 1);
+    EXPECT_EQ(keeper.score, 1);
+    // The stage check ran: stage 1 (threshold 0) has its first level unlocked.
+    EXPECT_EQ(db->GetLevelStats(1000)->unlocked, 1);
+
+    EXPECT_FALSE(db->DidSolveLevel(1001));
+    EXPECT_FALSE(db->DidSolveLevel(1001));
+    stats = db->GetLevelStats(1001);
+    EXPECT_EQ(stats->solved, 1);
+    EXPECT_EQ(stats->solved_times, 3);
+    EXPECT_EQ(keeper.score, 1);
+}
+
+TEST_F(StatsTest, RestartsAndTimeCountOnlyBeforeTheFirstSolve) {
+    db->DidRestartLevel(1002);
+    db->DidRestartLevel(1002);
+    db->AddTimeSpent(1002, 2.9f);
+    for (int i = 0; i < 3; ++i) db->AddTimeSpent(1002, 0.9f);
+    db->AddTimeSpent(1002, -4.0f);
+    db->AddTimeSpent(1002, std::nanf(""));
+    auto stats = db->GetLevelStats(1002);
+    EXPECT_EQ(stats->restarts, 2);
+    EXPECT_EQ(stats->time_spent, 2);
+
+    db->DidSolveLevel(1002);
+    db->DidRestartLevel(1002);
+    db->AddTimeSpent(1002, 10.0f);
+    stats = db->GetLevelStats(1002);
+    EXPECT_EQ(stats->restarts, 2);
+    EXPECT_EQ(stats->time_spent, 2);
+}
+
+TEST_F(StatsTest, LookupNeverCreatesARowButEveryReportDoes) {
+    EXPECT_FALSE(db->GetLevelStats(1000));
+    EXPECT_FALSE(db->GetLevelStats(1000));
+    // Ids need not exist in the catalogue.
+    const LevelStats created = db->GetOrCreateLevelStats(31337);
+    EXPECT_EQ(created.level_id, 31337);
+    EXPECT_EQ(created.unlocked, 0);
+    ASSERT_TRUE(db->GetLevelStats(31337));
+    EXPECT_EQ(db->GetLevelStats(31337)->solved, 0);
+    EXPECT_EQ(created.ToString(), "[Level: Id=31337, unlocked=0 solved=0]");
+}
+
+TEST_F(StatsTest, UnlockingAnUnlockedLevelWritesNothing) {
+    db->UnlockLevel(1002);
+    EXPECT_EQ(db->GetLevelStats(1002)->unlocked, 1);
+    engine::LogCapture log;
+    db->UnlockLevel(1002);
+    EXPECT_TRUE(log.Contains("Unlock level:1002"));
+    EXPECT_FALSE(log.Contains("query:"));
+    EXPECT_FALSE(log.Contains("update lvl:"));
+}
+
+TEST_F(StatsTest, UnlockLogsTheRecordAndTheStatement) {
+    engine::LogCapture log;
+    db->UnlockLevel(2001);
+    EXPECT_TRUE(log.Contains("update lvl:[Level: Id=2001, unlocked=1 solved=0]")) << log.Text();
+    EXPECT_EQ(log.Count("query:"), 1);
+}
+
+TEST_F(StatsTest, StageUnlocksExactlyAtItsThreshold) {
+    // Stage 2 needs a score of 2, stage 3 a score of 4.
+    db->CheckUnlockStages(1);
+    EXPECT_TRUE(db->IsStageLocked(2));
+    db->CheckUnlockStages(2);
+    EXPECT_FALSE(db->IsStageLocked(2));
+    EXPECT_EQ(db->GetLevelStats(2000)->unlocked, 1);
+    EXPECT_TRUE(db->IsStageLocked(3));
+
+    // Reached through solves: the fourth first-time solve opens stage 3 at its lowest
+    // sort_order, not its lowest id.
+    keeper.score = 3;
+    db->DidSolveLevel(1000);
+    EXPECT_FALSE(db->IsStageLocked(3));
+    EXPECT_EQ(db->GetLevelStats(3005)->unlocked, 1);
+    EXPECT_FALSE(db->GetLevelStats(3001));
+}
+
+TEST_F(StatsTest, StageWithoutAPossibleFirstLevelStaysLocked) {
+    db->UpdateStage(6, "Empty", "2026-01-01 00:00:00", 2, 0, "", 0);
+    db->CheckUnlockStages(1000);
+    EXPECT_TRUE(db->IsStageLocked(5)) << "only negative sort orders";
+    EXPECT_TRUE(db->IsStageLocked(6)) << "no levels";
+    EXPECT_FALSE(db->GetLevelStats(5000));
+    EXPECT_FALSE(db->GetLevelStats(5001));
+    EXPECT_TRUE(db->IsStageLocked(424242));
+}
+
+TEST_F(StatsTest, HiddenLevelCanBeAStagesFirstLevel) {
+    db->UpdateLevel(3005, 3, 0, 0, "2026-01-01 00:00:00", 1, "{}", 1);
+    db->CheckUnlockStages(4);
+    EXPECT_EQ(db->GetLevelStats(3005)->unlocked, 1);
+    EXPECT_FALSE(db->IsStageLocked(3));
+}
+
+TEST_F(StatsTest, LockLevelClearsProgressSoTheNextSolveIsAFirstOneAgain) {
+    db->DidRestartLevel(1001);
+    db->AddTimeSpent(1001, 5.0f);
+    db->DidSolveLevel(1001);
+    db->SetLevelStars(1001, 3);
+    db->UnlockSolution(1001);
+    db->UnlockLevel(1001);
+    const int score = keeper.score;
+
+    const LevelStats before = *db->GetLevelStats(1001);
+    db->LockLevel(1001);
+    const LevelStats after = *db->GetLevelStats(1001);
+    EXPECT_EQ(after.unlocked, 0);
+    EXPECT_EQ(after.solved, 0);
+    EXPECT_EQ(after.time_spent, 0);
+    EXPECT_EQ(after.restarts, 0);
+    EXPECT_EQ(after.solved_times, before.solved_times);
+    EXPECT_EQ(after.stars, 3);
+    EXPECT_EQ(after.solution_unlocked, 1);
+
+    EXPECT_TRUE(db->DidSolveLevel(1001));
+    EXPECT_EQ(keeper.score, score + 1);
+}
+
+TEST_F(StatsTest, StarsAndSolutionUnlock) {
+    db->UnlockSolution(1002);
+    EXPECT_FALSE(db->GetLevelStats(1002)) << "no row, nothing changes";
+    db->SetLevelStars(1002, 2);
+    EXPECT_EQ(db->GetLevelStats(1002)->stars, 2);
+    db->UnlockSolution(1002);
+    EXPECT_EQ(db->GetLevelStats(1002)->solution_unlocked, 1);
+}
+
+TEST_F(StatsTest, CountsTakeOnlyLiveLevelsOfLiveStages) {
+    // Live levels in live stages: 3 in stage 1, 2 in stage 2, 3 in stage 3, 2 in stage 5.
+    EXPECT_EQ(db->GetNumberOfStageLevels(), 10);
+    EXPECT_EQ(db->GetNumberOfSolvedLevels(), 0);
+    for (int id : {1000, 3001, 4000, 1150, 9100, 5000}) db->DidSolveLevel(id);
+    EXPECT_EQ(db->GetNumberOfSolvedLevels(), 2) << "1000 and 5000; the others are not counted";
+    EXPECT_EQ(db->NextStageWillBeUnlocked(), 0);
+}
+
+TEST_F(StatsTest, SolveWithoutScoreKeeperStillRecords) {
+    db->SetScoreKeeper(nullptr);
+    engine::LogCapture log;
+    EXPECT_TRUE(db->DidSolveLevel(1000));
+    EXPECT_EQ(db->GetLevelStats(1000)->solved, 1);
+    EXPECT_TRUE(log.Contains("no score keeper"));
+}
+
+}  // namespace

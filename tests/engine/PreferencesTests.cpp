@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <bit>
+#include <climits>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Paths.h"
+#include "engine/platform/Preferences.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Paths;
+using engine::Preferences;
+
+class TempDir {
+  public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "zandor-prefs-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
+    const std::string& Path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+std::unique_ptr<Preferences> OpenOrFail(const std::string& path) {
+    std::string error;
+    auto prefs = Preferences::Open(path, &error);
+    EXPECT_TRUE(prefs) << error;
+    return prefs;
+}
+
+std::string NumberedKey(const char* prefix, size_t i) {
+    std::string key(prefix);
+    key += std::to_string(i);
+    return key;
+}
+
+const std::string kAwkwardTexts[] = {
+    "",
+    "it's",
+    "say \"hi\"",
+    "back\\slash",
+    "line one\nline two\r\n\ttabbed",
+    "Größe, 声音 开, サウンド, 레벨, Уровень, 🎈",
+    "'); DROP TABLE prefs; --",
+    std::string("nul\0inside", 10),
+};
+
+TEST(PreferencesTest, ValuesOfAllThreeKindsSurviveReopen) {
+    TempDir dir;
+    const std::string path = dir.File(Preferences::kFileName);
+    const float floats[] = {0.1f, -0.0f, std::numeric_limits<float>::denorm_min(),
+                            std::numeric_limits<float>::max(), -1234.5678f};
+    {
+        auto prefs = OpenOrFail(path);
+        prefs->SetInt("min", INT_MIN);
+        prefs->SetInt("max", INT_MAX);
+        prefs->SetInt("level_id", 1003);
+        for (size_t i = 0; i < std::size(floats); ++i) {
+            prefs->SetFloat(NumberedKey("f", i), floats[i]);
+        }
+        for (size_t i = 0; i < std::size(kAwkwardTexts); ++i) {
+            prefs->SetString(NumberedKey("s", i), kAwkwardTexts[i]);
+        }
+        prefs->SetString("ключ 'key' \"键\"", "value");
+    }
+    auto prefs = OpenOrFail(path);
+    EXPECT_EQ(prefs->GetInt("min"), INT_MIN);
+    EXPECT_EQ(prefs->GetInt("max"), INT_MAX);
+    EXPECT_EQ(prefs->GetInt("level_id", 1000), 1003);
+    for (size_t i = 0; i < std::size(floats); ++i) {
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(prefs->GetFloat(NumberedKey("f", i), 7.0f)),
+                  std::bit_cast<std::uint32_t>(floats[i]))
+            << floats[i];
+    }
+    for (size_t i = 0; i < std::size(kAwkwardTexts); ++i) {
+        EXPECT_EQ(prefs->GetString(NumberedKey("s", i), "default"), kAwkwardTexts[i]) << i;
+    }
+    EXPECT_EQ(prefs->GetString("ключ 'key' \"键\""), "value");
+}
+
+TEST(PreferencesTest, MissingKeysAndOtherKindsGiveTheDefault) {
+    auto prefs = Preferences::OpenInMemory();
+    EXPECT_EQ(prefs->GetInt("score", 5), 5);
+    EXPECT_EQ(prefs->GetFloat("volume", 0.5f), 0.5f);
+    EXPECT_EQ(prefs->GetString("user_id", "0"), "0");
+
+    prefs->SetString("score", "12");
+    prefs->SetInt("volume", 3);
+    prefs->SetFloat("user_id", 2.0f);
+    EXPECT_EQ(prefs->GetInt("score", 5), 5);
+    EXPECT_EQ(prefs->GetFloat("volume", 0.5f), 0.5f);
+    EXPECT_EQ(prefs->GetString("user_id", "0"), "0");
+    EXPECT_TRUE(prefs->HasKey("score"));
+
+    // A new value replaces the old one whatever its kind.
+    prefs->SetInt("score", 12);
+    EXPECT_EQ(prefs->GetInt("score", 5), 12);
+    EXPECT_EQ(prefs->GetString("score", "none"), "none");
+}
+
+TEST(PreferencesTest, DeleteKeyRemovesTheValueDurably) {
+    TempDir dir;
+    const std::string path = dir.File(Preferences::kFileName);
+    {
+        auto prefs = OpenOrFail(path);
+        prefs->SetInt("soundOn", 1);
+        prefs->SetInt("musicOn", 0);
+        EXPECT_TRUE(prefs->HasKey("soundOn"));
+        prefs->DeleteKey("soundOn");
+        prefs->DeleteKey("never set");
+        EXPECT_FALSE(prefs->HasKey("soundOn"));
+        EXPECT_FALSE(prefs->HasKey("never set"));
+    }
+    auto prefs = OpenOrFail(path);
+    EXPECT_FALSE(prefs->HasKey("soundOn"));
+    EXPECT_EQ(prefs->GetInt("soundOn", 1), 1);
+    EXPECT_TRUE(prefs->HasKey("musicOn"));
+}
+
+// A process that dies straight after a write (no destructors, no close) must not lose it.
+TEST(PreferencesTest, WriteIsCommittedBeforeSetReturns) {
+    TempDir dir;
+    const std::string path = dir.File(Preferences::kFileName);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto prefs = Preferences::Open(path);
+        if (!prefs) _exit(3);
+        prefs->SetInt("score", 41);
+        prefs->SetString("user_id", "it's me");
+        prefs->SetInt("score", 42);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    auto prefs = OpenOrFail(path);
+    EXPECT_EQ(prefs->GetInt("score"), 42);
+    EXPECT_EQ(prefs->GetString("user_id"), "it's me");
+}
+
+TEST(PreferencesTest, SecondStoreOnTheSameFileSeesEachWriteAtOnce) {
+    TempDir dir;
+    const std::string path = dir.File(Preferences::kFileName);
+    auto writer = OpenOrFail(path);
+    auto reader = OpenOrFail(path);
+    writer->SetFloat("volume", 0.25f);
+    EXPECT_EQ(reader->GetFloat("volume"), 0.25f);
+    writer->DeleteKey("volume");
+    EXPECT_FALSE(reader->HasKey("volume"));
+}
+
+TEST(PreferencesTest, UnreadableFileIsMovedAsideAndANewStoreStarts) {
+    TempDir dir;
+    const std::string path = dir.File(Preferences::kFileName);
+    {
+        std::ofstream garbage(path, std::ios::binary);
+        garbage << std::string(4096, 'x');
+    }
+    engine::LogCapture log;
+    auto prefs = OpenOrFail(path);
+    ASSERT_TRUE(prefs);
+    EXPECT_TRUE(fs::exists(path + ".broken"));
+    EXPECT_TRUE(log.Contains(path));
+    EXPECT_FALSE(prefs->HasKey("score"));
+    prefs->SetInt("score", 3);
+    prefs.reset();
+    EXPECT_EQ(OpenOrFail(path)->GetInt("score"), 3);
+}
+
+TEST(PreferencesTest, OpenInAFolderThatCannotExistFailsNamingThePath) {
+    TempDir dir;
+    const std::string blocker = dir.File("file");
+    std::ofstream(blocker) << "not a folder";
+    const std::string path = blocker + "/" + Preferences::kFileName;
+    std::string error;
+    EXPECT_EQ(Preferences::Open(path, &error), nullptr);
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+}
+
+TEST(PreferencesTest, SharedStoreIsReplaceable) {
+    Preferences::SetShared(nullptr);
+    Preferences::Shared().SetInt("keyMaxLevel", 4);
+    EXPECT_EQ(Preferences::Shared().GetInt("keyMaxLevel", 1), 4);
+    EXPECT_EQ(Preferences::Shared().Path(), ":memory:");
+
+    TempDir dir;
+    Preferences::SetShared(OpenOrFail(dir.File(Preferences::kFileName)));
+    EXPECT_EQ(Preferences::Shared().GetInt("keyMaxLevel", 1), 1);
+    EXPECT_EQ(Preferences::Shared().Path(), dir.File(Preferences::kFileName));
+    Preferences::SetShared(nullptr);
+}
+
+struct DefaultDirCase {
+    const char* xdg;
+    const char* home;
+    const char* expected;
+};
+
+TEST(PathsTest, DefaultWritableDirFollowsXdgThenHome) {
+    const DefaultDirCase cases[] = {
+        {"/data/xdg", "/home/p", "/data/xdg/zandor"},
+        {"/data/xdg/", "/home/p", "/data/xdg/zandor"},
+        {nullptr, "/home/p", "/home/p/.local/share/zandor"},
+        {"", "/home/p", "/home/p/.local/share/zandor"},
+        {"relative/xdg", "/home/p", "/home/p/.local/share/zandor"},
+        {nullptr, nullptr, "zandor-data"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Paths::DefaultWritableDir(c.xdg, c.home), c.expected)
+            << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)");
+    }
+}
+
+TEST(PathsTest, SettersOverrideAndEmptyRestoresTheDefault) {
+    Paths::SetPackageDir("/opt/zandor/package");
+    Paths::SetWritableDir("/tmp/zandor-data");
+    EXPECT_EQ(Paths::PackageFile("LocalDB006.db"), "/opt/zandor/package/LocalDB006.db");
+    EXPECT_EQ(Paths::WritableFile("LocalDB006.db"), "/tmp/zandor-data/LocalDB006.db");
+    Paths::SetPackageDir("");
+    Paths::SetWritableDir("");
+    EXPECT_EQ(Paths::PackageDir(), ZANDOR_DEFAULT_PACKAGE_DIR);
+    EXPECT_EQ(Paths::WritableDir(),
+              Paths::DefaultWritableDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")));
+}
+
+TEST(PathsTest, EnsureWritableDirCreatesNestedFoldersOrSaysWhichPathFailed) {
+    TempDir dir;
+    Paths::SetWritableDir(dir.File("a/b/c"));
+    std::string error;
+    EXPECT_TRUE(Paths::EnsureWritableDir(&error)) << error;
+    EXPECT_TRUE(fs::is_directory(dir.File("a/b/c")));
+
+    std::ofstream(dir.File("plain")) << "x";
+    Paths::SetWritableDir(dir.File("plain/sub"));
+    EXPECT_FALSE(Paths::EnsureWritableDir(&error));
+    EXPECT_NE(error.find(dir.File("plain/sub")), std::string::npos) << error;
+    Paths::SetWritableDir("");
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "terrain/Poly.h"
+#include "terrain/Triangulator.h"
+#include "tests/terrain/TerrainFixture.h"
+
+using ClipperLib::Path;
+using engine::Vec2;
+using engine::Vec3;
+using Zandor::Poly;
+
+namespace {
+
+class PolyTest : public terrain_test::TerrainScene {};
+
+void ExpectVec(Vec3 got, Vec3 expected, float tol = 1e-5f) {
+    EXPECT_NEAR(got.x, expected.x, tol);
+    EXPECT_NEAR(got.y, expected.y, tol);
+    EXPECT_NEAR(got.z, expected.z, tol);
+}
+
+TEST_F(PolyTest, CreateMeshAtMakesTheGridSquare) {
+    struct Case {
+        int vx, vy;
+        Path outline;
+    };
+    const Case cases[] = {
+        {3, 5, {{1200, 2000}, {1600, 2000}, {1600, 2400}, {1200, 2400}}},
+        {0, 0, {{0, 0}, {400, 0}, {400, 400}, {0, 400}}},
+        {9, 21, {{3600, 8400}, {4000, 8400}, {4000, 8800}, {3600, 8800}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.vx << "," << c.vy);
+        Poly* p = MakePiece(c.vx, c.vy);
+        EXPECT_EQ(p->path, c.outline);
+        EXPECT_FLOAT_EQ(p->area, 16.0f);
+        EXPECT_EQ(p->px, c.vx);
+        EXPECT_EQ(p->py, c.vy);
+        EXPECT_EQ(p->mesh->name(), "Mesh");
+        EXPECT_EQ(p->gameObject()->layer(), 8);
+        EXPECT_EQ(p->gameObject()->tag(), "soil");
+    }
+}
+
+TEST_F(PolyTest, FaceMeshFollowsTheOutline) {
+    Poly* p = MakePiece(3, 5);
+    const engine::Mesh& m = *p->mesh;
+    ASSERT_EQ(m.vertices.size(), 4u);
+    const Vec3 corners[4] = {{12, 20, 0}, {16, 20, 0}, {16, 24, 0}, {12, 24, 0}};
+    for (int i = 0; i < 4; ++i) ExpectVec(m.vertices[i], corners[i]);
+    for (Vec3 n : m.normals) ExpectVec(n, Vec3{0, 0, -1});
+    std::vector<Vec2> world;
+    for (Vec3 v : m.vertices) world.push_back(Vec2{v.x, v.y});
+    EXPECT_EQ(m.triangles, Triangulator(world).Triangulate());
+    ExpectVec(m.boundsMin(), Vec3{12, 20, 0});
+    ExpectVec(m.boundsMax(), Vec3{16, 24, 0});
+    EXPECT_EQ(p->gameObject()->GetComponent<engine::MeshRenderer>()->mesh, p->mesh);
+}
+
+TEST_F(PolyTest, TextureTileIsFixedByTheFirstBuild) {
+    // The template builds cell (0, 0) first, so every piece tiles its texture every 4 units.
+    Poly* p = MakePiece(0, 0);
+    EXPECT_FLOAT_EQ(p->size, 4.0f);
+    const auto& uv = p->mesh->uv;
+    EXPECT_FLOAT_EQ(uv[0].x, 0.5f);
+    EXPECT_FLOAT_EQ(uv[0].y, 0.5f);
+    EXPECT_FLOAT_EQ(uv[2].x, 1.5f);
+    EXPECT_FLOAT_EQ(uv[2].y, 1.5f);
+    p->UpdateMesh(Path{{1200, 2000}, {1600, 2000}, {1600, 2400}, {1200, 2400}});
+    EXPECT_FLOAT_EQ(p->size, 4.0f);
+    EXPECT_FLOAT_EQ(p->mesh->uv[0].x, 3.5f);
+    EXPECT_FLOAT_EQ(p->mesh->uv[0].y, 5.5f);
+    for (engine::GameObject* o : {p->gameObject(), p->bevelObject})
+        EXPECT_EQ(o->GetComponent<engine::MeshRenderer>()->material()->GetTexture("_MainTex"),
+                  host.texture);
+}
+
+TEST_F(PolyTest, FirstBuildAwayFromTheOriginGivesALargerTile) {
+    // The tile box always holds the origin: a first build at (12..16, 20..24) spans 24.
+    TemplateRegistry::Register("PolyAt35", [](engine::Scene& s) {
+        engine::GameObject* o = BuildPolyObject(s);
+        Poly* p = o->GetComponent<Poly>();
+        p->px = 3;
+        p->py = 5;
+        return o;
+    });
+    Poly* p = Instantiate(*TemplateRegistry::Find("PolyAt35"))->GetComponent<Poly>();
+    EXPECT_FLOAT_EQ(p->size, 24.0f);
+    EXPECT_FLOAT_EQ(p->mesh->uv[0].x, (12.0f + 12.0f) / 24.0f);
+}
+
+TEST_F(PolyTest, ClockwiseOutlineStillTriangulates) {
+    Poly* p = MakePiece(0, 0);
+    const Path cw{{0, 0}, {0, 400}, {400, 400}, {400, 0}};
+    EXPECT_TRUE(p->UpdateMesh(cw));
+    EXPECT_FLOAT_EQ(p->area, -16.0f);
+    EXPECT_EQ(p->mesh->triangles.size(), 6u);
+    EXPECT_EQ(p->path, cw);
+}
+
+TEST_F(PolyTest, SideWallRingsAndTriangles) {
+    Poly* p = MakePiece(0, 0);
+    const engine::Mesh& b = *p->bevelMesh;
+    ASSERT_EQ(b.vertices.size(), 8u);
+    ASSERT_EQ(b.triangles.size(), 24u);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(b.vertices[i].z, 0.02f);
+        EXPECT_FLOAT_EQ(b.vertices[4 + i].z, 7.0f);
+        EXPECT_EQ(b.vertices[i].x, b.vertices[4 + i].x);
+        EXPECT_EQ(b.vertices[i].y, b.vertices[4 + i].y);
+    }
+    const std::vector<int> lastEdge(b.triangles.begin() + 18, b.triangles.end());
+    EXPECT_EQ(lastEdge, (std::vector<int>{3, 0, 7, 0, 4, 7}));
+    const std::vector<int> firstEdge(b.triangles.begin(), b.triangles.begin() + 6);
+    EXPECT_EQ(firstEdge, (std::vector<int>{0, 1, 4, 1, 5, 4}));
+    EXPECT_EQ(p->bevelObject->GetComponent<engine::MeshRenderer>()->mesh, p->bevelMesh);
+}
+
+TEST_F(PolyTest, SideWallFacesTheLightPoint) {
+    // A diamond around (20, 70): each corner's normal points straight at the light in x-y,
+    // so its texture u is x (top, bottom corners) or y (left, right corners).
+    Poly* p = MakePiece(0, 0);
+    p->UpdateMesh(Path{{2000, 6000}, {3000, 7000}, {2000, 8000}, {1000, 7000}});
+    const engine::Mesh& b = *p->bevelMesh;
+    const float expectedU[4] = {20, 70, 20, 70};
+    for (int k = 0; k < 8; ++k) {
+        SCOPED_TRACE(k);
+        const Vec3 v = b.vertices[k];
+        const Vec3 toLight = Vec3{20, 70, 24} - v;
+        ExpectVec(b.normals[k], toLight / toLight.Length());
+        EXPECT_NEAR(b.uv[k].x, expectedU[k % 4], 1e-4f);
+        EXPECT_FLOAT_EQ(b.uv[k].y, v.z);
+    }
+}
+
+TEST_F(PolyTest, ColliderIsTheOutlineAndSolid) {
+    Poly* p = MakePiece(2, 3);
+    auto* col = p->gameObject()->GetComponent<engine::PolygonCollider2D>();
+    ASSERT_EQ(col->pathCount(), 1);
+    ASSERT_EQ(col->GetPath(0).size(), 4u);
+    EXPECT_FLOAT_EQ(col->GetPath(0)[2].x, 12.0f);
+    EXPECT_FLOAT_EQ(col->GetPath(0)[2].y, 16.0f);
+    // A circle wholly inside the piece finds it; one beside it does not.
+    EXPECT_EQ(PiecesAt({10, 14}, 0.5f).size(), 1u);
+    EXPECT_TRUE(PiecesAt({14, 14}, 0.5f).empty());
+}
+
+TEST_F(PolyTest, BallPushedIntoSandIsPushedOut) {
+    MakePiece(0, 0);
+    scene.physics().SetGravity({0, 0});
+    engine::GameObject* ball = scene.CreateObject("Ball");
+    ball->transform()->SetPosition({2.0f, 3.7f, 2.0f});
+    auto* rb = ball->AddComponent<engine::Rigidbody2D>();
+    ball->AddComponent<engine::CircleCollider2D>()->SetRadius(0.5f);
+    for (int i = 0; i < 100; ++i) scene.StepFixed();
+    EXPECT_GT(rb->position().y, 4.4f);
+}
+
+TEST_F(PolyTest, DegenerateOutlinesBuildWithoutTriangles) {
+    Poly* p = MakePiece(0, 0);
+    const Path outlines[] = {{}, {{5, 5}}, {{5, 5}, {300, 300}}, {{0, 0}, {100, 100}, {200, 200}}};
+    for (const Path& o : outlines) {
+        EXPECT_TRUE(p->UpdateMesh(o));
+        EXPECT_EQ(p->area, 0.0f);
+        EXPECT_TRUE(p->mesh->triangles.empty());
+        EXPECT_EQ(p->bevelMesh->vertices.size(), 2 * o.size());
+        EXPECT_TRUE(p->colliderTriangles().empty());
+    }
+    EXPECT_TRUE(PiecesAt({0.5f, 0.5f}, 0.3f).empty());
+}
+
+TEST_F(PolyTest, CleanUpReleasesMeshesAndTheSideWall) {
+    Poly* p = MakePiece(0, 0);
+    engine::GameObject* bevel = p->bevelObject;
+    auto* faceRenderer = p->gameObject()->GetComponent<engine::MeshRenderer>();
+    auto* wallRenderer = bevel->GetComponent<engine::MeshRenderer>();
+    p->CleanUp();
+    EXPECT_EQ(p->mesh, nullptr);
+    EXPECT_EQ(p->bevelMesh, nullptr);
+    EXPECT_EQ(p->bevelObject, nullptr);
+    EXPECT_EQ(faceRenderer->mesh, nullptr);
+    EXPECT_EQ(wallRenderer->mesh, nullptr);
+    EXPECT_TRUE(bevel->destroyed());
+    scene.FlushDestroyed();
+    EXPECT_EQ(scene.Find("Soil/Poly/Bevel"), nullptr);
+}
+
+}  // namespace
