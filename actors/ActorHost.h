@@ -2,8 +2,6 @@
 // What the level's actors ask of the play session above them. The game manager implements it
 // and sets `instance`; tests put a fake in its place. Actors read `instance` at the moment
 // they call, so it may change between levels; with no host the calls are skipped.
-#include "engine/core/Math.h"
-
 namespace engine {
 class Transform;
 }
@@ -13,7 +11,7 @@ struct BallItem;
 struct LevelData;
 
 class ActorHost {
-public:
+  public:
     static ActorHost* instance;
     virtual ~ActorHost() = default;
 
@@ -24,9 +22,7 @@ public:
     virtual bool TriggerBombExplosion(BombScript* bomb) = 0;
     // The level being played (balls look for baskets in it); nullptr when none is built.
     virtual const LevelData* currentLevel() const = 0;
-    // The game screen's rectangle that the explosion flash joins; nullptr keeps the flash
-    // where it was created.
+    // The game screen's rectangle (an object with a RectTransform on the interface canvas)
+    // that the explosion flash joins; nullptr leaves the flash in the world.
     virtual engine::Transform* gameViewRect() const { return nullptr; }
-    // Size of the interface canvas in canvas units; the screen's pixel size by default.
-    virtual engine::Vec2 canvasSize() const;
 };

@@ -19,8 +19,8 @@ using engine::Vec2;
 using engine::Vec3;
 
 namespace {
-constexpr float kStartMoving = 0.5f;   // a resting ball moves again above this speed
-constexpr float kSlowSpeed = 2.0f;     // below it the ball loses kSlowDown per step
+constexpr float kStartMoving = 0.5f;  // a resting ball moves again above this speed
+constexpr float kSlowSpeed = 2.0f;    // below it the ball loses kSlowDown per step
 constexpr float kSlowDown = 0.01f;
 constexpr float kStopSpeed = 0.01f;
 constexpr float kBasketReach = 0.15f;  // around the rest point basketPos + (0, 0.67)
@@ -62,9 +62,15 @@ void BallScript::Setup(const BallItem& item, int itemIndex) {
     if (shine && shine->material()) shine->material()->renderQueue = 2000;
     FindParts();
     switch (ballItem.ballColor) {
-        case BallItem::BallColor::Yellow: currentMaterial = materialYellow; break;
-        case BallItem::BallColor::Blue: currentMaterial = materialBlue; break;
-        default: currentMaterial = materialGreen; break;
+        case BallItem::BallColor::Yellow:
+            currentMaterial = materialYellow;
+            break;
+        case BallItem::BallColor::Blue:
+            currentMaterial = materialBlue;
+            break;
+        default:
+            currentMaterial = materialGreen;
+            break;
     }
     if (renderer) renderer->SetMaterial(currentMaterial);
     if (rollSource) rollSource->SetVolume(0);
@@ -164,10 +170,14 @@ void BallScript::HiliteBasketOf(const Collision2D& c) {
 const ClipSet& BallScript::ImpactSetFor(const Collision2D& c) const {
     engine::GameObject* other = HitObject(c);
     switch (BallImpactSurface(other ? other->tag() : std::string())) {
-        case Surface::Wood: return woodClips;
-        case Surface::Wall: return wallClips;
-        case Surface::Ball: return ballClips;
-        default: return sandClips;
+        case Surface::Wood:
+            return woodClips;
+        case Surface::Wall:
+            return wallClips;
+        case Surface::Ball:
+            return ballClips;
+        default:
+            return sandClips;
     }
 }
 
@@ -187,10 +197,14 @@ void BallScript::PlayImpact(const Collision2D& c, float v) {
 const engine::AudioClipPtr* BallScript::LoopFor(const Collision2D& c) const {
     engine::GameObject* other = HitObject(c);
     switch (RollSurface(other ? other->tag() : std::string())) {
-        case Surface::Wall: return &wallLoop;
-        case Surface::Sand: return &sandLoop;
-        case Surface::Wood: return &woodLoop;
-        default: return nullptr;
+        case Surface::Wall:
+            return &wallLoop;
+        case Surface::Sand:
+            return &sandLoop;
+        case Surface::Wood:
+            return &woodLoop;
+        default:
+            return nullptr;
     }
 }
 
@@ -227,7 +241,8 @@ void BallScript::OnTriggerEnter2D(engine::Collider2D* other) {
 // ---- squash ----
 
 engine::Sequence BallScript::Squash(float impactSpeed) {
-    const float b = EzLerp::EaseInCubic(0, 0.1f, EzMath::ProgressInIntervall(impactSpeed, 0, 40), 1);
+    const float b =
+        EzLerp::EaseInCubic(0, 0.1f, EzMath::ProgressInIntervall(impactSpeed, 0, 40), 1);
     float elapsed = 0;
     while (elapsed < 1) {
         const float w = EzLerp::EaseOutBounce(1 - b, 1, elapsed, 1);

@@ -18,7 +18,7 @@
 class BombScript;
 
 class BallScript : public engine::Behaviour {
-public:
+  public:
     // Fields marked "template" are filled by the ball's template and never set by code.
     bool inBasket = false;  // reported as resting in a basket; never cleared
     bool isMoving = false;
@@ -32,8 +32,8 @@ public:
     engine::Transform* shineObject = nullptr;   // template: kept upright
     engine::MaterialPtr currentMaterial;        // the body material of the ball's colour
     engine::AudioSource* rollSource = nullptr;  // template
-    engine::AudioClipPtr sandLoop, wallLoop, woodLoop;  // template
-    engine::AudioSource* audioSource = nullptr;         // template: impacts
+    engine::AudioClipPtr sandLoop, wallLoop, woodLoop;   // template
+    engine::AudioSource* audioSource = nullptr;          // template: impacts
     ClipSet sandClips, woodClips, wallClips, ballClips;  // template
     const ClipSet* audioClips = nullptr;  // the set of the last impact sound (one of the four)
     engine::Rigidbody2D* rigidbody = nullptr;
@@ -67,7 +67,7 @@ public:
     void OnCollisionExit2D(const engine::Collision2D& c) override;
     void OnTriggerEnter2D(engine::Collider2D* other) override;
 
-private:
+  private:
     void FindParts();
     void GrazeSand();
     void TurnToContact(const engine::Collision2D& c);

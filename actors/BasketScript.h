@@ -6,7 +6,7 @@
 #include "game/records/LevelData.h"
 
 class BasketScript : public engine::Behaviour {
-public:
+  public:
     engine::MeshRenderer* rend = nullptr;  // template: its first material glows
     float lastHit = 0;                     // game time of the last accepted highlight
     engine::Color srcColor;                // emission of rend's first material at start
@@ -21,7 +21,7 @@ public:
 
     void Start() override;
 
-private:
+  private:
     engine::MaterialPtr GlowMaterial();
     engine::Sequence Glow();
     // The renderer's material is shared with the ball of this colour: the glow works on a

@@ -67,7 +67,8 @@ void BombScript::ExplodeNow() {
     if (rigidBody) rigidBody->SetSimulated(false);
     aboutToExplode = false;
     if (GameSettings::soundOn && audioSource && !bombClips.empty()) {
-        audioSource->clip = bombClips[EzRandom::Range(0, static_cast<int>(bombClips.size()), false)];
+        audioSource->clip =
+            bombClips[EzRandom::Range(0, static_cast<int>(bombClips.size()), false)];
         audioSource->Play();
     }
 }

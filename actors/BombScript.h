@@ -11,7 +11,7 @@
 #include "engine/render/Render.h"
 
 class BombScript : public engine::Behaviour {
-public:
+  public:
     engine::AudioSource* audioSource = nullptr;  // template: beeps and the explosion
     ClipSet bombClips;                           // template: explosion sounds
     engine::AudioClipPtr beepClip;               // template
@@ -31,7 +31,7 @@ public:
     void OnCollisionEnter2D(const engine::Collision2D& c) override;
     void OnCollisionStay2D(const engine::Collision2D& c) override;
 
-private:
+  private:
     void Arm();
     bool frozen() const;
     void SetBlinkColor(engine::Color c);

@@ -9,9 +9,9 @@ struct Named {
     const char* name;
 };
 constexpr Named kNames[] = {
-    {Default, "Default"},   {UI, "UI"},           {soil, "soil"},
-    {ball, "ball"},         {basket, "basket"},   {basket_ball, "basket_ball"},
-    {obstacle, "obstacle"}, {hidden, "hidden"},   {trigger, "trigger"},
+    {Default, "Default"},     {UI, "UI"},         {soil, "soil"},
+    {ball, "ball"},           {basket, "basket"}, {basket_ball, "basket_ball"},
+    {obstacle, "obstacle"},   {hidden, "hidden"}, {trigger, "trigger"},
     {particles, "particles"},
 };
 

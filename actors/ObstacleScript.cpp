@@ -41,20 +41,28 @@ void ObstacleScript::Setup(const Obstacle& o, int obstacleIndex) {
 const ClipSet* ObstacleScript::ImpactSetFor(const Collision2D& c) const {
     engine::GameObject* other = HitObject(c);
     switch (ObstacleImpactSurface(other ? other->tag() : std::string())) {
-        case Surface::Sand: return &sandClips;
-        case Surface::Wood: return &woodClips;
-        case Surface::Wall: return &wallClips;
-        default: return nullptr;
+        case Surface::Sand:
+            return &sandClips;
+        case Surface::Wood:
+            return &woodClips;
+        case Surface::Wall:
+            return &wallClips;
+        default:
+            return nullptr;
     }
 }
 
 engine::AudioClipPtr ObstacleScript::LoopFor(const Collision2D& c) const {
     engine::GameObject* other = HitObject(c);
     switch (RollSurface(other ? other->tag() : std::string())) {
-        case Surface::Wall: return wallLoop;
-        case Surface::Sand: return sandLoop;
-        case Surface::Wood: return woodLoop;
-        default: return nullptr;
+        case Surface::Wall:
+            return wallLoop;
+        case Surface::Sand:
+            return sandLoop;
+        case Surface::Wood:
+            return woodLoop;
+        default:
+            return nullptr;
     }
 }
 

@@ -15,14 +15,14 @@
 class BombScript;
 
 class ObstacleScript : public engine::Behaviour {
-public:
-    engine::AudioSource* audioSource = nullptr;  // template: impacts
-    ClipSet sandClips, woodClips, wallClips;     // template
-    ClipSet bombClips;                           // template; read by no rule of the obstacle
-    const ClipSet* audioClips = nullptr;         // the set used last
-    engine::AudioSource* rollSource = nullptr;   // template
+  public:
+    engine::AudioSource* audioSource = nullptr;         // template: impacts
+    ClipSet sandClips, woodClips, wallClips;            // template
+    ClipSet bombClips;                                  // template; read by no rule of the obstacle
+    const ClipSet* audioClips = nullptr;                // the set used last
+    engine::AudioSource* rollSource = nullptr;          // template
     engine::AudioClipPtr sandLoop, wallLoop, woodLoop;  // template
-    engine::Rigidbody2D* rigidbody = nullptr;    // the obstacle's own body, found in Setup
+    engine::Rigidbody2D* rigidbody = nullptr;           // the obstacle's own body, found in Setup
     Obstacle obstacle;
     bool paused = false;
     engine::Vec2 savedVelocity;
@@ -44,12 +44,12 @@ public:
     void OnCollisionStay2D(const engine::Collision2D& c) override;
     void OnCollisionExit2D(const engine::Collision2D& c) override;
 
-protected:
+  protected:
     // Velocity of a body saved and zeroed, the body made kinematic (paused) or the reverse.
     void Freeze(engine::Rigidbody2D* body);
     void Thaw(engine::Rigidbody2D* body);
 
-private:
+  private:
     const ClipSet* ImpactSetFor(const engine::Collision2D& c) const;
     engine::AudioClipPtr LoopFor(const engine::Collision2D& c) const;
 };

@@ -5,7 +5,9 @@
 #include "engine/core/Time.h"
 #include "support/EzLerp.h"
 
-void PartyEffect::OnEnable() { StartSequence("Burst", Burst()); }
+void PartyEffect::OnEnable() {
+    StartSequence("Burst", Burst());
+}
 
 engine::Sequence PartyEffect::Burst() {
     float elapsed = 0;

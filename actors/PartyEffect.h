@@ -8,14 +8,14 @@
 #include "engine/core/Behaviour.h"
 
 class PartyEffect : public engine::Behaviour {
-public:
-    float lifeTime = 1.5f;   // seconds of game time
-    float distance = 5.0f;   // world units a sprite travels
+  public:
+    float lifeTime = 1.5f;  // seconds of game time
+    float distance = 5.0f;  // world units a sprite travels
     float startScale = 1.0f;
     std::vector<engine::Vec2> directions;  // one unit vector per child, in child order
 
     void OnEnable() override;
 
-private:
+  private:
     engine::Sequence Burst();
 };

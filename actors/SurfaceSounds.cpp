@@ -7,8 +7,12 @@
 #include "support/EzRandom.h"
 
 namespace {
-bool IsSand(const std::string& tag) { return tag == "sand" || tag == "soil"; }
-bool IsWall(const std::string& tag) { return tag == "wall" || tag == "stone"; }
+bool IsSand(const std::string& tag) {
+    return tag == "sand" || tag == "soil";
+}
+bool IsWall(const std::string& tag) {
+    return tag == "wall" || tag == "stone";
+}
 }  // namespace
 
 Surface BallImpactSurface(const std::string& tag) {

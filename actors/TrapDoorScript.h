@@ -4,7 +4,7 @@
 #include "actors/ObstacleScript.h"
 
 class TrapDoorScript : public ObstacleScript {
-public:
+  public:
     engine::GameObject* door = nullptr;  // template: the first child, with body and hinge
     float lastRotation = 0;              // door's world rotation (degrees) at the last entry
 
@@ -18,6 +18,6 @@ public:
     // also turns it about its hinge.
     void BombDidExplode(BombScript* bomb) override;
 
-private:
+  private:
     engine::Rigidbody2D* doorBody() const;
 };

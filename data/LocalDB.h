@@ -89,6 +89,7 @@ class LocalDB {
 
     // --- Catalogue ---
 
+    // The row with that id, live or hidden, or none.
     std::optional<Level> GetLevelForID(int level_id);
     std::optional<Stage> GetStageForID(int stage_id);
     // Live stages by ascending id.
@@ -108,33 +109,49 @@ class LocalDB {
     // level falls back to level 1000, and to an empty default level when 1000 fails too.
     LevelData GetLevelDataForID(int level_id);
     std::optional<LevelSolution> GetLevelSolution(int level_id);
+    // Sets the level's LevelSolution row, inserting it when there is none.
     void UpdateSolution(int level_id, const std::string& solution, const std::string& last_change,
                         int uploaded);
+    // A new Level row: creator is user_id read as a decimal integer (0 if it is not one),
+    // uploaded 0, no last_change or leveldata.
     void InsertNewLevel(int level_id, int stage_id, float sort_order, int state);
+    // Sets every column of the row; a new row is inserted with uploaded 1 whatever is passed.
     void UpdateLevel(int level_id, int stage_id, float sort_order, int creator,
                      const std::string& last_change, int state, const std::string& leveldata,
                      int uploaded);
+    // Sets leveldata and uploaded of an existing row; a missing level is logged, not inserted.
     void UpdateLevelData(int level_id, const std::string& leveldata, int uploaded);
+    // Sets every column of the row, inserting it when there is none.
     void UpdateStage(int stage_id, const std::string& title, const std::string& last_change,
                      int state, int theme_index, const std::string& stagedata,
                      int required_score_to_unlock);
 
     // --- Statistics and unlocking ---
 
+    // The level's row, or none; never creates one.
     std::optional<LevelStats> GetLevelStats(int level_id);
+    // The level's row, created with every column 0 when missing. Any id is accepted.
     LevelStats GetOrCreateLevelStats(int level_id);
     // Records a solve; true the first time, which also raises the score and unlocks stages.
     bool DidSolveLevel(int level_id);
+    // Counts a restart while the level is unsolved.
     void DidRestartLevel(int level_id);
     // Adds the whole seconds of timeSpent while the level is unsolved.
     void AddTimeSpent(int level_id, float timeSpent);
+    // Sets unlocked; writes nothing when it already is.
     void UnlockLevel(int level_id);
+    // Clears unlocked, solved, time_spent and restarts; solved_times, stars and
+    // solution_unlocked stay.
     void LockLevel(int level_id);
     void SetLevelStars(int level_id, int stars);
+    // Sets solution_unlocked when the level has a row; no row, no change.
     void UnlockSolution(int level_id);
     // Unlocks the first level of every live stage whose threshold playerScore has reached.
     void CheckUnlockStages(int playerScore);
+    // Locked when the stage has no first level (lowest sort_order >= 0, live or not) or that
+    // level has no unlocked row.
     bool IsStageLocked(int stage_id);
+    // Always 0: no newly unlocked stage is ever announced.
     int NextStageWillBeUnlocked() { return 0; }
     // Solved live levels of live stages.
     int GetNumberOfSolvedLevels();
@@ -143,8 +160,10 @@ class LocalDB {
 
     // --- Localization ---
 
+    // The row for exactly this key and language, or none.
     std::optional<LocalizationLanguage> GetLocalizationForKey(const std::string& key,
                                                               const std::string& language);
+    // Sets the text, inserting the row when there is none; texts are stored unchanged.
     void UpdateLocalization(const std::string& key, const std::string& language,
                             const std::string& val);
 

@@ -50,6 +50,8 @@ void Analytics::LogEvent(const std::string& event, const std::string& param,
     if (AnalyticsSink()) AnalyticsSink()(event, param, value);
 }
 
+GameManager::GameManager() = default;
+
 GameManager::~GameManager() {
     if (instance == this) instance = nullptr;
     if (ActorHost::instance == this) ActorHost::instance = nullptr;

@@ -44,6 +44,7 @@ public:
 class GameManager : public engine::Behaviour, public ActorHost, public TerrainHost {
 public:
     static GameManager* instance;
+    GameManager();
     ~GameManager() override;
 
     // ---- set up in the scene before creation ----

@@ -4,7 +4,7 @@
 #include "engine/render/Render.h"
 
 class SandEmitter {
-public:
+  public:
     // Throws `amount` grains from the emitter's position, up to `radius` world units out,
     // drawn with `texture` (the theme's sand texture; may be null).
     virtual void Init(int amount, float radius, engine::TexturePtr texture) = 0;

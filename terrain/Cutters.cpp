@@ -101,16 +101,25 @@ Path Cutters::GetCutterRoundedCornerPath(Vec2 pos, float radius, int angle) {
     Path path;
     path.reserve(11);
     for (int j = 0; j < 10; ++j) {
-        const float t = static_cast<float>(angle) * kPi / 180.0f +
-                        static_cast<float>(j) * (kPi / 2.0f) / 10.0f;
+        const float t =
+            static_cast<float>(angle) * kPi / 180.0f + static_cast<float>(j) * (kPi / 2.0f) / 10.0f;
         path.emplace_back(Truncate(cx + R * std::cos(t)), Truncate(cy + R * std::sin(t)));
     }
     switch (angle) {
-        case 0: path.emplace_back(Truncate(cx + R), Truncate(cy + R)); break;
-        case 90: path.emplace_back(Truncate(cx - R), Truncate(cy + R)); break;
-        case 180: path.emplace_back(Truncate(cx - R), Truncate(cy - R)); break;
-        case 270: path.emplace_back(Truncate(cx + R), Truncate(cy - R)); break;
-        default: break;
+        case 0:
+            path.emplace_back(Truncate(cx + R), Truncate(cy + R));
+            break;
+        case 90:
+            path.emplace_back(Truncate(cx - R), Truncate(cy + R));
+            break;
+        case 180:
+            path.emplace_back(Truncate(cx - R), Truncate(cy - R));
+            break;
+        case 270:
+            path.emplace_back(Truncate(cx + R), Truncate(cy - R));
+            break;
+        default:
+            break;
     }
     return path;
 }

@@ -3,7 +3,6 @@
 // computed in float as world value x 100 and truncated toward zero; positions and sizes are
 // world units, angles as named.
 #include <polyclipping/clipper.hpp>
-
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -13,7 +12,7 @@ class PolygonCollider2D;
 }
 
 class Cutters {
-public:
+  public:
     static constexpr float scale = 100.0f;
     // Points per half circle stop growing here (a radius of about 338 world units), which
     // keeps absurd radii from building huge outlines.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "game/records/GameGlobals.h"
 #include "terrain/TerrainService.h"
@@ -31,8 +32,8 @@ bool SolidTriangle(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b,
     const double bcx = double(c.X - b.X), bcy = double(c.Y - b.Y);
     const double twice = abx * acy - aby * acx;
     if (twice < 2.0 * kMinTriangleArea) return false;
-    const double longest = std::sqrt(std::max({abx * abx + aby * aby, acx * acx + acy * acy,
-                                               bcx * bcx + bcy * bcy}));
+    const double longest =
+        std::sqrt(std::max({abx * abx + aby * aby, acx * acx + acy * acy, bcx * bcx + bcy * bcy}));
     return twice / longest >= kMinTriangleHeight;
 }
 
@@ -89,19 +90,19 @@ bool Poly::CreateMesh(const ClipperLib::Path& pathIn) {
     Triangulator triangulator(points);
     const std::vector<int> tris = triangulator.Triangulate();
     area = triangulator.area;
-    BuildCollider(points, tris);
     BuildFace(points, tris);
     CreateBevelMesh(points, tris);
+    BuildCollider(std::move(points), tris);
     return true;
 }
 
-void Poly::BuildCollider(const std::vector<Vec2>& points, const std::vector<int>& tris) {
+void Poly::BuildCollider(std::vector<Vec2> points, const std::vector<int>& tris) {
     colliderTriangles_.clear();
     for (size_t t = 0; t + 2 < tris.size(); t += 3)
         if (SolidTriangle(path[tris[t]], path[tris[t + 1]], path[tris[t + 2]]))
             colliderTriangles_.insert(colliderTriangles_.end(), tris.begin() + t,
                                       tris.begin() + t + 3);
-    if (collider_) collider_->SetPath(0, points, &colliderTriangles_);
+    if (collider_) collider_->SetPath(0, std::move(points), &colliderTriangles_);
 }
 
 void Poly::BuildFace(const std::vector<Vec2>& points, const std::vector<int>& tris) {
@@ -119,6 +120,8 @@ void Poly::BuildFace(const std::vector<Vec2>& points, const std::vector<int>& tr
     }
     mesh->vertices.clear();
     mesh->uv.clear();
+    mesh->vertices.reserve(points.size());
+    mesh->uv.reserve(points.size());
     for (Vec2 p : points) {
         mesh->vertices.push_back(Vec3{p.x, p.y, 0.0f});
         mesh->uv.push_back(Vec2{(p.x + size / 2) / size, (p.y + size / 2) / size});
@@ -167,7 +170,8 @@ void Poly::CreateBevelMesh(const std::vector<Vec2>& poly, const std::vector<int>
 void Poly::CleanUp() {
     if (mesh) mesh->Clear();
     if (bevelMesh) bevelMesh->Clear();
-    if (auto* r = gameObject()->GetComponent<MeshRenderer>(); r && r->mesh == mesh) r->mesh = nullptr;
+    if (auto* r = gameObject()->GetComponent<MeshRenderer>(); r && r->mesh == mesh)
+        r->mesh = nullptr;
     if (bevelObject) {
         if (auto* r = bevelObject->GetComponent<MeshRenderer>(); r && r->mesh == bevelMesh)
             r->mesh = nullptr;

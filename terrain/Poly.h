@@ -2,9 +2,8 @@
 // A sand piece: one closed outline in path units (0.01 world unit) kept in step with a face
 // mesh, a side-wall mesh and a solid polygon collider. The piece's object stays at the world
 // origin unrotated and unscaled, so all of it is in world coordinates.
-#include <polyclipping/clipper.hpp>
-
 #include <cstdint>
+#include <polyclipping/clipper.hpp>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -15,19 +14,19 @@
 namespace Zandor {
 
 class Poly : public engine::Behaviour {
-public:
-    static constexpr int scale = 100;       // path units per world unit
-    static constexpr float depth = 7.0f;    // z of the side wall's far edge
-    static constexpr int kSoilLayer = 8;    // physics layer "soil"
+  public:
+    static constexpr int scale = 100;     // path units per world unit
+    static constexpr float depth = 7.0f;  // z of the side wall's far edge
+    static constexpr int kSoilLayer = 8;  // physics layer "soil"
 
-    ClipperLib::Path path;         // current outline, path units
-    std::int32_t px = 0;           // grid column of the square the piece was made as
-    std::int32_t py = 0;           // grid row of that square
-    float area = 0;                // signed area, square world units (positive counterclockwise)
-    engine::MeshPtr mesh;          // face mesh; null after CleanUp
-    engine::MeshPtr bevelMesh;     // side-wall mesh; null after CleanUp
+    ClipperLib::Path path;      // current outline, path units
+    std::int32_t px = 0;        // grid column of the square the piece was made as
+    std::int32_t py = 0;        // grid row of that square
+    float area = 0;             // signed area, square world units (positive counterclockwise)
+    engine::MeshPtr mesh;       // face mesh; null after CleanUp
+    engine::MeshPtr bevelMesh;  // side-wall mesh; null after CleanUp
     engine::GameObject* bevelObject = nullptr;  // child showing bevelMesh; set by the template
-    float size = 0;                // texture tile size, world units; fixed by the first build
+    float size = 0;  // texture tile size, world units; fixed by the first build
 
     // Creates both meshes, attaches them, and builds the square of (px, py) with the terrain
     // service's sand texture.
@@ -50,8 +49,8 @@ public:
     const std::vector<int>& colliderTriangles() const { return colliderTriangles_; }
     engine::PolygonCollider2D* collider() const { return collider_; }
 
-private:
-    void BuildCollider(const std::vector<engine::Vec2>& points, const std::vector<int>& tris);
+  private:
+    void BuildCollider(std::vector<engine::Vec2> points, const std::vector<int>& tris);
     void BuildFace(const std::vector<engine::Vec2>& points, const std::vector<int>& tris);
     void SetTextureOn(engine::GameObject* obj, const engine::TexturePtr& texture);
 

@@ -5,7 +5,7 @@
 #include "engine/render/Render.h"
 
 class TerrainHost {
-public:
+  public:
     // Parent of every sand piece of the level ("GameLevel/Soil"); may be null.
     virtual engine::Transform* soilParent() = 0;
     // Adds a piece created by a split to the level's objects (destroyed at level cleanup).

@@ -127,14 +127,35 @@ void CleanOutline(Path& p) {
     }
 }
 
+// One clipper reused for every operation: its buffers survive, which saves a good part of
+// each small cut. Every use finishes before the next begins.
+ClipperLib::Clipper& SharedClipper(bool strictlySimple) {
+    thread_local ClipperLib::Clipper clipper;
+    clipper.Clear();
+    clipper.StrictlySimple(strictlySimple);
+    return clipper;
+}
+
+// The difference with even-odd filling, then what SimplifyPolygons does with positive
+// filling (a strictly simple union), on the shared clipper.
 Paths DifferenceSimplified(const Path& subject, const Path& cutter) {
-    ClipperLib::Clipper clipper;
-    clipper.AddPath(subject, ClipperLib::ptSubject, true);
-    clipper.AddPath(cutter, ClipperLib::ptClip, true);
+    ClipperLib::Clipper& diff = SharedClipper(false);
+    diff.AddPath(subject, ClipperLib::ptSubject, true);
+    diff.AddPath(cutter, ClipperLib::ptClip, true);
     Paths out;
-    clipper.Execute(ClipperLib::ctDifference, out, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
-    ClipperLib::SimplifyPolygons(out, ClipperLib::pftPositive);
-    return out;
+    diff.Execute(ClipperLib::ctDifference, out, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
+    ClipperLib::Clipper& simplify = SharedClipper(true);
+    simplify.AddPaths(out, ClipperLib::ptSubject, true);
+    Paths simple;
+    simplify.Execute(ClipperLib::ctUnion, simple, ClipperLib::pftPositive, ClipperLib::pftPositive);
+    return simple;
+}
+
+double Perimeter(const Path& p) {
+    double sum = 0;
+    for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++)
+        sum += std::sqrt(DistanceSquared(p[j], p[i]));
+    return sum;
 }
 
 // Cleans outer outlines and drops fragments; holes stay (negative area).
@@ -143,7 +164,9 @@ void Tidy(Paths& paths) {
     for (Path& p : paths)
         if (ClipperLib::Area(p) > 0) CleanOutline(p);
     std::erase_if(paths, [](const Path& p) {
-        return p.size() < 3 || std::fabs(ClipperLib::Area(p)) < kMinArea;
+        if (p.size() < 3) return true;
+        const double area = std::fabs(ClipperLib::Area(p));
+        return area < kMinArea || 2 * area < TerrainService::kMinPieceWidth * Perimeter(p);
     });
 }
 
@@ -158,7 +181,7 @@ Paths SplitAt(const Path& subject, cInt x) {
     }
     Paths parts;
     for (const auto& [lo, hi] : {std::pair{minX - 1, x}, std::pair{x, maxX + 1}}) {
-        ClipperLib::Clipper clipper;
+        ClipperLib::Clipper& clipper = SharedClipper(false);
         clipper.AddPath(subject, ClipperLib::ptSubject, true);
         clipper.AddPath(Path{{lo, minY - 1}, {hi, minY - 1}, {hi, maxY + 1}, {lo, maxY + 1}},
                         ClipperLib::ptClip, true);
@@ -173,8 +196,8 @@ Paths SplitAt(const Path& subject, cInt x) {
 Paths CarveAtDepth(const Path& subject, const Path& cutter, int splitsLeft) {
     Paths out = DifferenceSimplified(subject, cutter);
     Tidy(out);
-    auto hole = std::find_if(out.begin(), out.end(),
-                             [](const Path& p) { return ClipperLib::Area(p) < 0; });
+    auto hole =
+        std::find_if(out.begin(), out.end(), [](const Path& p) { return ClipperLib::Area(p) < 0; });
     if (hole == out.end()) return out;
     if (splitsLeft == 0) {
         std::erase_if(out, [](const Path& p) { return ClipperLib::Area(p) < 0; });
@@ -243,8 +266,8 @@ Paths TerrainService::Carve(const Path& subject, const Path& cutter) {
     return out;
 }
 
-float TerrainService::cutHole(Vec2 cutPosition, Poly& piece, const Path& cutterPath,
-                              bool animated, float radius) {
+float TerrainService::cutHole(Vec2 cutPosition, Poly& piece, const Path& cutterPath, bool animated,
+                              float radius) {
     Paths result;
     try {
         result = Carve(piece.path, cutterPath);
@@ -268,8 +291,8 @@ float TerrainService::cutHole(Vec2 cutPosition, Poly& piece, const Path& cutterP
 }
 
 Poly* TerrainService::SpawnPiece(const Path& outline) {
-    const Prefab* prefab = PrefabManager::instance ? PrefabManager::instance->getPrefab("Poly")
-                                                   : nullptr;
+    const Prefab* prefab =
+        PrefabManager::instance ? PrefabManager::instance->getPrefab("Poly") : nullptr;
     if (!prefab) {
         engine::Log::Error("prefab not found: Poly");
         return nullptr;
@@ -304,7 +327,8 @@ void TerrainService::CutAll(const std::vector<engine::Collider2D*>& found, Vec2 
         if (c && c->gameObject())
             if (Poly* p = c->gameObject()->GetComponent<Poly>()) pieces.push_back(p);
     for (Poly* p : pieces)
-        if (p->gameObject()->activeInHierarchy()) cutHole(cutPosition, *p, cutter, animated, radius);
+        if (p->gameObject()->activeInHierarchy())
+            cutHole(cutPosition, *p, cutter, animated, radius);
 }
 
 void TerrainService::CutRoundHoleAt(Vec2 pos, float radius, bool animated) {
@@ -337,9 +361,10 @@ void TerrainService::CutRoundedLine(Vec2 fromPos, Vec2 toPos, float radius, bool
     const Vec2 d = toPos - fromPos;
     const float distance = d.Length();
     // A touch that has not moved is a round hole; a cast needs a direction.
-    const auto found = distance > engine::kNormalizeEpsilon
-                           ? world->CircleCastAll(fromPos, radius, d / distance, distance, kSoilMask)
-                           : world->OverlapCircleAll(fromPos, radius, kSoilMask);
+    const auto found =
+        distance > engine::kNormalizeEpsilon
+            ? world->CircleCastAll(fromPos, radius, d / distance, distance, kSoilMask)
+            : world->OverlapCircleAll(fromPos, radius, kSoilMask);
     if (found.empty()) return;
     CutAll(found, toPos, Cutters::GetCutterTouchPath(toPos, fromPos, radius), animated, radius);
 }

@@ -4,7 +4,6 @@
 // piece, each further one becomes a new piece. Positions and sizes are world units, angles
 // degrees. Non-finite input is ignored with one log line; nothing here throws.
 #include <polyclipping/clipper.hpp>
-
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -13,12 +12,15 @@
 #include "terrain/TerrainHost.h"
 
 class TerrainService {
-public:
+  public:
     static constexpr engine::LayerMask kSoilMask = 1u << Zandor::Poly::kSoilLayer;  // 256
     // Grains thrown per animated cut at most (a whole 4 x 4 piece gives 4).
     static constexpr int kMaxGrainsPerCut = 12;
     // Result outlines smaller than this (square world units) count as gone.
     static constexpr double kMinPieceArea = 0.01;
+    // Result outlines thinner than this on average (twice the area over the perimeter, path
+    // units) are slivers nothing could touch: they count as gone too.
+    static constexpr double kMinPieceWidth = 1.0;
     // Outline points closer than this (path units) to a neighbour or to the line through
     // their neighbours are dropped where that never adds sand.
     static constexpr double kCleanDistance = 2.0;
@@ -54,15 +56,15 @@ public:
     // No outline left switches the piece off. When `animated` and sand went, an emitter
     // from pool 0 at `cutPosition` gets (grains, `radius`, sand texture) and the digging
     // sound restarts if sound is on.
-    float cutHole(engine::Vec2 cutPosition, Zandor::Poly& piece,
-                  const ClipperLib::Path& cutterPath, bool animated, float radius);
+    float cutHole(engine::Vec2 cutPosition, Zandor::Poly& piece, const ClipperLib::Path& cutterPath,
+                  bool animated, float radius);
 
     // The outlines left when `cutter` is taken from `subject`: Clipper's difference (even-odd)
     // simplified (positive filling), cleaned, fragments dropped, and any hole opened by
     // splitting the subject through it, so every outline is a simple counterclockwise piece.
     static ClipperLib::Paths Carve(const ClipperLib::Path& subject, const ClipperLib::Path& cutter);
 
-private:
+  private:
     void CutAll(const std::vector<engine::Collider2D*>& found, engine::Vec2 cutPosition,
                 const ClipperLib::Path& cutter, bool animated, float radius);
     Zandor::Poly* SpawnPiece(const ClipperLib::Path& outline);

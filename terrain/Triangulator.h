@@ -5,7 +5,7 @@
 #include "engine/core/Math.h"
 
 class Triangulator {
-public:
+  public:
     explicit Triangulator(std::vector<engine::Vec2> points);
 
     // Vertex indices into the outline, three per triangle, each triangle counterclockwise.
@@ -21,6 +21,6 @@ public:
     // Signed area, set by Triangulate (stays 0 for fewer than three points).
     float area = 0;
 
-private:
+  private:
     std::vector<engine::Vec2> m_points;
 };

@@ -20,7 +20,7 @@ NullAudio* Audio::null() { return dynamic_cast<NullAudio*>(Slot().get()); }
 
 void NullAudio::Play(AudioSource& src) {
     Forget(src);
-    if (!src.clip) return;
+    if (!src.clip || !soundEnabled_) return;
     voices_.push_back(Voice{&src, Time::time() + static_cast<double>(src.clip->length()) /
                                                     std::max(0.05f, src.pitch()),
                             src.loop});
@@ -40,8 +40,28 @@ void NullAudio::Forget(AudioSource& src) {
 }
 void NullAudio::PlayMusic(const AudioClipPtr& clip, float) {
     if (!clip) return;
+    music_ = clip;
+    if (!musicEnabled_) return;
     musicPlaying_ = true;
     ++musicStarts_;
+}
+void NullAudio::StopMusic() {
+    music_.reset();
+    musicPlaying_ = false;
+}
+void NullAudio::SetSoundEnabled(bool on) {
+    AudioBackend::SetSoundEnabled(on);
+    if (!on) voices_.clear();
+}
+void NullAudio::SetMusicEnabled(bool on) {
+    const bool was = musicEnabled_;
+    AudioBackend::SetMusicEnabled(on);
+    if (!on) {
+        musicPlaying_ = false;
+    } else if (!was && music_) {
+        musicPlaying_ = true;
+        ++musicStarts_;
+    }
 }
 void NullAudio::FinishAll() { voices_.clear(); }
 

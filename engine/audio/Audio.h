@@ -37,10 +37,22 @@ public:
     // Volume or pitch changed while playing.
     virtual void Update(AudioSource& src) = 0;
     virtual void Forget(AudioSource& src) = 0;  // the source is going away
-    // Music on its own channel.
+    // Music on its own channel, looping.
     virtual void PlayMusic(const AudioClipPtr& clip, float volume) = 0;
     virtual void StopMusic() = 0;
     virtual bool IsMusicPlaying() const = 0;
+
+    // The player's sound and music switches. While sound is off, Play starts nothing and
+    // switching it off stops every source. While music is off it is silent; music asked for
+    // meanwhile (and not stopped) starts when the switch goes back on.
+    virtual void SetSoundEnabled(bool on) { soundEnabled_ = on; }
+    virtual void SetMusicEnabled(bool on) { musicEnabled_ = on; }
+    bool soundEnabled() const { return soundEnabled_; }
+    bool musicEnabled() const { return musicEnabled_; }
+
+protected:
+    bool soundEnabled_ = true;
+    bool musicEnabled_ = true;
 };
 
 // One record per Play call, kept by the null backend for tests.
@@ -60,9 +72,12 @@ public:
     void Update(AudioSource&) override {}
     void Forget(AudioSource& src) override;
     void PlayMusic(const AudioClipPtr& clip, float volume) override;
-    void StopMusic() override { musicPlaying_ = false; }
+    void StopMusic() override;
     bool IsMusicPlaying() const override { return musicPlaying_; }
+    void SetSoundEnabled(bool on) override;
+    void SetMusicEnabled(bool on) override;
 
+    // Only what really started: nothing is recorded while sound (or music) is off.
     const std::vector<PlayedSound>& played() const { return played_; }
     void ClearPlayed() { played_.clear(); }
     int musicStarts() const { return musicStarts_; }
@@ -77,6 +92,7 @@ private:
     };
     std::vector<Voice> voices_;
     std::vector<PlayedSound> played_;
+    AudioClipPtr music_;  // asked for and not stopped
     bool musicPlaying_ = false;
     int musicStarts_ = 0;
 };

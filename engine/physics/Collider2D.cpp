@@ -115,8 +115,10 @@ void Collider2D::PlaceOwnBody() {
         Log::ErrorParts("Collider2D on ", gameObject_->name(), ": non-finite pose ignored");
         if (!ownBody_) return;
     } else if (ownBody_) {
-        if (ownBody_->GetPosition() != b2Vec2(p.x, p.y) || ownBody_->GetAngle() != angle)
+        if (ownBody_->GetPosition() != b2Vec2(p.x, p.y) || ownBody_->GetAngle() != angle) {
+            PhysicsWorld::WakeTouching(ownBody_);
             ownBody_->SetTransform(b2Vec2(p.x, p.y), angle);
+        }
         return;
     }
     if (ownBody_) return;
@@ -197,10 +199,9 @@ void Collider2D::BuildFixtures() {
     PhysicsWorld* w = world();
     if (!body || !w) return;
     if (w->locked()) {
-        dirty_ = true;
+        w->RunUnlocked(this, [this] { BuildFixtures(); });
         return;
     }
-    dirty_ = false;
     builtMatrix_ = RelativeToBody();
     builtLayer_ = gameObject_->layer();
     const Affine2& m = builtMatrix_;
@@ -243,20 +244,16 @@ void Collider2D::BuildFixtures() {
 }
 
 void Collider2D::MarkDirty() {
-    dirty_ = true;
-    if (TargetBody()) BuildFixtures();
+    if (TargetBody()) BuildFixtures();  // else Attach builds them
 }
 
 void Collider2D::MarkSynced() { syncedVersion_ = transform()->version(); }
 
 void Collider2D::SyncFromTransform() {
-    if (!TargetBody()) {
-        if (dirty_ && Live()) Attach();
-        return;
-    }
+    if (!TargetBody()) return;
     const unsigned v = transform()->version();
     const int layer = gameObject_->layer();
-    if (v == syncedVersion_ && layer == builtLayer_ && !dirty_) return;
+    if (v == syncedVersion_ && layer == builtLayer_) return;
     syncedVersion_ = v;
     if (layer != builtLayer_) {
         builtLayer_ = layer;
@@ -267,7 +264,7 @@ void Collider2D::SyncFromTransform() {
         return;
     }
     if (ownBody_) PlaceOwnBody();
-    if (dirty_ || !RelativeToBody().NearlyEquals(builtMatrix_)) BuildFixtures();
+    if (!RelativeToBody().NearlyEquals(builtMatrix_)) BuildFixtures();
 }
 
 const std::vector<Behaviour*>& Collider2D::Listeners() {
@@ -319,6 +316,10 @@ void Collider2D::SetDensity(float d) {
 }
 
 std::pair<Vec2, Vec2> Collider2D::bounds() const {
+    // Bringing the fixtures up to date changes no state the caller can see but this answer.
+    auto* self = const_cast<Collider2D*>(this);
+    if (rigidbody_) rigidbody_->SyncFromTransform();
+    self->SyncFromTransform();
     if (fixtures_.empty()) return {};
     float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
     auto grow = [&](b2Vec2 p, float r) {

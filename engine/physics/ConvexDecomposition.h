@@ -29,13 +29,14 @@ public:
     // Counterclockwise convex hull without collinear points.
     static std::vector<Vec2> Hull(const std::vector<Vec2>& points);
 
-    // Makes Box2D-safe convex polygons from one convex part: welds points closer than
-    // kWeldDistance, hulls, splits hulls of more than kMaxVertices corners and drops what is
-    // smaller than kMinArea or thinner than kWeldDistance. Returns the parts kept; `dropped`
-    // is increased by the number of parts given up.
+    // Makes Box2D-safe convex polygons from one convex part: drops non-finite points, welds
+    // points closer than kWeldDistance, hulls, removes corners that barely turn, splits hulls
+    // of more than kMaxVertices corners and drops what is smaller than kMinArea or thinner
+    // than kWeldDistance. Returns the parts kept; `dropped` grows by the parts given up.
     static std::vector<std::vector<Vec2>> MakeSafe(const std::vector<Vec2>& part, int& dropped);
 
-    // True when Box2D can take the polygon as it stands (the checks of MakeSafe).
+    // True when Box2D can take the polygon as it stands: 3 to 8 finite counterclockwise
+    // corners that all turn, no two closer than kWeldDistance, area and thickness as above.
     static bool IsSafe(const std::vector<Vec2>& polygon);
 
     static double SignedArea(const std::vector<Vec2>& points);

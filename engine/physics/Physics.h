@@ -94,6 +94,10 @@ public:
     void DeliverEvents();
     int pendingEvents() const;
 
+    // Applies transform changes made by code to bodies and fixtures now. Step, the queries
+    // and Collider2D::bounds do it themselves, so a piece placed this frame is found at once.
+    void SyncTransforms();
+
     // Queries; polygons are solid (a circle wholly inside one finds it). Each collider is
     // reported once, in no particular order. Inactive and disabled colliders, and colliders
     // of non-simulated bodies, are not found; triggers are.
@@ -129,10 +133,13 @@ public:
     b2Body* groundBody();
     // Refreshes contact filtering of every fixture (after a change of the layer matrix).
     void RefilterAll();
+    // Wakes the bodies in contact with `body` (with its fixture `only` when given). Box2D
+    // wakes them when a touching contact is destroyed, but not when a static body is moved:
+    // a sleeping body would stay in the air.
+    static void WakeTouching(b2Body* body, const b2Fixture* only = nullptr);
 
 private:
     struct Impl;
-    void SyncBeforeStep();
     void SyncAfterStep();
     std::unique_ptr<b2World> world_;
     std::unique_ptr<Impl> impl_;
@@ -238,7 +245,8 @@ public:
     void SetDensity(float d);
     // The body this collider's fixtures belong to (null for a collider with an implicit body).
     Rigidbody2D* attachedRigidbody() const { return rigidbody_; }
-    // World-space bounding box of the current fixtures (min, max); empty collider: both zero.
+    // World-space bounding box of the fixtures, after applying transform changes made by code
+    // (min, max); a collider without fixtures gives both zero.
     std::pair<Vec2, Vec2> bounds() const;
     int fixtureCount() const { return static_cast<int>(fixtures_.size()); }
     bool hasFixtures() const { return !fixtures_.empty(); }
@@ -293,7 +301,6 @@ private:
     float bounciness_ = 0;
     float density_ = 1;
     bool registered_ = false;
-    bool dirty_ = false;
     uint32_t id_ = 0;
     unsigned syncedVersion_ = 0;
     int builtLayer_ = 0;

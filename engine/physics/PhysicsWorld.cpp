@@ -126,6 +126,13 @@ struct PhysicsWorld::Impl : public b2ContactListener,
     std::array<uint32_t, kLayerCount> ignored{};
     std::vector<Rigidbody2D*> bodies;
     std::vector<Collider2D*> colliders;
+    // What each collider was last synced against, index for index with `colliders`.
+    struct Watch {
+        const GameObject* object;
+        unsigned version;
+        int layer;
+    };
+    std::vector<Watch> watches;
     std::vector<HingeJoint2D*> hinges;
     b2Body* ground = nullptr;
     std::vector<Deferred> deferred;
@@ -491,8 +498,18 @@ b2Body* PhysicsWorld::groundBody() {
 }
 
 void PhysicsWorld::RefilterAll() {
-    for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext())
+    for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
+        if (b->GetContactList() && b->GetType() != b2_staticBody) b->SetAwake(true);
         for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
+    }
+}
+
+void PhysicsWorld::WakeTouching(b2Body* body, const b2Fixture* only) {
+    for (b2ContactEdge* e = body->GetContactList(); e; e = e->next) {
+        const b2Contact* c = e->contact;
+        if (only && c->GetFixtureA() != only && c->GetFixtureB() != only) continue;
+        e->other->SetAwake(true);
+    }
 }
 
 int PhysicsWorld::bodyCount() const {
@@ -521,13 +538,19 @@ void PhysicsWorld::Unregister(Rigidbody2D* rb) {
 }
 
 void PhysicsWorld::Register(Collider2D* c) {
-    if (std::find(impl_->colliders.begin(), impl_->colliders.end(), c) == impl_->colliders.end())
-        impl_->colliders.push_back(c);
+    if (std::find(impl_->colliders.begin(), impl_->colliders.end(), c) != impl_->colliders.end())
+        return;
+    impl_->colliders.push_back(c);
+    impl_->watches.push_back(Impl::Watch{c->gameObject(), 0, -1});
 }
 
 void PhysicsWorld::Unregister(Collider2D* c) {
     auto& v = impl_->colliders;
-    v.erase(std::remove(v.begin(), v.end(), c), v.end());
+    auto it = std::find(v.begin(), v.end(), c);
+    if (it != v.end()) {
+        impl_->watches.erase(impl_->watches.begin() + (it - v.begin()));
+        v.erase(it);
+    }
     impl_->Forget(c);
 }
 
@@ -542,9 +565,19 @@ void PhysicsWorld::Unregister(HingeJoint2D* h) {
     impl_->ForgetDeferred(h);
 }
 
-void PhysicsWorld::SyncBeforeStep() {
+void PhysicsWorld::SyncTransforms() {
+    if (locked()) return;
     for (size_t i = 0; i < impl_->bodies.size(); ++i) impl_->bodies[i]->SyncFromTransform();
-    for (size_t i = 0; i < impl_->colliders.size(); ++i) impl_->colliders[i]->SyncFromTransform();
+    // Every collider is checked every step (a level has some 220 sand pieces), so the common
+    // case, nothing moved, reads only the object and this dense list.
+    for (size_t i = 0; i < impl_->colliders.size(); ++i) {
+        Impl::Watch& w = impl_->watches[i];
+        if (w.object->transform()->version() == w.version && w.object->layer() == w.layer)
+            continue;
+        impl_->colliders[i]->SyncFromTransform();
+        w.version = w.object->transform()->version();
+        w.layer = w.object->layer();
+    }
     for (size_t i = 0; i < impl_->hinges.size(); ++i) {
         HingeJoint2D* h = impl_->hinges[i];
         if (!h->hasJoint() && h->wantsJoint()) h->Rebuild();
@@ -561,7 +594,7 @@ void PhysicsWorld::Step(float dt) {
         return;
     }
     if (locked()) return;
-    SyncBeforeStep();
+    SyncTransforms();
     impl_->begins.clear();
     world_->Step(dt, kVelocityIterations, kPositionIterations);
     impl_->RunDeferred();
@@ -573,6 +606,7 @@ void PhysicsWorld::DeliverEvents() { impl_->Deliver(); }
 
 std::vector<Collider2D*> PhysicsWorld::OverlapCircleAll(Vec2 center, float radius,
                                                         LayerMask mask) const {
+    const_cast<PhysicsWorld*>(this)->SyncTransforms();
     if (!Finite(center) || !std::isfinite(radius) || radius < 0) {
         Log::Error("PhysicsWorld::OverlapCircleAll: bad circle");
         return {};
@@ -583,6 +617,7 @@ std::vector<Collider2D*> PhysicsWorld::OverlapCircleAll(Vec2 center, float radiu
 
 std::vector<Collider2D*> PhysicsWorld::OverlapBoxAll(Vec2 center, Vec2 size, float angleDeg,
                                                      LayerMask mask) const {
+    const_cast<PhysicsWorld*>(this)->SyncTransforms();
     if (!Finite(center) || !Finite(size) || !std::isfinite(angleDeg)) {
         Log::Error("PhysicsWorld::OverlapBoxAll: bad box");
         return {};
@@ -597,6 +632,7 @@ std::vector<Collider2D*> PhysicsWorld::OverlapBoxAll(Vec2 center, Vec2 size, flo
 
 std::vector<Collider2D*> PhysicsWorld::CircleCastAll(Vec2 origin, float radius, Vec2 direction,
                                                      float distance, LayerMask mask) const {
+    const_cast<PhysicsWorld*>(this)->SyncTransforms();
     if (!Finite(origin) || !Finite(direction) || !std::isfinite(radius) || radius < 0 ||
         !std::isfinite(distance)) {
         Log::Error("PhysicsWorld::CircleCastAll: bad cast");
@@ -610,6 +646,7 @@ std::vector<Collider2D*> PhysicsWorld::CircleCastAll(Vec2 origin, float radius, 
 }
 
 std::vector<Collider2D*> PhysicsWorld::OverlapAreaAll(Vec2 min, Vec2 max, LayerMask mask) const {
+    const_cast<PhysicsWorld*>(this)->SyncTransforms();
     if (!Finite(min) || !Finite(max)) {
         Log::Error("PhysicsWorld::OverlapAreaAll: bad area");
         return {};

@@ -23,7 +23,7 @@ namespace {
 constexpr const char* kMemoryPath = ":memory:";
 
 // The value column has no declared type, so SQLite keeps each value's own kind
-// (INTEGER, REAL or TEXT) and typeof() tells them apart.
+// (INTEGER, REAL or TEXT) and the type read back tells them apart.
 void PrepareSchema(SQLite::Database& db) {
     // A rollback journal with full sync makes every committed write durable on its own.
     db.exec("PRAGMA journal_mode=DELETE");
@@ -89,12 +89,15 @@ Preferences::Preferences(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Preferences::~Preferences() = default;
 
 std::unique_ptr<Preferences> Preferences::Open(const std::string& path, std::string* error) {
-    std::string reason;
-    if (auto impl = TryOpen(path, &reason))
-        return std::unique_ptr<Preferences>(new Preferences(std::move(impl)));
-
     namespace fs = std::filesystem;
     std::error_code ec;
+    const fs::path parent = fs::path(path).parent_path();
+    if (!parent.empty()) fs::create_directories(parent, ec);  // a failure shows in the open
+    std::string reason;
+    if (auto impl = TryOpen(path, &reason)) {
+        return std::unique_ptr<Preferences>(new Preferences(std::move(impl)));
+    }
+
     if (fs::is_regular_file(path, ec)) {
         const std::string aside = path + ".broken";
         fs::rename(path, aside, ec);

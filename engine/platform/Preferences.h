@@ -13,8 +13,8 @@ class Preferences {
   public:
     static constexpr const char* kFileName = "Preferences.sqlite";
 
-    // Opens the store at `path`, creating it when missing. A file that is not a usable store
-    // is moved aside to path + ".broken" (one error line) and a new store is started.
+    // Opens the store at `path`, creating it (and its folder) when missing. A file that is not a
+    // usable store is moved aside to path + ".broken" (one error line) and a new store is started.
     // nullptr, with *error naming the path, when no store can be opened there.
     static std::unique_ptr<Preferences> Open(const std::string& path, std::string* error = nullptr);
     // A store held in memory only; nothing outlives the object.

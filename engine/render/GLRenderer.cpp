@@ -12,9 +12,6 @@
 #include <array>
 #include <cstring>
 #include <string>
-#include <ctime>
-#include <cstdio>
-#include <cstdlib>
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -167,7 +164,6 @@ private:
     std::vector<float> instanceMatrices_;
 
     GLuint uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
-    size_t uiVboBytes_ = 0, uiIboBytes_ = 0;
     UIDrawList ui_, background_;
 };
 
@@ -297,26 +293,16 @@ void GLRenderer::Render(Scene& scene) {
         Log::Error("GL renderer: the scene has no camera; only the interface is drawn");
         warnedNoCamera_ = true;
     }
-    auto T = [] { timespec t; clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t); return t.tv_sec * 1e3 + t.tv_nsec / 1e6; };
-    double t0 = T();
     Collect(scene);
-    double t1 = T();
     SetupFrame();
-    double t2 = T();
-    double t3 = 0, t4 = 0, t5 = 0, t6 = 0;
     if (camera_) {
         DrawBackground();
-        t3 = T();
         glEnable(GL_DEPTH_TEST);
         DrawBatches();
-        t4 = T();
         DrawItems(opaque_, false);
-        t5 = T();
         DrawItems(transparent_, true);
         DrawLines();
-        t6 = T();
     }
-    if (getenv("RTIME")) fprintf(stderr, "collect %.3f setup %.3f bg %.3f batches %.3f opaque %.3f rest %.3f\n", t1-t0, t2-t1, t3-t2, t4-t3, t5-t4, t6-t5);
     if (interfacePass_) {
         ui_.Clear();
         interfacePass_(scene, ui_);
@@ -530,20 +516,12 @@ void GLRenderer::DrawUIList(const UIDrawList& list) {
     UseProgram(Program::UI);
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-    const size_t vBytes = list.vertices().size() * sizeof(UIVertex);
-    const size_t iBytes = list.indices().size() * sizeof(uint32_t);
-    if (vBytes > uiVboBytes_) {
-        glBufferData(GL_ARRAY_BUFFER, vBytes, list.vertices().data(), GL_DYNAMIC_DRAW);
-        uiVboBytes_ = vBytes;
-    } else {
-        glBufferSubData(GL_ARRAY_BUFFER, 0, vBytes, list.vertices().data());
-    }
-    if (iBytes > uiIboBytes_) {
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, iBytes, list.indices().data(), GL_DYNAMIC_DRAW);
-        uiIboBytes_ = iBytes;
-    } else {
-        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, iBytes, list.indices().data());
-    }
+    // Fresh storage per list: the background and the interface share these buffers in one
+    // frame, and overwriting data a draw still reads would stall on it.
+    glBufferData(GL_ARRAY_BUFFER, list.vertices().size() * sizeof(UIVertex),
+                 list.vertices().data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, list.indices().size() * sizeof(uint32_t),
+                 list.indices().data(), GL_STREAM_DRAW);
     for (const UIDrawList::Command& cmd : list.commands()) {
         if (cmd.indexCount == 0) continue;
         BindTexture(textures_.Get(cmd.texture));

@@ -72,7 +72,10 @@ int WindingOf(const Mesh& mesh) {
         const int a = mesh.triangles[i], b = mesh.triangles[i + 1], c = mesh.triangles[i + 2];
         if (a < 0 || b < 0 || c < 0 || static_cast<size_t>(std::max({a, b, c})) >= n) return 0;
         const Vec3& pa = mesh.vertices[a];
-        const Vec3 cross = Cross(mesh.vertices[b] - pa, mesh.vertices[c] - pa);
+        const Vec3 ab = mesh.vertices[b] - pa, ac = mesh.vertices[c] - pa;
+        const Vec3 cross = Cross(ab, ac);
+        // Collapsed triangles (a sphere's poles) have no winding, only rounding noise.
+        if (cross.LengthSquared() <= 1e-10f * ab.LengthSquared() * ac.LengthSquared()) continue;
         const float d = Dot(cross, mesh.normals[a] + mesh.normals[b] + mesh.normals[c]);
         if (d > 0) ++ccw;
         if (d < 0) ++cw;
@@ -96,10 +99,8 @@ GpuBuffer& GpuBuffer::operator=(GpuBuffer&& o) noexcept {
     Release();
     vao_ = o.vao_, vbo_ = o.vbo_, ibo_ = o.ibo_, indexCount_ = o.indexCount_;
     winding = o.winding;
-    vboBytes_ = o.vboBytes_, iboBytes_ = o.iboBytes_;
     o.vao_ = o.vbo_ = o.ibo_ = 0;
     o.indexCount_ = 0;
-    o.vboBytes_ = o.iboBytes_ = 0;
     return *this;
 }
 
@@ -109,7 +110,6 @@ void GpuBuffer::Release() {
     if (ibo_) glDeleteBuffers(1, &ibo_);
     vao_ = vbo_ = ibo_ = 0;
     indexCount_ = 0;
-    vboBytes_ = iboBytes_ = 0;
 }
 
 void GpuBuffer::Upload(const std::vector<GpuVertex>& vertices,
@@ -138,22 +138,12 @@ void GpuBuffer::Upload(const std::vector<GpuVertex>& vertices,
         glBindVertexArray(vao_);
         glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     }
+    // Fresh storage every time: overwriting a buffer that a frame still being drawn reads
+    // would make the driver wait for that frame.
     const GLenum usage = dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
-    const size_t vBytes = vertices.size() * sizeof(GpuVertex);
-    const size_t iBytes = indices.size() * sizeof(uint32_t);
-    // Growing reallocates; otherwise the old storage is overwritten in place.
-    if (vBytes > vboBytes_ || !dynamic) {
-        glBufferData(GL_ARRAY_BUFFER, vBytes, vertices.data(), usage);
-        vboBytes_ = vBytes;
-    } else if (vBytes > 0) {
-        glBufferSubData(GL_ARRAY_BUFFER, 0, vBytes, vertices.data());
-    }
-    if (iBytes > iboBytes_ || !dynamic) {
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, iBytes, indices.data(), usage);
-        iboBytes_ = iBytes;
-    } else if (iBytes > 0) {
-        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, iBytes, indices.data());
-    }
+    glBufferData(GL_ARRAY_BUFFER, vertices.size() * sizeof(GpuVertex), vertices.data(), usage);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(uint32_t), indices.data(),
+                 usage);
     indexCount_ = static_cast<int>(indices.size());
     glBindVertexArray(0);
 }

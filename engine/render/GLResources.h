@@ -53,7 +53,6 @@ public:
 private:
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
     int indexCount_ = 0;
-    size_t vboBytes_ = 0, iboBytes_ = 0;
 };
 
 // Meshes by Mesh::id(), re-uploaded when Mesh::version() changes.

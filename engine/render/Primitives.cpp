@@ -13,7 +13,9 @@ void AddVertex(Mesh& m, Vec3 p, Vec3 n, Vec2 uv) {
     m.uv.push_back(uv);
 }
 
-int Count(const Mesh& m) { return static_cast<int>(m.vertices.size()); }
+int Count(const Mesh& m) {
+    return static_cast<int>(m.vertices.size());
+}
 
 void AddTriangle(Mesh& m, int a, int b, int c) {
     m.triangles.insert(m.triangles.end(), {a, b, c});
@@ -169,7 +171,8 @@ std::vector<Vec2> Primitives::RoundedRect(Vec2 size, float cornerRadius, int cor
     const float hx = size.x * 0.5f, hy = size.y * 0.5f;
     const float r = std::clamp(cornerRadius, 0.0f, std::min(hx, hy));
     cornerSegments = std::max(1, cornerSegments);
-    const Vec2 centres[4] = {{hx - r, hy - r}, {-hx + r, hy - r}, {-hx + r, -hy + r}, {hx - r, -hy + r}};
+    const Vec2 centres[4] = {
+        {hx - r, hy - r}, {-hx + r, hy - r}, {-hx + r, -hy + r}, {hx - r, -hy + r}};
     std::vector<Vec2> out;
     for (int c = 0; c < 4; ++c)
         for (int i = 0; i <= cornerSegments; ++i) {

@@ -10,7 +10,7 @@
 namespace engine {
 
 class Primitives {
-public:
+  public:
     // UV sphere; segments around z, rings from pole to pole (both at least 3).
     static MeshPtr Sphere(float radius, int segments = 24, int rings = 16);
     // Axis-aligned box of `size`, centred on `center`.

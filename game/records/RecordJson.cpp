@@ -1,3 +1,6 @@
+// Index: writing (WriteFloat ... WriteSolution), then reading: the member tables of each
+// record (k*Members), the setters that reach into the records (ChildTarget, SetFloat, SetInt),
+// the SAX handler RecordSax, and ParseRecord; the public calls are at the end.
 #include "game/records/RecordJson.h"
 
 #include <charconv>
@@ -150,6 +153,10 @@ void WriteBool(std::string& out, bool value) {
 
 // ---------------------------------------------------------------------------------------------
 // Reading
+//
+// A SAX handler fills the records straight from the parser's events, without building a
+// document first: a stack of frames, one per open object or list, each knowing which record
+// or list it fills. Unknown members are skipped whole; null keeps the default.
 // ---------------------------------------------------------------------------------------------
 
 // Numbers with a fraction or exponent are parsed straight to float (strtof), so a written
@@ -157,207 +164,527 @@ void WriteBool(std::string& out, bool value) {
 using Json = nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t,
                                   std::uint64_t, float>;
 
-// Where in the document a value sits; rendered only when a read fails.
-struct Where {
-    const Where* parent = nullptr;
-    const char* key = nullptr;  // member name, or nullptr for a list element
-    size_t index = 0;
+enum class Kind : std::uint8_t {
+    Root,
+    Level,
+    Ball,
+    Obstacle,
+    Vec2,
+    Solution,
+    Section,
+    Frame,
+    Playback,
+    Drag,
+    BallList,
+    ObstacleList,
+    SoilList,
+    SectionList,
+    FrameList,
+    PList,
+    DragList,
+    Skip,
+};
 
-    Where Member(const char* name) const { return Where{this, name, 0}; }
-    Where Element(size_t i) const { return Where{this, nullptr, i}; }
-    std::string Render() const {
-        std::string text = parent ? parent->Render() : std::string();
-        if (key) {
-            if (!text.empty()) text += '.';
-            text += key;
-        } else if (parent) {
-            text += '[' + std::to_string(index) + ']';
+enum class Expect : std::uint8_t { Float, Int, Enum, Object, List };
+
+struct Member {
+    std::string_view name;
+    Expect expect;
+    Kind child = Kind::Skip;  // for Object and List members
+    int enumCount = 0;        // for Enum members
+};
+
+struct MemberTable {
+    const Member* members;
+    int count;
+};
+
+constexpr Member kLevelMembers[] = {{"ballItems", Expect::List, Kind::BallList},
+                                    {"obstacles", Expect::List, Kind::ObstacleList},
+                                    {"soilItems", Expect::List, Kind::SoilList},
+                                    {"solution", Expect::Object, Kind::Solution},
+                                    {"level_id", Expect::Int}};
+constexpr Member kBallMembers[] = {
+    {"ballColor", Expect::Enum, Kind::Skip, BallItem::kBallColorCount},
+    {"startPos", Expect::Object, Kind::Vec2},
+    {"basketPos", Expect::Object, Kind::Vec2}};
+constexpr Member kObstacleMembers[] = {{"type", Expect::Enum, Kind::Skip, kObstacleTypeCount},
+                                       {"pos", Expect::Object, Kind::Vec2},
+                                       {"height", Expect::Float},
+                                       {"length", Expect::Float},
+                                       {"rotation", Expect::Float},
+                                       {"radius", Expect::Float}};
+constexpr Member kVec2Members[] = {{"x", Expect::Float}, {"y", Expect::Float}};
+constexpr Member kSolutionMembers[] = {{"sectionList", Expect::List, Kind::SectionList}};
+constexpr Member kSectionMembers[] = {{"playbackFrames", Expect::List, Kind::FrameList},
+                                      {"dragList", Expect::List, Kind::DragList}};
+constexpr Member kFrameMembers[] = {{"pList", Expect::List, Kind::PList}};
+constexpr Member kPlaybackMembers[] = {{"item", Expect::Enum, Kind::Skip, kPlaybackItemCount},
+                                       {"i", Expect::Int},
+                                       {"x", Expect::Int},
+                                       {"y", Expect::Int},
+                                       {"angle", Expect::Int},
+                                       {"action", Expect::Enum, Kind::Skip, kPlaybackActionCount}};
+constexpr Member kDragMembers[] = {{"x", Expect::Int}, {"y", Expect::Int}};
+
+template <size_t N>
+constexpr MemberTable Table(const Member (&members)[N]) {
+    return {members, static_cast<int>(N)};
+}
+
+MemberTable MembersOf(Kind kind) {
+    switch (kind) {
+        case Kind::Level:
+            return Table(kLevelMembers);
+        case Kind::Ball:
+            return Table(kBallMembers);
+        case Kind::Obstacle:
+            return Table(kObstacleMembers);
+        case Kind::Vec2:
+            return Table(kVec2Members);
+        case Kind::Solution:
+            return Table(kSolutionMembers);
+        case Kind::Section:
+            return Table(kSectionMembers);
+        case Kind::Frame:
+            return Table(kFrameMembers);
+        case Kind::Playback:
+            return Table(kPlaybackMembers);
+        case Kind::Drag:
+            return Table(kDragMembers);
+        default:
+            return {nullptr, 0};
+    }
+}
+
+bool IsList(Kind kind) {
+    return kind >= Kind::BallList && kind <= Kind::DragList;
+}
+
+// The record kind of a list's elements; Skip for the sand grid, whose elements are booleans.
+Kind ElementOf(Kind list) {
+    switch (list) {
+        case Kind::BallList:
+            return Kind::Ball;
+        case Kind::ObstacleList:
+            return Kind::Obstacle;
+        case Kind::SectionList:
+            return Kind::Section;
+        case Kind::FrameList:
+            return Kind::Frame;
+        case Kind::PList:
+            return Kind::Playback;
+        case Kind::DragList:
+            return Kind::Drag;
+        default:
+            return Kind::Skip;
+    }
+}
+
+// The member `index` of the record of `kind` at `record`, for Object and List members.
+void* ChildTarget(Kind kind, void* record, int index) {
+    switch (kind) {
+        case Kind::Level: {
+            auto* level = static_cast<LevelData*>(record);
+            void* targets[] = {&level->ballItems, &level->obstacles, &level->soilItems,
+                               &level->solution};
+            return targets[index];
         }
-        return text;
+        case Kind::Ball: {
+            auto* ball = static_cast<BallItem*>(record);
+            return index == 1 ? &ball->startPos : &ball->basketPos;
+        }
+        case Kind::Obstacle:
+            return &static_cast<Obstacle*>(record)->pos;
+        case Kind::Solution:
+            return &static_cast<Solution*>(record)->sectionList;
+        case Kind::Section: {
+            auto* section = static_cast<SolutionSection*>(record);
+            return index == 0 ? static_cast<void*>(&section->playbackFrames)
+                              : static_cast<void*>(&section->dragList);
+        }
+        case Kind::Frame:
+            return &static_cast<SolutionPlaybackFrame*>(record)->pList;
+        default:
+            return nullptr;
     }
+}
+
+template <typename T>
+void* Append(void* list) {
+    auto* v = static_cast<std::vector<T>*>(list);
+    v->emplace_back();
+    return &v->back();
+}
+
+// Appends a default element to the list and returns it.
+void* AppendElement(Kind list, void* target) {
+    switch (list) {
+        case Kind::BallList:
+            return Append<BallItem>(target);
+        case Kind::ObstacleList:
+            return Append<Obstacle>(target);
+        case Kind::SectionList:
+            return Append<SolutionSection>(target);
+        case Kind::FrameList:
+            return Append<SolutionPlaybackFrame>(target);
+        case Kind::PList:
+            return Append<SolutionPlayback>(target);
+        case Kind::DragList:
+            return Append<DragPos>(target);
+        default:
+            return nullptr;
+    }
+}
+
+void ClearList(Kind list, void* target) {
+    switch (list) {
+        case Kind::BallList:
+            static_cast<std::vector<BallItem>*>(target)->clear();
+            break;
+        case Kind::ObstacleList:
+            static_cast<std::vector<Obstacle>*>(target)->clear();
+            break;
+        case Kind::SoilList:
+            static_cast<std::vector<bool>*>(target)->clear();
+            break;
+        case Kind::SectionList:
+            static_cast<std::vector<SolutionSection>*>(target)->clear();
+            break;
+        case Kind::FrameList:
+            static_cast<std::vector<SolutionPlaybackFrame>*>(target)->clear();
+            break;
+        case Kind::PList:
+            static_cast<std::vector<SolutionPlayback>*>(target)->clear();
+            break;
+        case Kind::DragList:
+            static_cast<std::vector<DragPos>*>(target)->clear();
+            break;
+        default:
+            break;
+    }
+}
+
+void SetFloat(Kind kind, void* record, int index, float value) {
+    if (kind == Kind::Vec2) {
+        auto* v = static_cast<engine::Vec2*>(record);
+        (index == 0 ? v->x : v->y) = value;
+    } else if (kind == Kind::Obstacle) {
+        auto* o = static_cast<Obstacle*>(record);
+        float* fields[] = {nullptr, nullptr, &o->height, &o->length, &o->rotation, &o->radius};
+        *fields[index] = value;
+    }
+}
+
+void SetInt(Kind kind, void* record, int index, std::int32_t value) {
+    switch (kind) {
+        case Kind::Level:
+            static_cast<LevelData*>(record)->level_id = value;
+            break;
+        case Kind::Ball:
+            static_cast<BallItem*>(record)->ballColor = static_cast<BallItem::BallColor>(value);
+            break;
+        case Kind::Obstacle:
+            static_cast<Obstacle*>(record)->type = static_cast<ObstacleType>(value);
+            break;
+        case Kind::Playback: {
+            auto* p = static_cast<SolutionPlayback*>(record);
+            switch (index) {
+                case 0:
+                    p->item = static_cast<PlaybackItem>(value);
+                    break;
+                case 1:
+                    p->i = value;
+                    break;
+                case 2:
+                    p->x = value;
+                    break;
+                case 3:
+                    p->y = value;
+                    break;
+                case 4:
+                    p->angle = value;
+                    break;
+                default:
+                    p->action = static_cast<PlaybackAction>(value);
+                    break;
+            }
+            break;
+        }
+        case Kind::Drag: {
+            auto* d = static_cast<DragPos*>(record);
+            (index == 0 ? d->x : d->y) = value;
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+struct Frame {
+    Kind kind;
+    void* target;
+    std::string_view member = {};  // name in the parent object; empty for list elements
+    size_t index = 0;              // position in the parent list
+    int key = -1;                  // current member of an object frame; -1 for unknown
+    std::string_view keyName = {};
+    size_t count = 0;   // elements read so far, for list frames
+    int skipDepth = 0;  // open containers inside a skipped value
 };
 
-// Thrown only inside this file and caught by FromJson.
-struct RecordError {
-    std::string message;
+// One scalar event of the parser.
+struct Scalar {
+    enum Type { Null, Bool, Signed, Unsigned, Float, Text } type;
+    bool b = false;
+    std::int64_t i = 0;
+    std::uint64_t u = 0;
+    float f = 0.0f;
 };
 
-[[noreturn]] void Fail(const Where& where, const char* what) {
-    std::string path = where.Render();
-    throw RecordError{(path.empty() ? std::string("document") : path) + ": " + what};
-}
+class RecordSax {
+  public:
+    using number_integer_t = std::int64_t;
+    using number_unsigned_t = std::uint64_t;
+    using number_float_t = float;
+    using string_t = std::string;
+    using binary_t = Json::binary_t;
 
-// The member, or nullptr when it is missing or null (both keep the default).
-const Json* Find(const Json& object, const char* key) {
-    const auto it = object.find(key);
-    if (it == object.end() || it->is_null()) return nullptr;
-    return &*it;
-}
-
-void ExpectObject(const Json& value, const Where& where) {
-    if (!value.is_object()) Fail(where, "expected an object");
-}
-
-float AsFloat(const Json& value, const Where& where) {
-    if (value.is_number_float()) {
-        const float f = value.get<float>();
-        if (!std::isfinite(f)) Fail(where, "number out of float range");
-        return f;
+    RecordSax(Kind rootKind, void* root) : rootKind_(rootKind), root_(root) {
+        stack_.reserve(16);
+        stack_.push_back(Frame{Kind::Root, nullptr});
     }
-    if (value.is_number_unsigned()) return static_cast<float>(value.get<std::uint64_t>());
-    if (value.is_number_integer()) return static_cast<float>(value.get<std::int64_t>());
-    Fail(where, "expected a number");
-}
 
-std::int32_t AsInt32(const Json& value, const Where& where) {
-    constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
-    constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
-    if (value.is_number_unsigned()) {
-        const std::uint64_t u = value.get<std::uint64_t>();
-        if (u > static_cast<std::uint64_t>(kMax)) Fail(where, "integer out of 32-bit range");
-        return static_cast<std::int32_t>(u);
+    const std::string& error() const { return error_; }
+
+    bool null() { return OnScalar(Scalar{Scalar::Null}); }
+    bool boolean(bool value) {
+        Scalar s{Scalar::Bool};
+        s.b = value;
+        return OnScalar(s);
     }
-    if (value.is_number_integer()) {
-        const std::int64_t i = value.get<std::int64_t>();
-        if (i < kMin || i > kMax) Fail(where, "integer out of 32-bit range");
-        return static_cast<std::int32_t>(i);
+    bool number_integer(std::int64_t value) {
+        Scalar s{Scalar::Signed};
+        s.i = value;
+        return OnScalar(s);
     }
-    Fail(where, "expected an integer");
-}
-
-template <typename Enum>
-Enum AsEnum(const Json& value, int count, const Where& where) {
-    const std::int32_t raw = AsInt32(value, where);
-    if (raw < 0 || raw >= count) Fail(where, "value outside the enumeration");
-    return static_cast<Enum>(raw);
-}
-
-bool AsBool(const Json& value, const Where& where) {
-    if (!value.is_boolean()) Fail(where, "expected true or false");
-    return value.get<bool>();
-}
-
-void ReadFloat(const Json& object, const char* key, float& out, const Where& where) {
-    if (const Json* v = Find(object, key)) out = AsFloat(*v, where.Member(key));
-}
-
-void ReadInt(const Json& object, const char* key, std::int32_t& out, const Where& where) {
-    if (const Json* v = Find(object, key)) out = AsInt32(*v, where.Member(key));
-}
-
-template <typename Enum>
-void ReadEnum(const Json& object, const char* key, int count, Enum& out, const Where& where) {
-    if (const Json* v = Find(object, key)) out = AsEnum<Enum>(*v, count, where.Member(key));
-}
-
-void ReadVec2(const Json& object, const char* key, engine::Vec2& out, const Where& where) {
-    const Json* v = Find(object, key);
-    if (!v) return;
-    const Where here = where.Member(key);
-    ExpectObject(*v, here);
-    ReadFloat(*v, "x", out.x, here);
-    ReadFloat(*v, "y", out.y, here);
-}
-
-// Replaces `out` with the list's elements, each read into a default-constructed T.
-template <typename T, typename ReadElement>
-void ReadList(const Json& object, const char* key, std::vector<T>& out, const Where& where,
-              ReadElement readElement) {
-    const Json* v = Find(object, key);
-    if (!v) return;
-    const Where here = where.Member(key);
-    if (!v->is_array()) Fail(here, "expected a list");
-    out.clear();
-    out.reserve(v->size());
-    for (size_t i = 0; i < v->size(); ++i) {
-        T element{};
-        readElement((*v)[i], element, here.Element(i));
-        out.push_back(std::move(element));
+    bool number_unsigned(std::uint64_t value) {
+        Scalar s{Scalar::Unsigned};
+        s.u = value;
+        return OnScalar(s);
     }
-}
+    bool number_float(float value, const std::string&) {
+        Scalar s{Scalar::Float};
+        s.f = value;
+        return OnScalar(s);
+    }
+    bool string(std::string&) { return OnScalar(Scalar{Scalar::Text}); }
+    bool binary(binary_t&) { return OnScalar(Scalar{Scalar::Text}); }
 
-void ReadBallItem(const Json& j, BallItem& ball, const Where& where) {
-    ExpectObject(j, where);
-    ReadEnum(j, "ballColor", BallItem::kBallColorCount, ball.ballColor, where);
-    ReadVec2(j, "startPos", ball.startPos, where);
-    ReadVec2(j, "basketPos", ball.basketPos, where);
-}
+    bool start_object(std::size_t) { return OnOpen(false); }
+    bool start_array(std::size_t) { return OnOpen(true); }
+    bool end_object() { return OnClose(); }
+    bool end_array() { return OnClose(); }
 
-void ReadObstacle(const Json& j, Obstacle& obstacle, const Where& where) {
-    ExpectObject(j, where);
-    ReadEnum(j, "type", kObstacleTypeCount, obstacle.type, where);
-    ReadVec2(j, "pos", obstacle.pos, where);
-    ReadFloat(j, "height", obstacle.height, where);
-    ReadFloat(j, "length", obstacle.length, where);
-    ReadFloat(j, "rotation", obstacle.rotation, where);
-    ReadFloat(j, "radius", obstacle.radius, where);
-}
-
-void ReadPlayback(const Json& j, SolutionPlayback& p, const Where& where) {
-    ExpectObject(j, where);
-    ReadEnum(j, "item", kPlaybackItemCount, p.item, where);
-    ReadInt(j, "i", p.i, where);
-    ReadInt(j, "x", p.x, where);
-    ReadInt(j, "y", p.y, where);
-    ReadInt(j, "angle", p.angle, where);
-    ReadEnum(j, "action", kPlaybackActionCount, p.action, where);
-}
-
-void ReadFrame(const Json& j, SolutionPlaybackFrame& frame, const Where& where) {
-    ExpectObject(j, where);
-    ReadList(j, "pList", frame.pList, where, ReadPlayback);
-}
-
-void ReadDragPos(const Json& j, DragPos& drag, const Where& where) {
-    ExpectObject(j, where);
-    ReadInt(j, "x", drag.x, where);
-    ReadInt(j, "y", drag.y, where);
-}
-
-void ReadSection(const Json& j, SolutionSection& section, const Where& where) {
-    ExpectObject(j, where);
-    ReadList(j, "playbackFrames", section.playbackFrames, where, ReadFrame);
-    ReadList(j, "dragList", section.dragList, where, ReadDragPos);
-}
-
-void ReadSolution(const Json& j, Solution& solution, const Where& where) {
-    ExpectObject(j, where);
-    ReadList(j, "sectionList", solution.sectionList, where, ReadSection);
-}
-
-void ReadSoilItems(const Json& j, LevelData& level, const Where& where) {
-    const Json* v = Find(j, "soilItems");
-    if (!v) return;
-    const Where here = where.Member("soilItems");
-    if (!v->is_array()) Fail(here, "expected a list");
-    level.soilItems.assign(v->size(), false);
-    for (size_t i = 0; i < v->size(); ++i) level.soilItems[i] = AsBool((*v)[i], here.Element(i));
-}
-
-void ReadLevelData(const Json& j, LevelData& level, const Where& where) {
-    ExpectObject(j, where);
-    ReadList(j, "ballItems", level.ballItems, where, ReadBallItem);
-    ReadList(j, "obstacles", level.obstacles, where, ReadObstacle);
-    ReadSoilItems(j, level, where);
-    if (const Json* s = Find(j, "solution"))
-        ReadSolution(*s, level.solution, where.Member("solution"));
-    ReadInt(j, "level_id", level.level_id, where);
-}
-
-template <typename Record, typename ReadRecord>
-bool ParseRecord(std::string_view text, Record* out, std::string* error, ReadRecord read) {
-    try {
-        const Json document = Json::parse(text.begin(), text.end());
-        Record record{};
-        read(document, record, Where{});
-        *out = std::move(record);
+    bool key(std::string& name) {
+        Frame& top = stack_.back();
+        if (top.kind == Kind::Skip) return true;
+        const MemberTable table = MembersOf(top.kind);
+        top.key = -1;
+        top.keyName = {};
+        for (int m = 0; m < table.count; ++m) {
+            if (name == table.members[m].name) {
+                top.key = m;
+                top.keyName = table.members[m].name;
+                break;
+            }
+        }
         return true;
-    } catch (const RecordError& e) {
-        if (error) *error = e.message;
+    }
+
+    bool parse_error(std::size_t, const std::string&, const Json::exception& ex) {
+        if (error_.empty()) error_ = ex.what();
+        return false;
+    }
+
+  private:
+    // Where the value now being read sits, e.g. "ballItems[0].startPos.x".
+    std::string Path() const {
+        std::string path;
+        for (size_t f = 1; f < stack_.size(); ++f) {
+            const Frame& frame = stack_[f];
+            if (!frame.member.empty()) {
+                if (!path.empty()) path += '.';
+                path += frame.member;
+            } else if (f > 1) {
+                path += '[' + std::to_string(frame.index) + ']';
+            }
+        }
+        const Frame& top = stack_.back();
+        if (IsList(top.kind)) {
+            path += '[' + std::to_string(top.count) + ']';
+        } else if (!top.keyName.empty()) {
+            if (!path.empty()) path += '.';
+            path += top.keyName;
+        }
+        return path.empty() ? std::string("document") : path;
+    }
+
+    bool Fail(const char* what) {
+        error_ = Path() + ": " + what;
+        return false;
+    }
+
+    static const char* Wanted(Expect expect) {
+        switch (expect) {
+            case Expect::Float:
+                return "expected a number";
+            case Expect::Object:
+                return "expected an object";
+            case Expect::List:
+                return "expected a list";
+            default:
+                return "expected an integer";
+        }
+    }
+
+    bool ToInt32(const Scalar& v, std::int32_t* out) {
+        constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
+        constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+        if (v.type == Scalar::Unsigned) {
+            if (v.u > static_cast<std::uint64_t>(kMax)) return Fail("integer out of 32-bit range");
+            *out = static_cast<std::int32_t>(v.u);
+            return true;
+        }
+        if (v.type == Scalar::Signed) {
+            if (v.i < kMin || v.i > kMax) return Fail("integer out of 32-bit range");
+            *out = static_cast<std::int32_t>(v.i);
+            return true;
+        }
+        return Fail("expected an integer");
+    }
+
+    bool ToFloat(const Scalar& v, float* out) {
+        switch (v.type) {
+            case Scalar::Float:
+                if (!std::isfinite(v.f)) return Fail("number out of float range");
+                *out = v.f;
+                return true;
+            case Scalar::Unsigned:
+                *out = static_cast<float>(v.u);
+                return true;
+            case Scalar::Signed:
+                *out = static_cast<float>(v.i);
+                return true;
+            default:
+                return Fail("expected a number");
+        }
+    }
+
+    bool OnListScalar(Frame& top, const Scalar& v) {
+        if (top.kind != Kind::SoilList) return Fail("expected an object");
+        if (v.type != Scalar::Bool) return Fail("expected true or false");
+        static_cast<std::vector<bool>*>(top.target)->push_back(v.b);
+        ++top.count;
+        return true;
+    }
+
+    bool OnScalar(const Scalar& v) {
+        Frame& top = stack_.back();
+        if (top.kind == Kind::Skip) return true;
+        if (top.kind == Kind::Root) return Fail("expected an object");
+        if (IsList(top.kind)) return OnListScalar(top, v);
+        if (top.key < 0 || v.type == Scalar::Null) return true;
+        const Member& member = MembersOf(top.kind).members[top.key];
+        switch (member.expect) {
+            case Expect::Float: {
+                float f = 0.0f;
+                if (!ToFloat(v, &f)) return false;
+                SetFloat(top.kind, top.target, top.key, f);
+                return true;
+            }
+            case Expect::Int:
+            case Expect::Enum: {
+                std::int32_t i = 0;
+                if (!ToInt32(v, &i)) return false;
+                if (member.expect == Expect::Enum && (i < 0 || i >= member.enumCount)) {
+                    return Fail("value outside the enumeration");
+                }
+                SetInt(top.kind, top.target, top.key, i);
+                return true;
+            }
+            default:
+                return Fail(Wanted(member.expect));
+        }
+    }
+
+    bool Push(Frame frame, bool isList) {
+        if (isList) ClearList(frame.kind, frame.target);
+        stack_.push_back(frame);
+        return true;
+    }
+
+    bool OnOpen(bool isList) {
+        Frame& top = stack_.back();
+        if (top.kind == Kind::Skip) {
+            ++top.skipDepth;
+            return true;
+        }
+        if (top.kind == Kind::Root) {
+            if (isList) return Fail("expected an object");
+            return Push(Frame{rootKind_, root_}, false);
+        }
+        if (IsList(top.kind)) {
+            const Kind element = ElementOf(top.kind);
+            if (element == Kind::Skip) return Fail("expected true or false");
+            if (isList) return Fail("expected an object");
+            Frame child{element, AppendElement(top.kind, top.target)};
+            child.index = top.count++;
+            return Push(child, false);
+        }
+        if (top.key < 0) return Push(Frame{Kind::Skip, nullptr}, false);
+        const Member& member = MembersOf(top.kind).members[top.key];
+        const bool wantsList = member.expect == Expect::List;
+        if ((member.expect != Expect::Object && !wantsList) || wantsList != isList) {
+            return Fail(Wanted(member.expect));
+        }
+        Frame child{member.child, ChildTarget(top.kind, top.target, top.key)};
+        child.member = member.name;
+        return Push(child, isList);
+    }
+
+    bool OnClose() {
+        Frame& top = stack_.back();
+        if (top.kind == Kind::Skip && top.skipDepth > 0) {
+            --top.skipDepth;
+            return true;
+        }
+        stack_.pop_back();
+        return true;
+    }
+
+    Kind rootKind_;
+    void* root_;
+    std::vector<Frame> stack_;
+    std::string error_;
+};
+
+template <typename Record>
+bool ParseRecord(std::string_view text, Kind kind, Record* out, std::string* error) {
+    Record record{};
+    RecordSax sax(kind, &record);
+    bool ok = false;
+    try {
+        ok = Json::sax_parse(text.begin(), text.end(), &sax);
     } catch (const std::exception& e) {
         if (error) *error = e.what();
+        return false;
     }
-    return false;
+    if (!ok) {
+        if (error) *error = sax.error().empty() ? std::string("not valid JSON") : sax.error();
+        return false;
+    }
+    *out = std::move(record);
+    return true;
 }
 
 }  // namespace
@@ -392,9 +719,9 @@ std::string RecordJson::ToJson(const Solution& solution) {
 }
 
 bool RecordJson::FromJson(std::string_view text, LevelData* out, std::string* error) {
-    return ParseRecord(text, out, error, ReadLevelData);
+    return ParseRecord(text, Kind::Level, out, error);
 }
 
 bool RecordJson::FromJson(std::string_view text, Solution* out, std::string* error) {
-    return ParseRecord(text, out, error, ReadSolution);
+    return ParseRecord(text, Kind::Solution, out, error);
 }

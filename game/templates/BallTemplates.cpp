@@ -102,8 +102,8 @@ std::vector<std::vector<Vec2>> CupParts() {
     const float w = kCupInnerHalfWidth, t = kCupWall;
     const float edge = vertex + w * tanSlope;  // floor height at the walls
     const std::vector<Vec2> leftFloor{{-w, edge}, {-w, edge - t}, {0, vertex - t}, {0, vertex}};
-    const std::vector<Vec2> leftWall{{-w - t, edge - t}, {-w, edge - t}, {-w, kCupTop},
-                                     {-w - t, kCupTop}};
+    const std::vector<Vec2> leftWall{
+        {-w - t, edge - t}, {-w, edge - t}, {-w, kCupTop}, {-w - t, kCupTop}};
     auto mirror = [](std::vector<Vec2> part) {
         for (Vec2& p : part) p.x = -p.x;
         return part;

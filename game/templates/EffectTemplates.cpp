@@ -1,9 +1,8 @@
-// Effect templates: "GoalParty" (a ball home), "Explosion" (the bomb's flash) and "BombParty"
-// (sparks of an explosion). Effects are created at a ball's or bomb's position (z = 2, inside
-// the sand slab), so their sprites sit 3 units nearer the camera, in front of the sand face.
+// Effect templates "GoalParty" (a ball home) and "BombParty" (sparks of an explosion). They
+// are created at a ball's or bomb's position (z = 2, inside the sand slab), so their sprites
+// sit 3 units nearer the camera, in front of the sand face.
 #include <cmath>
 
-#include "actors/Explosion.h"
 #include "actors/PartyEffect.h"
 #include "engine/render/Primitives.h"
 #include "game/templates/TemplateKit.h"
@@ -37,7 +36,8 @@ GameObject* BuildBurst(engine::Scene& s, const Burst& b) {
         const float a = 2 * engine::kPi * static_cast<float>(i) / b.sprites + 0.3f;
         fx->directions.push_back({std::cos(a), std::sin(a)});
         GameObject* sprite = Child(s, "Sprite", root, {0, 0, kInFront});
-        AddMesh(sprite, Primitives::Quad(b.spriteSize, b.spriteSize), Glow(b.name, b.color, b.texture));
+        AddMesh(sprite, Primitives::Quad(b.spriteSize, b.spriteSize),
+                Glow(b.name, b.color, b.texture));
     }
     return root;
 }
@@ -50,20 +50,12 @@ GameObject* BuildBombParty(engine::Scene& s) {
     return BuildBurst(s, {"BombParty", 12, 2.0f, 9.0f, 1.2f, Color{1.0f, 0.55f, 0.15f, 1}, "glow"});
 }
 
-GameObject* BuildExplosion(engine::Scene& s) {
-    GameObject* root = Child(s, "Explosion", nullptr);
-    auto* fx = root->AddComponent<Explosion>();
-    GameObject* flash = Child(s, "Flash", root, {0, 0, kInFront});
-    fx->image = AddMesh(flash, Primitives::Quad(18, 18), Glow("Flash", Color{1, 1, 0.9f, 1}, "flash"));
-    return root;
-}
-
 }  // namespace
 
 namespace TemplateParts {
 void RegisterEffectTemplates() {
     TemplateRegistry::Register("GoalParty", BuildGoalParty);
-    TemplateRegistry::Register("Explosion", BuildExplosion);
     TemplateRegistry::Register("BombParty", BuildBombParty);
+    RegisterExplosionTemplate();
 }
 }  // namespace TemplateParts

@@ -108,7 +108,8 @@ GameObject* BuildTrapdoor(engine::Scene& s) {
             Lit("Door", kWood, "wood"));
     door->AddComponent<engine::HingeJoint2D>();  // anchor at the door's origin: the hinge
     GameObject* pin = Child(s, "Pin", root, {0, 0, -0.1f});
-    AddMesh(pin, Primitives::Cylinder(0.45f, Tuning::kSlabDepth + 0.2f), Lit("Pin", kMetal, "metal"));
+    AddMesh(pin, Primitives::Cylinder(0.45f, Tuning::kSlabDepth + 0.2f),
+            Lit("Pin", kMetal, "metal"));
     root->AddComponent<TrapDoorScript>()->door = door;
     return root;
 }
@@ -140,7 +141,8 @@ GameObject* BuildBomb(engine::Scene& s) {
     SetSurface(c, 0.6f, 0.0f);
     auto* bomb = root->AddComponent<BombScript>();
     // Material 1 is a second, transparent pass over the same mesh whose emission blinks.
-    bomb->renderer = AddMesh(root, Primitives::Bomb(Tuning::kBombRadius), Lit("Bomb", kMetal, "metal"));
+    bomb->renderer =
+        AddMesh(root, Primitives::Bomb(Tuning::kBombRadius), Lit("Bomb", kMetal, "metal"));
     auto blink = Lit("BombBlink", Color{1, 1, 1, 0.0f});
     blink->SetColor("_EmissionColor", Color{0.1f, 0, 0, 0.1f});
     blink->transparent = true;
@@ -160,7 +162,8 @@ GameObject* BuildStar(engine::Scene& s) {
     c->SetTrigger(true);
     auto star = Lit("Star", Color::FromBytes(255, 214, 60));
     star->SetColor("_EmissionColor", Color{0.35f, 0.28f, 0.05f, 1});
-    AddMesh(root, Primitives::Star(Tuning::kStarRadius, Tuning::kStarRadius * 0.45f, 5, 0.3f), star);
+    AddMesh(root, Primitives::Star(Tuning::kStarRadius, Tuning::kStarRadius * 0.45f, 5, 0.3f),
+            star);
     root->AddComponent<ObstacleScript>();
     return root;
 }

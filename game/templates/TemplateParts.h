@@ -9,6 +9,7 @@ namespace TemplateParts {
 void RegisterBallTemplates();      // "Ball", "Basket"
 void RegisterObstacleTemplates();  // the twelve obstacle kinds
 void RegisterEffectTemplates();    // "GoalParty", "Explosion", "BombParty"
+void RegisterExplosionTemplate();  // "Explosion" (kept apart: it is built of widgets)
 
 // The basket cup in the basket's coordinates: two floor planks sloping to the centre and two
 // side walls, each convex.

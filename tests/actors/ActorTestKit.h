@@ -27,7 +27,7 @@
 // Stands in for the game manager: records what the actors report and, like the manager,
 // sends "BombDidExplode" to the obstacles and then to the balls.
 class FakeHost : public ActorHost {
-public:
+  public:
     struct Report {
         BallScript* ball;
         BallItem basketItem;
@@ -57,7 +57,7 @@ public:
 };
 
 class ActorTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr float kFrame = 1.0f / 60;
 
     ActorTest() {
@@ -142,7 +142,8 @@ protected:
     }
 
     // What a collision callback tells a behaviour about a hit on `other` at `speed`.
-    static engine::Collision2D Hit(engine::GameObject* other, float speed, engine::Vec2 point = {}) {
+    static engine::Collision2D Hit(engine::GameObject* other, float speed,
+                                   engine::Vec2 point = {}) {
         engine::Collision2D c;
         c.collider = other->GetComponent<engine::Collider2D>();
         c.gameObject = other;

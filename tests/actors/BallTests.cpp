@@ -11,7 +11,7 @@ using Color = BallItem::BallColor;
 namespace {
 
 class BallTest : public ActorTest {
-protected:
+  protected:
     // A level whose one basket has its rest point (basketPos + (0, 0.67)) at `rest`.
     void BasketRestAt(Vec2 rest, Color color) {
         BallItem item;
@@ -20,19 +20,19 @@ protected:
         host.level.ballItems.push_back(item);
     }
     void Roll(BallScript* ball, Vec2 v) {
-        ball->GetComponent<engine::Rigidbody2D>()->SetVelocity(v);
+        ball->gameObject()->GetComponent<engine::Rigidbody2D>()->SetVelocity(v);
     }
     static Vec2 Velocity(BallScript* ball) {
-        return ball->GetComponent<engine::Rigidbody2D>()->velocity();
+        return ball->gameObject()->GetComponent<engine::Rigidbody2D>()->velocity();
     }
 };
 
 // ---- motion rule ----
 
 struct MotionCase {
-    float start;      // units/s, alone in empty space
-    bool moving;      // the rule has taken the ball over
-    float afterTen;   // speed after ten physics steps
+    float start;     // units/s, alone in empty space
+    bool moving;     // the rule has taken the ball over
+    float afterTen;  // speed after ten physics steps
 };
 
 class BallMotion : public BallTest, public ::testing::WithParamInterface<MotionCase> {};
@@ -75,7 +75,9 @@ TEST_F(BallTest, SlowBallLosesAHundredthPerStepThenStopsAndIsJudged) {
         Steps(1);
         ++steps;
         const float now = Velocity(ball).Length();
-        if (now > 0) EXPECT_NEAR(previous - now, 0.01f, 1e-4f) << "step " << steps;
+        if (now > 0) {
+            EXPECT_NEAR(previous - now, 0.01f, 1e-4f) << "step " << steps;
+        }
         previous = now;
         ASSERT_LT(steps, 200);
     }
@@ -111,13 +113,12 @@ TEST_P(BallBasketCheck, JudgesOnceWithinReachOfTheRestPoint) {
     EXPECT_EQ(host.reports[0].basketItem.basketPos, (Vec2{20, 40 - 0.67f}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Places, BallBasketCheck,
-    ::testing::Values(BasketCase{{0.1f, 0}, Color::Green, true, true},
-                      BasketCase{{0, -0.14f}, Color::Green, true, true},
-                      BasketCase{{0.1f, 0}, Color::Yellow, true, false},
-                      BasketCase{{0.16f, 0}, Color::Green, false, false},
-                      BasketCase{{0.11f, 0.11f}, Color::Green, false, false}));
+INSTANTIATE_TEST_SUITE_P(Places, BallBasketCheck,
+                         ::testing::Values(BasketCase{{0.1f, 0}, Color::Green, true, true},
+                                           BasketCase{{0, -0.14f}, Color::Green, true, true},
+                                           BasketCase{{0.1f, 0}, Color::Yellow, true, false},
+                                           BasketCase{{0.16f, 0}, Color::Green, false, false},
+                                           BasketCase{{0.11f, 0.11f}, Color::Green, false, false}));
 
 TEST_F(BallTest, JudgedBallIsNotJudgedAgainAfterAPush) {
     BasketRestAt({20, 40}, Color::Yellow);  // the wrong colour: marked, never judged again
@@ -214,14 +215,12 @@ TEST_P(BallImpactSet, ChosenByTheTagOfWhatWasHit) {
     EXPECT_EQ(Played()[0].source, "Impact");
 }
 
-INSTANTIATE_TEST_SUITE_P(Tags, BallImpactSet,
-                         ::testing::Values(TagCase{"sand", "impact_sand_"},
-                                           TagCase{"soil", "impact_sand_"},
-                                           TagCase{"wood", "impact_wood_"},
-                                           TagCase{"wall", "impact_wall_"},
-                                           TagCase{"stone", "impact_wall_"},
-                                           TagCase{"ball", "impact_ball_"},
-                                           TagCase{"Untagged", "impact_sand_"}));
+INSTANTIATE_TEST_SUITE_P(
+    Tags, BallImpactSet,
+    ::testing::Values(TagCase{"sand", "impact_sand_"}, TagCase{"soil", "impact_sand_"},
+                      TagCase{"wood", "impact_wood_"}, TagCase{"wall", "impact_wall_"},
+                      TagCase{"stone", "impact_wall_"}, TagCase{"ball", "impact_ball_"},
+                      TagCase{"Untagged", "impact_sand_"}));
 
 TEST_F(BallTest, BusySourceBlocksAnotherSetButNotItsOwn) {
     BallScript* ball = MakeBall({20, 40});
@@ -319,15 +318,17 @@ TEST_P(BallGraze, KeepsSpeedAlongItsPathLosingATenth) {
     ball->OnCollisionEnter2D(Hit(Block({20, 38}, {10, 1}, "soil", Layers::soil), 0.5f));
     const Vec2 v = Velocity(ball);
     EXPECT_NEAR(v.Length(), c.speed, 1e-4f);
-    if (c.speed > 0) EXPECT_NEAR(engine::Dot(v.Normalized(), c.after.Normalized()), 1, 1e-5f);
+    if (c.speed > 0) {
+        EXPECT_NEAR(engine::Dot(v.Normalized(), c.after.Normalized()), 1, 1e-5f);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Turns, BallGraze,
-    ::testing::Values(GrazeCase{{10, 0}, {6, 0}, 9.9f},                  // straight on
+    ::testing::Values(GrazeCase{{10, 0}, {6, 0}, 9.9f},                        // straight on
                       GrazeCase{{10, 0}, {4, 3}, 5 + (10 - 5) * 0.8f - 0.1f},  // cos = 0.8
-                      GrazeCase{{10, 0}, {3, 4}, 4.9f},                  // cos 0.6: turned
-                      GrazeCase{{10, 0}, {-6, 0}, 5.9f},                 // bounced back
+                      GrazeCase{{10, 0}, {3, 4}, 4.9f},                        // cos 0.6: turned
+                      GrazeCase{{10, 0}, {-6, 0}, 5.9f},                       // bounced back
                       GrazeCase{{0, 0}, {0, 0}, 0}));
 
 TEST_F(BallTest, OnlySandIsGrazed) {
@@ -390,12 +391,13 @@ TEST_P(BallBombPush, FiftyWithinSixUnitsThenThreeHundredOverDistance) {
     const Vec3 at = bomb->transform()->position() + c.offset;
     BallScript* ball = MakeBall({at.x, at.y});
     scene.SendMessageToTree(balls, "BombDidExplode", engine::MessageArg(bomb));
-    auto* rb = ball->GetComponent<engine::Rigidbody2D>();
+    auto* rb = ball->gameObject()->GetComponent<engine::Rigidbody2D>();
     const Vec2 impulse = rb->velocity() * rb->mass();
     EXPECT_NEAR(impulse.Length(), c.impulse, 1e-3f);
-    if (c.impulse > 0)
-        EXPECT_NEAR(engine::Dot(impulse.Normalized(), Vec2{c.offset.x, c.offset.y}.Normalized()),
-                    1, 1e-5f);
+    if (c.impulse > 0) {
+        EXPECT_NEAR(engine::Dot(impulse.Normalized(), Vec2{c.offset.x, c.offset.y}.Normalized()), 1,
+                    1e-5f);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Distances, BallBombPush,
@@ -406,7 +408,7 @@ INSTANTIATE_TEST_SUITE_P(Distances, BallBombPush,
 
 TEST_F(BallTest, SecondPauseKeepsTheFirstSavedVelocities) {
     BallScript* ball = MakeBall({20, 40});
-    auto* rb = ball->GetComponent<engine::Rigidbody2D>();
+    auto* rb = ball->gameObject()->GetComponent<engine::Rigidbody2D>();
     rb->SetVelocity({3, -4});
     rb->SetAngularVelocity(90);
     scene.SendMessageToTree(balls, "Pause");
@@ -422,7 +424,7 @@ TEST_F(BallTest, SecondPauseKeepsTheFirstSavedVelocities) {
 
 TEST_F(BallTest, ResumeWithoutPauseLogsAndChangesNothing) {
     BallScript* ball = MakeBall({20, 40});
-    auto* rb = ball->GetComponent<engine::Rigidbody2D>();
+    auto* rb = ball->gameObject()->GetComponent<engine::Rigidbody2D>();
     rb->SetVelocity({3, 0});
     engine::LogCapture log;
     scene.SendMessageToTree(balls, "Resume");
@@ -460,7 +462,8 @@ TEST_P(BallRecord, AddsAnEntryOnlyAfterAHundredthOfAUnit) {
     ASSERT_EQ(next.pList.size(), GetParam().recorded ? 1u : 0u);
     if (!GetParam().recorded) return;
     const Vec2 at = Vec2{20, 40} + GetParam().move;
-    EXPECT_EQ(next.pList[0], SolutionPlayback(PlaybackItem::ball, 3, at, 30, PlaybackAction::Default));
+    EXPECT_EQ(next.pList[0],
+              SolutionPlayback(PlaybackItem::ball, 3, at, 30, PlaybackAction::Default));
 }
 
 INSTANTIATE_TEST_SUITE_P(Moves, BallRecord,
@@ -472,8 +475,10 @@ INSTANTIATE_TEST_SUITE_P(Moves, BallRecord,
 TEST_F(BallTest, PlaybackMovesOnlyTheBallItNames) {
     BallScript* ball = MakeBall({20, 40}, Color::Green, 1);
     BallScript* other = MakeBall({10, 40}, Color::Blue, 2);
-    const SolutionPlayback entry(PlaybackItem::ball, 1, {12.34f, 56.78f}, 45, PlaybackAction::Default);
-    const SolutionPlayback obstacleEntry(PlaybackItem::obstacle, 2, {1, 1}, 0, PlaybackAction::Default);
+    const SolutionPlayback entry(PlaybackItem::ball, 1, {12.34f, 56.78f}, 45,
+                                 PlaybackAction::Default);
+    const SolutionPlayback obstacleEntry(PlaybackItem::obstacle, 2, {1, 1}, 0,
+                                         PlaybackAction::Default);
     scene.SendMessageToTree(balls, "Playback", engine::MessageArg(&entry));
     scene.SendMessageToTree(balls, "Playback", engine::MessageArg(&obstacleEntry));
     const Vec3 p = ball->transform()->position();

@@ -10,7 +10,7 @@ const Color kSrc{0.1f, 0.2f, 0.3f, 1};
 const Color kDst{0.6901961f, 0.9411765f, 0.7529412f, 1};
 
 class BasketTest : public ActorTest {
-protected:
+  protected:
     // A basket showing `material`, as level construction gives it the ball's, past the
     // first half second of the game (the gate starts closed).
     BasketScript* ReadyBasket(engine::MaterialPtr material) {
@@ -57,9 +57,9 @@ TEST_P(BasketGate, GlowsAtMostTwiceASecond) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Gaps, BasketGate,
-                         ::testing::Values(GateCase{{12}, 1},       // 0.2 s apart
-                                           GateCase{{36}, 2},       // 0.6 s apart
-                                           GateCase{{29, 2}, 2},    // 0.48 s, then 0.52 s
+                         ::testing::Values(GateCase{{12}, 1},     // 0.2 s apart
+                                           GateCase{{36}, 2},     // 0.6 s apart
+                                           GateCase{{29, 2}, 2},  // 0.48 s, then 0.52 s
                                            GateCase{{6, 6, 6}, 1}));
 
 TEST_F(BasketTest, ClosedDuringTheFirstHalfSecond) {

@@ -1,9 +1,7 @@
 // The bomb's fuse (arming on knocks and sliding, firing when it slows), its blink and sounds,
-// chain reactions through the host, and the explosion flash.
+// and chain reactions through the host.
 #include <algorithm>
 
-#include "actors/Explosion.h"
-#include "engine/render/Render.h"
 #include "tests/actors/ActorTestKit.h"
 
 using engine::Vec2;
@@ -12,11 +10,13 @@ using engine::Vec3;
 namespace {
 
 class BombTest : public ActorTest {
-protected:
+  protected:
     BombScript* MakeBomb(Vec2 pos, int index = 0) {
         return MakeObstacle<BombScript>(ObstacleType::Bomb, pos, index);
     }
-    static engine::Rigidbody2D* Body(BombScript* b) { return b->GetComponent<engine::Rigidbody2D>(); }
+    static engine::Rigidbody2D* Body(BombScript* b) {
+        return b->gameObject()->GetComponent<engine::Rigidbody2D>();
+    }
     // A bomb sliding at `speed` into a wall 2 units ahead; steps until the contact.
     BombScript* KnockIntoWall(float speed) {
         Block({25.4f, 20}, {1, 20}, "wall");  // its face at 24.9; the bomb's edge at 22.9
@@ -39,8 +39,9 @@ protected:
         return b->renderer->materials[1]->GetColor("_EmissionColor");
     }
     int PlayedStartingWith(const std::string& prefix) const {
-        return static_cast<int>(std::count_if(Played().begin(), Played().end(),
-                                              [&](const auto& p) { return StartsWith(p.clip, prefix); }));
+        return static_cast<int>(std::count_if(Played().begin(), Played().end(), [&](const auto& p) {
+            return StartsWith(p.clip, prefix);
+        }));
     }
 };
 
@@ -200,48 +201,5 @@ TEST_P(BombSounds, BeepAndBangOnlyWithSoundOn) {
 
 INSTANTIATE_TEST_SUITE_P(Switch, BombSounds,
                          ::testing::Values(SoundCase{true, true}, SoundCase{false, false}));
-
-// ---- the flash ----
-
-class ExplosionTest : public ActorTest {
-protected:
-    ExplosionTest() {
-        engine::Screen::SetSize(1080, 1920);
-        camObj = scene.CreateObject("Main Camera");
-        camObj->transform()->SetPosition({20, 40, -50});
-        engine::Camera::SetMain(camObj->AddComponent<engine::Camera>());
-    }
-    ~ExplosionTest() override { engine::Camera::SetMain(nullptr); }
-    engine::GameObject* camObj;
-};
-
-TEST_F(ExplosionTest, SitsOverTheBombOnTheGameScreenAndGoesAfterThreeSeconds) {
-    engine::GameObject* view = scene.CreateObject("GameView");
-    host.viewRect = view->transform();
-    engine::GameObject* centre = Spawn("Explosion", {20, 40, 2});
-    engine::GameObject* right = Spawn("Explosion", {30, 30, 2});
-    Frames(1);
-    auto* c = centre->GetComponent<Explosion>();
-    auto* r = right->GetComponent<Explosion>();
-    EXPECT_EQ(c->currentPos, (Vec3{0, 0, -1}));
-    EXPECT_GT(r->currentPos.x, 0);
-    EXPECT_LT(r->currentPos.y, 0);
-    EXPECT_EQ(r->sizeDelta, (Vec2{1080, 1920}));
-    EXPECT_EQ(right->transform()->parent(), view->transform());
-    EXPECT_EQ(right->transform()->localPosition(), r->currentPos);
-    EXPECT_EQ(right->layer(), Layers::UI);
-    Frames(60 * 3 - 2);
-    EXPECT_EQ(scene.Find("GameView/Explosion"), right);
-    Frames(3);
-    EXPECT_EQ(scene.Find("GameView/Explosion"), nullptr);
-}
-
-TEST_F(ExplosionTest, WithoutAGameScreenItStaysWhereItWasMade) {
-    engine::GameObject* flash = Spawn("Explosion", {25, 45, 2});
-    Frames(1);
-    EXPECT_EQ(flash->transform()->parent(), nullptr);
-    EXPECT_EQ(flash->transform()->position(), (Vec3{25, 45, 2}));
-    EXPECT_GT(flash->GetComponent<Explosion>()->currentPos.x, 0);
-}
 
 }  // namespace

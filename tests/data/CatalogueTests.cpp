@@ -51,9 +51,9 @@ struct NextCase {
 // Before anything is unlocked every later stage is locked.
 TEST_F(CatalogueTest, NextLevelInRunningOrder) {
     const NextCase cases[] = {
-        {1000, false, 1001}, {1001, true, 1002}, {1002, false, 0},    {1002, true, 0},
-        {3005, false, 3002}, {3001, false, 3002}, {3003, false, 0},   {5001, false, 5000},
-        {5000, true, 0},     {1150, true, 0},     {424242, true, 0},  {4000, false, 0},
+        {1000, false, 1001}, {1001, true, 1002},  {1002, false, 0},  {1002, true, 0},
+        {3005, false, 3002}, {3001, false, 3002}, {3003, false, 0},  {5001, false, 5000},
+        {5000, true, 0},     {1150, true, 0},     {424242, true, 0}, {4000, false, 0},
     };
     for (const NextCase& c : cases) {
         EXPECT_EQ(db->FindNextLevelIDInStage(c.level, c.checkNextStage), c.expected)
@@ -74,8 +74,8 @@ TEST_F(CatalogueTest, NextLevelPastTheStageEndIsTheFirstOfTheNextUnlockedStage) 
 
 TEST_F(CatalogueTest, LevelNames) {
     const std::pair<int, const char*> cases[] = {
-        {1000, "Level 1 - 1"},     {1002, "Level 1 - 3"},     {3005, "Level 3 - 1"},
-        {3002, "Level 3 - 2"},     {3003, "Level 3 - 3"},     {5001, "Level 5 - 1"},
+        {1000, "Level 1 - 1"},    {1002, "Level 1 - 3"},    {3005, "Level 3 - 1"},
+        {3002, "Level 3 - 2"},    {3003, "Level 3 - 3"},    {5001, "Level 5 - 1"},
         {3001, "Level ID: 3001"}, {1150, "Level ID: 1150"}, {424242, "Level ID: 424242"},
     };
     for (auto [level, name] : cases) EXPECT_EQ(db->GetNameOfLevel(level), name) << level;

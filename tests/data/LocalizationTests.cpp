@@ -18,7 +18,7 @@ struct LanguageCase {
 };
 
 class LocalizationTest : public DbTest {
-protected:
+  protected:
     void SetUp() override {
         DbTest::SetUp();
         ASSERT_EQ(LocalizationManager::instance, nullptr);
@@ -29,11 +29,20 @@ protected:
 
 TEST_F(LocalizationTest, LanguageComesFromTheFirstSystemLocaleOrTheOverride) {
     const LanguageCase cases[] = {
-        {{"de_DE"}, "", "de"},         {{"de-AT.UTF-8"}, "", "de"}, {{"sv_SE@euro"}, "", "sv"},
-        {{"zh_CN"}, "", "zh"},         {{"ZH-tw"}, "", "zh"},       {{"ja"}, "", "ja"},
-        {{"nl_NL"}, "", "en"},         {{"nl", "de"}, "", "en"},    {{}, "", "en"},
-        {{"C"}, "", "en"},             {{"de"}, "fr", "fr"},        {{"de"}, "PT-br", "pt"},
-        {{"de"}, "xx", "de"},          {{}, "ko", "ko"},
+        {{"de_DE"}, "", "de"},
+        {{"de-AT.UTF-8"}, "", "de"},
+        {{"sv_SE@euro"}, "", "sv"},
+        {{"zh_CN"}, "", "zh"},
+        {{"ZH-tw"}, "", "zh"},
+        {{"ja"}, "", "ja"},
+        {{"nl_NL"}, "", "en"},
+        {{"nl", "de"}, "", "en"},
+        {{}, "", "en"},
+        {{"C"}, "", "en"},
+        {{"de"}, "fr", "fr"},
+        {{"de"}, "PT-br", "pt"},
+        {{"de"}, "xx", "de"},
+        {{}, "ko", "ko"},
     };
     for (const LanguageCase& c : cases) {
         LocalizationManager manager;

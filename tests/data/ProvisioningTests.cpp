@@ -160,6 +160,7 @@ TEST_F(ProvisionRunsTest, NewerCatalogueCarriesStatisticsAndDeviceSolutionsOver)
     db->DidSolveLevel(1001);
     db->UnlockLevel(2000);
     db->UpdateSolution(1002, mine, "2026-02-02 00:00:00", 0);
+    db->UpdateSolution(1001, mine, "2026-02-03 00:00:00", 0);  // over a shipped one
     // An uploaded change is the server's business: the new catalogue's copy wins.
     db->UpdateSolution(1000, mine, "2026-02-02 00:00:00", 1);
     db.reset();
@@ -176,6 +177,8 @@ TEST_F(ProvisionRunsTest, NewerCatalogueCarriesStatisticsAndDeviceSolutionsOver)
     ASSERT_TRUE(db->GetLevelSolution(1002));
     EXPECT_EQ(db->GetLevelSolution(1002)->solution, mine);
     EXPECT_EQ(db->GetLevelSolution(1002)->uploaded, 0);
+    EXPECT_EQ(db->GetLevelSolution(1001)->solution, mine);
+    EXPECT_EQ(db->GetLevelSolution(1001)->last_change, "2026-02-03 00:00:00");
     EXPECT_EQ(db->GetLevelSolution(1000)->solution, shippedSolution);
     EXPECT_FALSE(db->DidSolveLevel(1001));
     EXPECT_EQ(keeper.score, 1);

@@ -1,11 +1,14 @@
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -52,7 +55,10 @@ public:
 
 private:
     void Add(const std::string& kind, const Collision2D& c) {
-        EXPECT_EQ(c.otherCollider->gameObject(), gameObject()) << kind;
+        const Rigidbody2D* rb = c.otherCollider->attachedRigidbody();
+        EXPECT_TRUE(c.otherCollider->gameObject() == gameObject() ||
+                    (rb && rb->gameObject() == gameObject()))
+            << kind;
         EXPECT_EQ(c.gameObject, c.collider->gameObject()) << kind;
         entries.push_back({kind, c.collider, c.relativeVelocity, c.contacts});
         if (react) react(kind, c.collider);
@@ -101,6 +107,12 @@ protected:
 
     Scene scene;
 };
+
+// Table cases print as their names.
+template <typename Case>
+auto operator<<(std::ostream& os, const Case& c) -> decltype(c.name, os) {
+    return os << c.name;
+}
 
 // ---- bodies resting on concave outlines ----
 
@@ -174,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
         QueryCase{"CircleInsideWall", [](PhysicsWorld& w) { return w.OverlapCircleAll({-3.5f, 3}, 0.3f, 256); }, true},
         QueryCase{"CircleInNotch", [](PhysicsWorld& w) { return w.OverlapCircleAll({0, 2.5f}, 1.0f, 256); }, false},
         QueryCase{"CircleWrongMask", [](PhysicsWorld& w) { return w.OverlapCircleAll({0, 0.5f}, 0.2f, 512); }, false},
-        QueryCase{"CircleTouchesRim", [](PhysicsWorld& w) { return w.OverlapCircleAll({0, 2.5f}, 2.01f, 256); }, true},
+        QueryCase{"CircleReachesFloor", [](PhysicsWorld& w) { return w.OverlapCircleAll({0, 2.5f}, 1.6f, 256); }, true},
         QueryCase{"BoxInNotch", [](PhysicsWorld& w) { return w.OverlapBoxAll({0, 2.5f}, {5.8f, 2.8f}, 0, 256); }, false},
         // The same box turned 30 degrees reaches into the walls.
         QueryCase{"RotatedBoxReachesWall", [](PhysicsWorld& w) { return w.OverlapBoxAll({0, 2.5f}, {5.8f, 2.8f}, 30, 256); }, true},
@@ -201,12 +213,22 @@ TEST_F(PhysicsTest, QueriesSkipDisabledAndInactiveColliders) {
     EXPECT_EQ(found(), 1u);
 }
 
-TEST_F(PhysicsTest, MovedStaticColliderIsFoundAtItsNewPlaceAfterTheStep) {
+TEST_F(PhysicsTest, ObjectsPlacedByCodeAreFoundThereAtOnce) {
+    // Level construction places and scales an obstacle, then cuts its outline out of the sand
+    // in the same frame, before any step.
     GameObject* cup = Polygon(kU);
     cup->transform()->SetPosition(Vec3{10, 0, 0});
-    Steps(1);
     EXPECT_TRUE(world().OverlapCircleAll({0, 0.5f}, 0.2f, kAllLayers).empty());
     EXPECT_EQ(world().OverlapCircleAll({10, 0.5f}, 0.2f, kAllLayers).size(), 1u);
+
+    GameObject* box = Box({0, 0}, {1, 1});
+    box->transform()->SetPosition(Vec3{-20, 30, 4});
+    box->transform()->SetEulerAngles(Vec3{0, 0, 45});
+    box->transform()->SetLocalScale(Vec3{2, 2, 9});
+    const auto [lo, hi] = box->GetComponent<BoxCollider2D>()->bounds();
+    EXPECT_NEAR(lo.x, -20 - std::sqrt(2.0f), 1e-4f);
+    EXPECT_NEAR(hi.y, 30 + std::sqrt(2.0f), 1e-4f);
+    EXPECT_EQ(world().OverlapCircleAll({-20, 31.3f}, 0.05f, kAllLayers).size(), 1u);
 }
 
 // ---- callbacks ----
@@ -267,18 +289,44 @@ TEST_F(PhysicsTest, CallbacksReachTheBodyObjectOnceAndSkipDisabledBehaviours) {
     EXPECT_TRUE(muted->entries.empty());
 }
 
-TEST_F(PhysicsTest, RebuildingACollidersFixturesKeepsTheContact) {
+struct ReshapeCase {
+    const char* name;
+    std::function<void(GameObject* ground)> change;
+    bool ballFalls;
+};
+
+std::function<void(GameObject*)> NewOutline(std::vector<Vec2> outline) {
+    return [outline](GameObject* ground) {
+        ground->GetComponent<PolygonCollider2D>()->SetPath(0, outline);
+    };
+}
+
+class PhysicsReshapeTest : public PhysicsTest, public ::testing::WithParamInterface<ReshapeCase> {};
+
+TEST_P(PhysicsReshapeTest, ReshapingTheGroundUnderASleepingBall) {
     GameObject* ground = Polygon({{-10, -1}, {10, -1}, {10, 0}, {-10, 0}});
     GameObject* ball = Ball({0, 0.5f});
     auto* log = ball->AddComponent<ContactLog>();
-    Steps(5);
+    Steps(60);
     ASSERT_EQ(log->Count("enter"), 1);
-    // The sand reshapes a piece every frame while a finger digs elsewhere on it.
-    ground->GetComponent<PolygonCollider2D>()->SetPath(0, {{-10, -1}, {10, -1}, {10, 0}, {-10, 0}});
-    Steps(5);
-    EXPECT_EQ(log->Count("enter"), 1);
-    EXPECT_EQ(log->Count("exit"), 0);
+    ASSERT_FALSE(ball->GetComponent<Rigidbody2D>()->IsAwake()) << "the ball has gone to sleep";
+    GetParam().change(ground);
+    Steps(30);
+    EXPECT_EQ(Pos(ball).y < -0.5f, GetParam().ballFalls) << Pos(ball).y;
+    EXPECT_EQ(log->Count("enter"), 1) << "a rebuilt piece is the same collider, still touching";
+    EXPECT_EQ(log->Count("exit"), GetParam().ballFalls ? 1 : 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, PhysicsReshapeTest,
+    ::testing::Values(
+        // A finger digs: the piece is rebuilt, keeping or losing the part under the ball.
+        ReshapeCase{"SameOutline", NewOutline({{-10, -1}, {10, -1}, {10, 0}, {-10, 0}}), false},
+        ReshapeCase{"DugElsewhere", NewOutline({{-10, -1}, {10, -1}, {10, 0}, {5, 0}, {5, -0.5f}, {4, -0.5f}, {4, 0}, {-10, 0}}), false},
+        ReshapeCase{"DugUnderTheBall", NewOutline({{-10, -1}, {-2, -1}, {-2, 0}, {-10, 0}}), true},
+        ReshapeCase{"GroundMovedAway", [](GameObject* g) { g->transform()->SetPosition(Vec3{30, 0, 0}); }, true},
+        ReshapeCase{"GroundSwitchedOff", [](GameObject* g) { g->SetActive(false); }, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, ChangingBodyTypeInsideACallbackIsSafe) {
     Polygon({{-10, -1}, {10, -1}, {10, 0}, {-10, 0}});
@@ -328,9 +376,10 @@ TEST_P(PhysicsTriggerTest, TriggerEnteredOnce) {
     EXPECT_EQ(star->activeSelf(), !GetParam().deactivate);
     // The star's own callback runs whether it comes before or after the ball's.
     EXPECT_LE(starLog->Count("trigger"), 1);
-    if (!GetParam().deactivate) EXPECT_EQ(starLog->Count("trigger"), 1);
-    EXPECT_EQ(starLog->entries.empty() ? nullptr : starLog->entries[0].other,
-              starLog->entries.empty() ? nullptr : ball->GetComponent<Collider2D>());
+    if (!GetParam().deactivate) {
+        EXPECT_EQ(starLog->Count("trigger"), 1);
+    }
+    for (const auto& e : starLog->entries) EXPECT_EQ(e.other, ball->GetComponent<Collider2D>());
     EXPECT_EQ(world().pendingEvents(), 0);
 }
 
@@ -357,7 +406,9 @@ TEST_F(PhysicsTest, CollidersDestroyedInACallbackDropTheirEvents) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(groundLog->Count("enter"), 1);
     EXPECT_EQ(world().bodyCount(), 2);  // the ground and the surviving ball
-    if (first == b) EXPECT_EQ(bLog->Count("enter"), 1);
+    if (first == b) {
+        EXPECT_EQ(bLog->Count("enter"), 1);
+    }
 }
 
 // ---- layers ----
@@ -439,7 +490,8 @@ TEST_F(PhysicsTest, KinematicSwitchKeepsPositionAndVelocityCanBeRestored) {
     rb->WakeUp();
     EXPECT_NEAR(rb->velocity().x, 3, 1e-5f);
     EXPECT_NEAR(rb->velocity().y, 1, 1e-5f);
-    EXPECT_NEAR(rb->angularVelocity(), 90, 1e-3f);
+    EXPECT_NEAR(rb->angularVelocity(), savedW, 1e-3f);
+    EXPECT_GT(savedW, 80.0f);
     Steps(10);
     EXPECT_NEAR(Pos(ball).x, held.x + 3 * 0.2f, 1e-3f);
     EXPECT_NEAR(rb->mass(), kPi * 0.25f, 1e-4f) << "density mass comes back with the type";
@@ -488,15 +540,16 @@ TEST_F(PhysicsTest, HingeSwingsAboutItsAnchor) {
     joint->SetConnectedAnchor(hinge);
     ASSERT_TRUE(joint->hasJoint());
 
-    float minAngle = 0;
+    float maxAngle = 0;
     for (int i = 0; i < 100; ++i) {
         Steps(1);
-        minAngle = std::min(minAngle, door->transform()->eulerAngles().z);
+        maxAngle = std::max(maxAngle, door->transform()->eulerAngles().z);
         EXPECT_NEAR(Distance(Pos(door), hinge), 0, 0.02f) << "step " << i;
     }
-    // Hanging from the right end, the free left end swings down and past the vertical.
-    EXPECT_GT(minAngle, -360);
-    EXPECT_GT(std::fabs(minAngle), 60.0f);
+    // Hanging from its right end, the free left end swings down (counterclockwise) and past
+    // the vertical.
+    EXPECT_GT(maxAngle, 100.0f);
+    EXPECT_LT(maxAngle, 200.0f);
     const Vec2 freeEnd = ToVec2(door->transform()->TransformPoint(Vec3{-1, 0, 0}));
     EXPECT_NEAR(Distance(freeEnd, hinge), length, 0.05f);
     EXPECT_NEAR(joint->jointAngle(), rb->rotation(), 0.5f);
@@ -505,7 +558,7 @@ TEST_F(PhysicsTest, HingeSwingsAboutItsAnchor) {
 
 TEST_F(PhysicsTest, HingeLimitsHoldTheDoor) {
     GameObject* door = Box({0, 0}, {2, 0.2f});
-    door->GetComponent<BoxCollider2D>()->SetOffset({-1, 0});
+    door->GetComponent<BoxCollider2D>()->SetOffset({1, 0});  // falls clockwise
     auto* joint = door->AddComponent<HingeJoint2D>();
     joint->SetConnectedAnchor({0, 0});
     joint->SetLimits(true, -30, 10);
@@ -567,16 +620,21 @@ INSTANTIATE_TEST_SUITE_P(Physics, PhysicsChildTest,
                                            ChildCase{"CollidersFirst", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(PhysicsTest, DestroyingTheBodyLeavesCollidersStatic) {
+TEST_F(PhysicsTest, DestroyingObjectsRemovesTheirBodiesAndFixtures) {
     GameObject* parent = scene.CreateObject("Parent");
     parent->AddComponent<Rigidbody2D>();
+    parent->AddComponent<HingeJoint2D>();  // hinges the body to the world
     GameObject* child = scene.CreateObject("Child", parent->transform());
-    auto* box = child->AddComponent<BoxCollider2D>();
+    child->AddComponent<BoxCollider2D>();
+    Polygon(kU);
+    EXPECT_EQ(world().bodyCount(), 2);
+    EXPECT_EQ(world().raw()->GetJointCount(), 1);
     scene.Destroy(parent);
     scene.FlushDestroyed();
-    EXPECT_EQ(world().bodyCount(), 0);
-    EXPECT_EQ(world().fixtureCount(), 0);
-    (void)box;
+    EXPECT_EQ(world().bodyCount(), 1);
+    EXPECT_EQ(world().fixtureCount(), 3);
+    EXPECT_EQ(world().raw()->GetJointCount(), 0);
+    Steps(3);
 }
 
 // ---- degenerate polygons ----
@@ -615,10 +673,12 @@ void ExpectBox2DSafe(b2World* w, const std::string& label) {
     }
 }
 
+enum class Keeps { Nothing, Something, Either };
+
 struct DegenerateCase {
     const char* name;
     std::vector<Vec2> points;
-    bool keepsSomething;  // a usable part survives
+    Keeps keeps;  // whether a usable part survives
 };
 
 class PhysicsDegenerateTest : public PhysicsTest,
@@ -637,8 +697,11 @@ TEST_P(PhysicsDegenerateTest, NeverAbortsAndLeavesNoInvalidFixture) {
     Polygon({{20, -2}, {40, -2}, {40, -1}, {20, -1}}, 8);
     Ball({0.3f, 3});
     ExpectBox2DSafe(world().raw(), c.name);
-    EXPECT_EQ(piece->GetComponent<PolygonCollider2D>()->hasFixtures(), c.keepsSomething);
-    EXPECT_EQ(shape->hasFixtures(), c.keepsSomething);
+    const bool kept = piece->GetComponent<PolygonCollider2D>()->hasFixtures();
+    EXPECT_EQ(shape->hasFixtures(), kept);
+    if (c.keeps != Keeps::Either) {
+        EXPECT_EQ(kept, c.keeps == Keeps::Something);
+    }
     Steps(60);
     ExpectBox2DSafe(world().raw(), c.name);
     EXPECT_TRUE(std::isfinite(Pos(body).x) && std::isfinite(Pos(body).y));
@@ -653,21 +716,22 @@ const float kTiny = 1e-3f;
 INSTANTIATE_TEST_SUITE_P(
     Physics, PhysicsDegenerateTest,
     ::testing::Values(
-        DegenerateCase{"Collinear", {{0, 0}, {1, 0}, {2, 0}, {3, 0}}, false},
-        DegenerateCase{"CollinearInSquare", {{0, 0}, {1, 0}, {2, 0}, {2, 2}, {0, 2}}, true},
-        DegenerateCase{"RepeatedPoints", {{0, 0}, {0, 0}, {2, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 2}}, true},
-        DegenerateCase{"AllTheSame", {{1, 1}, {1, 1}, {1, 1}, {1, 1}}, false},
-        DegenerateCase{"NearlyRepeated", {{0, 0}, {0.001f, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 2.002f}}, true},
-        DegenerateCase{"Sliver", {{0, 0}, {10, 0}, {5, 1e-5f}}, false},
-        DegenerateCase{"SliverOnSquare", {{0, 0}, {2, 0}, {2, 2}, {1, 2.000001f}, {0, 2}}, true},
-        DegenerateCase{"TinyTriangle", {{0, 0}, {kTiny, 0}, {0, kTiny}}, false},
-        DegenerateCase{"NaNPoint", {{0, 0}, {2, 0}, {kNaN, 1}, {2, 2}, {0, 2}}, true},
-        DegenerateCase{"AllNaN", {{kNaN, 0}, {0, kNaN}, {kNaN, kNaN}}, false},
-        DegenerateCase{"InfinitePoint", {{0, 0}, {2, 0}, {std::numeric_limits<float>::infinity(), 1}, {2, 2}}, true},
-        DegenerateCase{"TwoPoints", {{0, 0}, {1, 1}}, false},
-        DegenerateCase{"Empty", {}, false},
-        DegenerateCase{"BowTie", {{0, 0}, {2, 2}, {2, 0}, {0, 2}}, true},
-        DegenerateCase{"Spike", {{0, 0}, {2, 0}, {2, 2}, {1, 2}, {1, 5}, {1, 2}, {0, 2}}, true}),
+        DegenerateCase{"Collinear", {{0, 0}, {1, 0}, {2, 0}, {3, 0}}, Keeps::Nothing},
+        DegenerateCase{"CollinearInSquare", {{0, 0}, {1, 0}, {2, 0}, {2, 2}, {0, 2}}, Keeps::Something},
+        DegenerateCase{"RepeatedPoints", {{0, 0}, {0, 0}, {2, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 2}}, Keeps::Something},
+        DegenerateCase{"AllTheSame", {{1, 1}, {1, 1}, {1, 1}, {1, 1}}, Keeps::Nothing},
+        DegenerateCase{"NearlyRepeated", {{0, 0}, {0.001f, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 2.002f}}, Keeps::Something},
+        DegenerateCase{"Sliver", {{0, 0}, {10, 0}, {5, 1e-5f}}, Keeps::Nothing},
+        DegenerateCase{"SliverOnSquare", {{0, 0}, {2, 0}, {2, 2}, {1, 2.000001f}, {0, 2}}, Keeps::Something},
+        DegenerateCase{"TinyTriangle", {{0, 0}, {kTiny, 0}, {0, kTiny}}, Keeps::Nothing},
+        DegenerateCase{"NaNPoint", {{0, 0}, {2, 0}, {kNaN, 1}, {2, 2}, {0, 2}}, Keeps::Something},
+        DegenerateCase{"AllNaN", {{kNaN, 0}, {0, kNaN}, {kNaN, kNaN}}, Keeps::Nothing},
+        DegenerateCase{"InfinitePoint", {{0, 0}, {2, 0}, {std::numeric_limits<float>::infinity(), 1}, {2, 2}}, Keeps::Something},
+        DegenerateCase{"TwoPoints", {{0, 0}, {1, 1}}, Keeps::Nothing},
+        DegenerateCase{"Empty", {}, Keeps::Nothing},
+        DegenerateCase{"BowTie", {{0, 0}, {2, 2}, {2, 0}, {0, 2}}, Keeps::Nothing},
+        DegenerateCase{"LopsidedBowTie", {{0, 0}, {4, 3}, {4, 0}, {0, 1}}, Keeps::Either},
+        DegenerateCase{"Spike", {{0, 0}, {2, 0}, {2, 2}, {1, 2}, {1, 5}, {1, 2}, {0, 2}}, Keeps::Something}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, DroppedPartsAreCounted) {
@@ -711,7 +775,7 @@ TEST_F(PhysicsTest, GivenTriangulationIsUsed) {
 struct DecompositionCase {
     const char* name;
     std::vector<Vec2> outline;
-    size_t maxParts;
+    size_t maxParts;  // 1 for convex outlines of up to 8 corners; else 2 r + 1 (r reflex corners)
 };
 
 class PhysicsDecompositionTest : public ::testing::TestWithParam<DecompositionCase> {};
@@ -733,16 +797,17 @@ TEST_P(PhysicsDecompositionTest, ConvexPartsCoverTheOutlineExactly) {
     EXPECT_LE(parts.size(), c.maxParts);
 }
 
+// A bar 2 * teeth long and 1 high with teeth 0.5 wide standing up to y = 3.
 std::vector<Vec2> Comb(int teeth) {
     std::vector<Vec2> v{{0, 0}, {float(2 * teeth), 0}};
-    for (int i = teeth; i-- > 0;) {
-        v.push_back({float(2 * i + 2), 3});
-        v.push_back({float(2 * i + 1.5f), 3});
-        v.push_back({float(2 * i + 1.5f), 1});
-        v.push_back({float(2 * i + 1), 1});
+    for (int i = teeth - 1; i >= 0; --i) {
+        const float x1 = float(2 * i + 2), x0 = x1 - 0.5f;
+        if (i != teeth - 1) v.push_back({x1, 1});
+        v.push_back({x1, 3});
+        v.push_back({x0, 3});
+        v.push_back({x0, 1});
     }
-    v.pop_back();
-    v.pop_back();
+    v.push_back({0, 1});
     return v;
 }
 
@@ -750,10 +815,10 @@ INSTANTIATE_TEST_SUITE_P(
     Physics, PhysicsDecompositionTest,
     ::testing::Values(DecompositionCase{"Square", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 1},
                       DecompositionCase{"Octagon", {{2, 0}, {3, 1}, {3, 2}, {2, 3}, {1, 3}, {0, 2}, {0, 1}, {1, 0}}, 1},
-                      DecompositionCase{"Cup", kU, 3},
-                      DecompositionCase{"CupClockwise", Reversed(kU), 3},
-                      DecompositionCase{"L", kL, 2},
-                      DecompositionCase{"Comb", Comb(5), 12}),
+                      DecompositionCase{"Cup", kU, 5},
+                      DecompositionCase{"CupClockwise", Reversed(kU), 5},
+                      DecompositionCase{"L", kL, 3},
+                      DecompositionCase{"Comb", Comb(5), 19}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- determinism ----

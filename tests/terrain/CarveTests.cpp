@@ -31,11 +31,13 @@ TEST(Carve, BandThroughTheMiddleSplitsInTwo) {
 }
 
 TEST(Carve, CutterCoveringEverythingLeavesNothing) {
-    EXPECT_TRUE(TerrainService::Carve(kSquare, Cutters::GetCutterTouchPath({2, 2}, {2, 2}, 3)).empty());
+    EXPECT_TRUE(
+        TerrainService::Carve(kSquare, Cutters::GetCutterTouchPath({2, 2}, {2, 2}, 3)).empty());
 }
 
 TEST(Carve, CutterElsewhereGivesTheOutlineBack) {
-    const Paths out = TerrainService::Carve(kSquare, Cutters::GetCutterTouchPath({20, 20}, {20, 20}, 3));
+    const Paths out =
+        TerrainService::Carve(kSquare, Cutters::GetCutterTouchPath({20, 20}, {20, 20}, 3));
     ASSERT_EQ(out.size(), 1u);
     EXPECT_DOUBLE_EQ(ClipperLib::Area(out[0]), 160000);
     EXPECT_TRUE(std::is_permutation(out[0].begin(), out[0].end(), kSquare.begin()));
@@ -63,7 +65,8 @@ TEST(Carve, TwoHolesAreBothOpened) {
     const Paths a = TerrainService::Carve(kSquare, twoHoles);
     Paths all;
     for (const Path& p : a) {
-        const Paths b = TerrainService::Carve(p, Cutters::GetCutterBoxPath({3, 3}, {0.5f, 0.5f}, 0));
+        const Paths b =
+            TerrainService::Carve(p, Cutters::GetCutterBoxPath({3, 3}, {0.5f, 0.5f}, 0));
         all.insert(all.end(), b.begin(), b.end());
     }
     for (const Path& p : all) {
@@ -105,6 +108,24 @@ TEST(Carve, TinyFragmentsCountAsGone) {
     const Path cut{{5, -10}, {410, -10}, {410, 410}, {-10, 410}, {-10, 5}, {5, 5}};
     const Paths out = TerrainService::Carve(kSquare, cut);
     EXPECT_TRUE(out.empty());
+}
+
+TEST(Carve, SliversCountAsGone) {
+    // Big enough by area, but far too thin to draw or to collide with.
+    const Path slivers[] = {
+        {{0, 0}, {3000, 1000}, {3001, 1000}, {1, 0}},  // slanted strip, 0.3 path units across
+        {{0, 0}, {400, 0}, {200, 1}},                  // flat triangle, 1 path unit high
+    };
+    for (const Path& s : slivers) {
+        EXPECT_GE(std::fabs(ClipperLib::Area(s)), TerrainService::kMinPieceArea * 1e4);
+        EXPECT_TRUE(
+            TerrainService::Carve(s, Cutters::GetCutterTouchPath({0, 0}, {0, 0}, 0.05f)).empty());
+    }
+    // A strip 3 path units across stays.
+    const Path strip{{0, 0}, {400, 0}, {400, 3}, {0, 3}};
+    EXPECT_EQ(
+        TerrainService::Carve(strip, Cutters::GetCutterTouchPath({0, 0}, {0, 0}, 0.005f)).size(),
+        1u);
 }
 
 TEST(Carve, DegenerateCuttersChangeNothing) {

@@ -12,7 +12,9 @@ using engine::Vec2;
 
 namespace {
 
-double Dist(const IntPoint& p, double cx, double cy) { return std::hypot(p.X - cx, p.Y - cy); }
+double Dist(const IntPoint& p, double cx, double cy) {
+    return std::hypot(p.X - cx, p.Y - cy);
+}
 
 TEST(CutterTouchPath, PointCountsFollowTheRadius) {
     struct Case {
@@ -59,11 +61,12 @@ TEST(CutterTouchPath, SamePointGivesARegular34Gon) {
 TEST(CutterTouchPath, EveryDirectionRunsCounterclockwise) {
     for (int deg = 0; deg < 360; deg += 30) {
         const float r = static_cast<float>(deg) * engine::kDegToRad;
-        const Path p = Cutters::GetCutterTouchPath({5 + 2 * std::cos(r), 5 + 2 * std::sin(r)},
-                                                   {5, 5}, 3.0f);
+        const Path p =
+            Cutters::GetCutterTouchPath({5 + 2 * std::cos(r), 5 + 2 * std::sin(r)}, {5, 5}, 3.0f);
         EXPECT_TRUE(ClipperLib::Orientation(p)) << deg;
         // A circle of radius 300 and a 200 x 600 band, less what the inscribed polygon misses.
-        EXPECT_NEAR(ClipperLib::Area(p), M_PI * 300 * 300 + 200 * 600, 0.02 * (M_PI * 300 * 300)) << deg;
+        EXPECT_NEAR(ClipperLib::Area(p), M_PI * 300 * 300 + 200 * 600, 0.02 * (M_PI * 300 * 300))
+            << deg;
     }
 }
 
@@ -128,7 +131,8 @@ TEST(CutterRoundedCorner, ArcThenTheEnclosingCorner) {
         int angle;
         IntPoint corner;  // relative to the centre, R = 125
     };
-    const Case cases[] = {{0, {125, 125}}, {90, {-125, 125}}, {180, {-125, -125}}, {270, {125, -125}}};
+    const Case cases[] = {
+        {0, {125, 125}}, {90, {-125, 125}}, {180, {-125, -125}}, {270, {125, -125}}};
     const double cx = 675, cy = 675;  // (6.75, 6.75)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.angle);

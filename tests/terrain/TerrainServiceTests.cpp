@@ -19,7 +19,7 @@ using Zandor::Poly;
 namespace {
 
 class CutTest : public terrain_test::TerrainScene {
-protected:
+  protected:
     // Sum of the outlines' areas from their integer points, square world units.
     double ExactLiveArea() const {
         double a = 0;
@@ -70,8 +70,8 @@ TEST_F(CutTest, WholeRemovalSwitchesThePieceOffAndOutOfCollisions) {
 TEST_F(CutTest, UntouchedPieceKeepsItsOutline) {
     Poly* p = MakePiece(0, 0);
     const Path before = p->path;
-    const float removed = service.cutHole({20, 20}, *p, Cutters::GetCutterTouchPath({20, 20}, {20, 20}, 3),
-                                          true, 3);
+    const float removed =
+        service.cutHole({20, 20}, *p, Cutters::GetCutterTouchPath({20, 20}, {20, 20}, 3), true, 3);
     EXPECT_EQ(removed, 0.0f);
     EXPECT_EQ(p->path, before);
     EXPECT_TRUE(FakeEmitter::calls().empty());
@@ -104,12 +104,36 @@ TEST_F(CutTest, AnimatedCutsThrowSandAndRestartTheDigSound) {
     };
     const Case cases[] = {
         // About pi of sand: one grain.
-        {"round hole", [](TerrainService& s) { s.CutRoundHoleAt({2, 2}, 1, true); }, 1, 1, {2, 2}},
+        {"round hole",
+         [](TerrainService& s) {
+             s.CutRoundHoleAt({2, 2}, 1, true);
+         },
+         1,
+         1,
+         {2, 2}},
         // 8 square units: two grains, effect size 0.
-        {"box", [](TerrainService& s) { s.CutBoxHoleAt({2, 2}, {6, 2}, 0, true); }, 2, 0, {2, 2}},
-        {"line", [](TerrainService& s) { s.CutRoundedLine({-1, 2}, {5, 2}, 1, true); }, 2, 1, {5, 2}},
-                // Half of a 16-point star of radii 2 and 1 (about 3 square units): one grain.
-        {"explosion", [](TerrainService& s) { s.CutExplosionHoleAt({4, 2}, 2, 1); }, 1, 1.5f, {4, 2}},
+        {"box",
+         [](TerrainService& s) {
+             s.CutBoxHoleAt({2, 2}, {6, 2}, 0, true);
+         },
+         2,
+         0,
+         {2, 2}},
+        {"line",
+         [](TerrainService& s) {
+             s.CutRoundedLine({-1, 2}, {5, 2}, 1, true);
+         },
+         2,
+         1,
+         {5, 2}},
+        // Half of a 16-point star of radii 2 and 1 (about 3 square units): one grain.
+        {"explosion",
+         [](TerrainService& s) {
+             s.CutExplosionHoleAt({4, 2}, 2, 1);
+         },
+         1,
+         1.5f,
+         {4, 2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -233,7 +257,8 @@ TEST_F(CutTest, ExplosionClearsAStar) {
     service.CutExplosionHoleAt({20, 40}, 8, 5);
     for (Vec2 p : {Vec2{20, 40}, Vec2{24.5f, 40}, Vec2{20, 47.9f}, Vec2{15.6f, 40}})
         EXPECT_FALSE(SandAt(p)) << p.x << "," << p.y;
-    for (Vec2 p : {Vec2{20, 49}, Vec2{28.5f, 40}, Vec2{10, 40}}) EXPECT_TRUE(SandAt(p)) << p.x << "," << p.y;
+    for (Vec2 p : {Vec2{20, 49}, Vec2{28.5f, 40}, Vec2{10, 40}})
+        EXPECT_TRUE(SandAt(p)) << p.x << "," << p.y;
 }
 
 TEST_F(CutTest, NonFiniteInputIsIgnoredWithOneLogLine) {
@@ -244,18 +269,42 @@ TEST_F(CutTest, NonFiniteInputIsIgnoredWithOneLogLine) {
     auto* col = logo->AddComponent<engine::PolygonCollider2D>();
     col->SetPath(0, {{-1, -1}, {1, -1}, {1, 1}});
     const std::function<void()> calls[] = {
-        [&] { service.CutRoundHoleAt({nan, 2}, 1, true); },
-        [&] { service.CutRoundHoleAt({2, 2}, inf, true); },
-        [&] { service.CutBoxHoleAt({2, 2}, {nan, 1}, 0, true); },
-        [&] { service.CutBoxHoleAt({2, 2}, {1, 1}, inf, true); },
-        [&] { service.CutRoundedLine({2, 2}, {inf, 2}, 3, true); },
-        [&] { service.CutRoundedLine({2, -inf}, {2, 2}, 3, true); },
-        [&] { service.CutRoundedLine({2, 2}, {3, 3}, nan, true); },
-        [&] { service.CutPolygon({nan, 2}, *col, 1); },
-        [&] { service.CutPolygon({2, 2}, *col, inf); },
-        [&] { service.CutRoundedCorner({2, 2}, nan, 0); },
-        [&] { service.CutExplosionHoleAt({2, 2}, 8, nan); },
-        [&] { service.CutExplosionHoleAt({inf, 2}, 8, 5); },
+        [&] {
+            service.CutRoundHoleAt({nan, 2}, 1, true);
+        },
+        [&] {
+            service.CutRoundHoleAt({2, 2}, inf, true);
+        },
+        [&] {
+            service.CutBoxHoleAt({2, 2}, {nan, 1}, 0, true);
+        },
+        [&] {
+            service.CutBoxHoleAt({2, 2}, {1, 1}, inf, true);
+        },
+        [&] {
+            service.CutRoundedLine({2, 2}, {inf, 2}, 3, true);
+        },
+        [&] {
+            service.CutRoundedLine({2, -inf}, {2, 2}, 3, true);
+        },
+        [&] {
+            service.CutRoundedLine({2, 2}, {3, 3}, nan, true);
+        },
+        [&] {
+            service.CutPolygon({nan, 2}, *col, 1);
+        },
+        [&] {
+            service.CutPolygon({2, 2}, *col, inf);
+        },
+        [&] {
+            service.CutRoundedCorner({2, 2}, nan, 0);
+        },
+        [&] {
+            service.CutExplosionHoleAt({2, 2}, 8, nan);
+        },
+        [&] {
+            service.CutExplosionHoleAt({inf, 2}, 8, 5);
+        },
     };
     for (size_t i = 0; i < std::size(calls); ++i) {
         SCOPED_TRACE(i);

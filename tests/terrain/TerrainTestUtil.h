@@ -1,8 +1,7 @@
 #pragma once
 // Geometry checks shared by the terrain tests.
-#include <polyclipping/clipper.hpp>
-
 #include <algorithm>
+#include <polyclipping/clipper.hpp>
 
 namespace terrain_test {
 
@@ -21,7 +20,8 @@ inline bool IsSimple(const ClipperLib::Path& p) {
                std::min(a.Y, b.Y) <= q.Y && q.Y <= std::max(a.Y, b.Y);
     };
     auto meet = [&](const IntPoint& a, const IntPoint& b, const IntPoint& c, const IntPoint& d) {
-        const int d1 = cross(c, d, a), d2 = cross(c, d, b), d3 = cross(a, b, c), d4 = cross(a, b, d);
+        const int d1 = cross(c, d, a), d2 = cross(c, d, b), d3 = cross(a, b, c),
+                  d4 = cross(a, b, d);
         if (d1 * d2 < 0 && d3 * d4 < 0) return true;
         return (d1 == 0 && onSegment(c, d, a)) || (d2 == 0 && onSegment(c, d, b)) ||
                (d3 == 0 && onSegment(a, b, c)) || (d4 == 0 && onSegment(a, b, d));

@@ -9,7 +9,9 @@ using engine::Vec2;
 
 namespace {
 
-float TwiceArea(Vec2 a, Vec2 b, Vec2 c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); }
+float TwiceArea(Vec2 a, Vec2 b, Vec2 c) {
+    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+}
 
 // Sum of the triangles' areas; every triangle must run counterclockwise.
 float CoveredArea(const std::vector<Vec2>& pts, const std::vector<int>& idx) {
@@ -76,8 +78,23 @@ TEST(TriangulatorTriangulate, ConcaveOutlinesAreCoveredExactly) {
     const Case cases[] = {
         {"L", {{0, 0}, {4, 0}, {4, 1}, {1, 1}, {1, 4}, {0, 4}}},
         {"U clockwise", {{0, 0}, {0, 4}, {1, 4}, {1, 1}, {3, 1}, {3, 4}, {4, 4}, {4, 0}}},
-        {"comb", {{0, 0}, {6, 0}, {6, 3}, {5, 3}, {5, 1}, {4, 1}, {4, 3}, {3, 3}, {3, 1},
-                  {2, 1}, {2, 3}, {1, 3}, {1, 1}, {0.5f, 1}, {0.5f, 3}, {0, 3}}},
+        {"comb",
+         {{0, 0},
+          {6, 0},
+          {6, 3},
+          {5, 3},
+          {5, 1},
+          {4, 1},
+          {4, 3},
+          {3, 3},
+          {3, 1},
+          {2, 1},
+          {2, 3},
+          {1, 3},
+          {1, 1},
+          {0.5f, 1},
+          {0.5f, 3},
+          {0, 3}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,9 +129,9 @@ TEST(TriangulatorInsideTriangle, EdgesAndCornersCountAsInside) {
         bool inside;
     };
     const Case cases[] = {
-        {{1, 1}, true},   {{2, 0}, true},    {{0, 2}, true},   {{2, 2}, true},
-        {{0, 0}, true},   {{4, 0}, true},    {{2.1f, 2.1f}, false},
-        {{-0.1f, 1}, false}, {{1, -0.1f}, false}, {{5, 5}, false},
+        {{1, 1}, true},      {{2, 0}, true},  {{0, 2}, true},        {{2, 2}, true},
+        {{0, 0}, true},      {{4, 0}, true},  {{2.1f, 2.1f}, false}, {{-0.1f, 1}, false},
+        {{1, -0.1f}, false}, {{5, 5}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.p.x) + "," + std::to_string(c.p.y));

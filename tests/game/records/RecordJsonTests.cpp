@@ -206,14 +206,27 @@ TEST(RecordJsonReadTest, EmptySoilListStaysEmpty) {
 TEST(RecordJsonReadTest, UnknownKeysAreIgnored) {
     LevelData level;
     std::string error;
+    // Unknown values may nest and may reuse known names; none of it is read.
     ASSERT_TRUE(RecordJson::FromJson(
-        R"({"version":3,"ballItems":[{"ballColor":1,"glow":{"a":[1,2]},"startPos":)"
-        R"({"x":1,"y":2,"z":3}}],"level_id":77,"comment":"hi"})",
+        R"({"version":3,"extra":{"level_id":"bad","ballItems":[{"ballColor":99}]},)"
+        R"("ballItems":[{"ballColor":1,"glow":{"a":[1,[2,{"x":"no"}]]},"startPos":)"
+        R"({"x":1,"y":2,"z":[3]}}],"level_id":77,"comment":"hi","tail":[[],{}]})",
         &level, &error))
         << error;
+    ASSERT_EQ(level.ballItems.size(), 1u);
     EXPECT_EQ(level.ballItems.at(0).ballColor, BallItem::BallColor::Yellow);
     EXPECT_EQ(level.ballItems.at(0).startPos, (engine::Vec2{1, 2}));
     EXPECT_EQ(level.level_id, 77);
+}
+
+TEST(RecordJsonReadTest, RepeatedKeyTakesTheLastValue) {
+    LevelData level;
+    ASSERT_TRUE(RecordJson::FromJson(
+        R"({"level_id":1,"ballItems":[{},{}],"level_id":2,"ballItems":[{"ballColor":2}]})",
+        &level));
+    EXPECT_EQ(level.level_id, 2);
+    ASSERT_EQ(level.ballItems.size(), 1u);
+    EXPECT_EQ(level.ballItems[0].ballColor, BallItem::BallColor::Blue);
 }
 
 struct BrokenCase {
@@ -237,7 +250,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BrokenCase{"Empty", "", "parse error"},
         BrokenCase{"Truncated", R"({"ballItems":[{"ballColor":1)", "parse error"},
-        BrokenCase{"NotAnObject", "[1,2]", "expected an object"},
+        BrokenCase{"NotAnObject", "[1,2]", "document: expected an object"},
+        BrokenCase{"Scalar", "42", "document: expected an object"},
+        BrokenCase{"TrailingText", R"({"level_id":1} x)", "parse error"},
+        BrokenCase{"ListOfLists", R"({"ballItems":[[]]})", "ballItems[0]: expected an object"},
+        BrokenCase{"NullInList", R"({"obstacles":[{},null]})", "obstacles[1]: expected an object"},
+        BrokenCase{"ObjectForId", R"({"level_id":{}})", "level_id: expected an integer"},
         BrokenCase{"ListIsNumber", R"({"ballItems":3})", "ballItems: expected a list"},
         BrokenCase{"IdIsText", R"({"level_id":"5"})", "level_id: expected an integer"},
         BrokenCase{"IdHasFraction", R"({"level_id":1.5})", "level_id: expected an integer"},

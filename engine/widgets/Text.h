@@ -1,0 +1,59 @@
+#pragma once
+// A label drawn with SDL2_ttf. The string is rendered once per change (text, size, font, wrap
+// width, outline) at the screen's pixel size into a texture of its own, then tinted by color.
+#include <string>
+
+#include "engine/render/Render.h"
+#include "engine/widgets/FontLibrary.h"
+#include "engine/widgets/Graphic.h"
+
+namespace engine {
+
+enum class TextAnchor {
+    UpperLeft, UpperCenter, UpperRight,
+    MiddleLeft, MiddleCenter, MiddleRight,
+    LowerLeft, LowerCenter, LowerRight,
+};
+
+class Text : public Graphic {
+public:
+    std::string text;  // UTF-8
+    float fontSize = 48;  // canvas units (pixels at the reference resolution)
+    TextAnchor alignment = TextAnchor::MiddleCenter;
+    bool wrap = false;     // break lines at the rectangle's width
+    bool bestFit = false;  // shrink (down to minSize) until the text fits the width
+    float minSize = 12;
+    std::string font;      // a font file; empty picks the default or the CJK font by the text
+    float outlineWidth = 0;  // canvas units
+    Color outlineColor{0.1f, 0.1f, 0.15f, 0.85f};
+    bool shadow = false;
+    Color shadowColor{0, 0, 0, 0.35f};
+    Vec2 shadowOffset{0, -4};  // canvas units
+
+    // Size of the text on one line at the current canvas scale, canvas units.
+    Vec2 preferredSize() const;
+
+    void Populate(UIDrawList& list, const Affine2& toScreen, const Rect& rect, float alpha,
+                  float canvasScale) override;
+
+private:
+    struct Key {
+        std::string text, font;
+        int face = 0, pixelSize = 0, wrapPx = 0, outlinePx = 0;
+        int align = 0;
+        Color outline;
+        bool operator==(const Key&) const = default;
+    };
+    int PixelSize(const Rect& rect, float canvasScale);
+    const FontChoice& Font();
+    void Refresh(const Key& key);
+
+    Key key_;
+    TexturePtr texture_;
+    // The font picked for `text` and `font` as they were when it was picked.
+    std::string chosenFor_, chosenFont_;
+    FontChoice chosen_;
+    bool hasChoice_ = false;
+};
+
+}  // namespace engine

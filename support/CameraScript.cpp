@@ -1,0 +1,35 @@
+#include "support/CameraScript.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/Render.h"
+#include "engine/widgets/Canvas.h"
+
+float CameraScript::FitDistance(float width, float a, float fovDeg) {
+    const float t = std::tan(fovDeg * 0.017453292f / 2);
+    return width / a / (2 * t);
+}
+
+void CameraScript::Start() {
+    aspect = 0;
+    Fit();
+}
+
+bool CameraScript::Fit() {
+    const int w = engine::Screen::width(), h = engine::Screen::height();
+    if (w <= 0 || h <= 0) return false;
+    const float a = std::min(static_cast<float>(w) / h, 0.5625f);
+    if (a == aspect) return false;
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) cam = gameObject()->GetComponent<engine::Camera>();
+    if (!cam) return false;
+    aspect = a;
+    // The camera stands at height d / 2.25: with the default field of view the bottom edge
+    // of the view then lies on the field's bottom at y = 0.
+    const float d = FitDistance(fWidth, a, cam->fieldOfView);
+    engine::Transform* self = transform();
+    self->SetPosition(engine::Vec3{cam->transform()->position().x, d / 2.25f, -d});
+    if (canvas) canvas->planeDistance = d - 20;
+    return true;
+}

@@ -1,0 +1,38 @@
+#include "support/SafeZone.h"
+
+#include "engine/widgets/RectTransform.h"
+
+SafeZone* SafeZone::instance = nullptr;
+
+SafeZone::~SafeZone() {
+    if (instance == this) instance = nullptr;
+}
+
+void SafeZone::Awake() {
+    if (!instance) instance = this;
+}
+
+void SafeZone::LateUpdate() {
+    if (auto* panel = gameObject()->GetComponent<engine::RectTransform>()) Apply(*panel);
+}
+
+void SafeZone::Apply(engine::RectTransform& panel) {
+    // Insets counted inward: offsetMin is (left, bottom), offsetMax is (-right, -top).
+    const engine::Rect r = panel.rect();
+    const engine::Vec2 lo = panel.offsetMin(), hi = panel.offsetMax();
+    const float w = r.width + lo.x - hi.x;
+    const float h = r.height + lo.y - hi.y;
+    if (w != lastWidth || h != lastHeight)
+        updated = false;
+    else if (updated)
+        return;
+    const bool tall = w > 0 && h / w > 2;
+    const float bottom = tall ? bottomMargin : 0, top = tall ? topMargin : 0;
+    // Kept as measured before the new insets apply: after a change the next pass sees a
+    // different height once more and settles on the frame after.
+    lastWidth = r.width;
+    lastHeight = r.height + bottom + top;
+    panel.SetOffsetMin(engine::Vec2{0, bottom});
+    panel.SetOffsetMax(engine::Vec2{0, -top});
+    updated = true;
+}

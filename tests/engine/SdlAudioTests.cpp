@@ -1,0 +1,199 @@
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <thread>
+
+#include "engine/audio/Audio.h"
+#include "engine/audio/SdlAudio.h"
+
+namespace {
+
+using engine::Audio;
+using engine::AudioClip;
+using engine::AudioClipPtr;
+using engine::AudioSource;
+
+AudioClipPtr Tone(const std::string& name, float seconds) {
+    std::vector<short> s(static_cast<size_t>(seconds * AudioClip::kRate));
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = static_cast<short>(8000 * std::sin(6.2831853 * 440.0 * i / AudioClip::kRate));
+    return std::make_shared<AudioClip>(name, std::move(s));
+}
+
+void Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+// Polls until `done` holds or `limit` seconds pass; returns whether it held.
+template <typename F>
+bool Within(double limit, F done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
+    while (std::chrono::steady_clock::now() < end) {
+        if (done()) return true;
+        Sleep(0.005);
+    }
+    return done();
+}
+
+// The real mixer on SDL's dummy driver, which consumes sound in real time without a device.
+class SdlAudioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        auto backend = engine::CreateSdlAudio();
+        ASSERT_NE(backend, nullptr) << "the dummy audio driver should always open";
+        // Installed globally so that sources going away tell this backend.
+        Audio::SetBackend(std::move(backend));
+    }
+    void TearDown() override { Audio::SetBackend(nullptr); }
+    engine::AudioBackend& backend() { return Audio::backend(); }
+};
+
+TEST_F(SdlAudioTest, OneShotEndsAndLoopKeepsGoingUntilStopped) {
+    AudioSource shot, loop;
+    shot.clip = Tone("shot", 0.05f);
+    loop.clip = Tone("loop", 0.05f);
+    loop.loop = true;
+    shot.Play();
+    loop.Play();
+    EXPECT_TRUE(shot.isPlaying());
+    EXPECT_TRUE(loop.isPlaying());
+    EXPECT_NE(shot.channel, loop.channel);
+    EXPECT_TRUE(Within(1.0, [&] { return !shot.isPlaying(); }));
+    EXPECT_TRUE(loop.isPlaying());
+    loop.Stop();
+    EXPECT_FALSE(loop.isPlaying());
+}
+
+TEST_F(SdlAudioTest, ReplayingASourceKeepsItsChannel) {
+    AudioSource a, b;
+    a.clip = b.clip = Tone("tone", 0.5f);
+    a.Play();
+    b.Play();
+    const int channel = a.channel;
+    a.Play();
+    EXPECT_EQ(a.channel, channel);
+    a.Stop();
+    EXPECT_FALSE(a.isPlaying());
+    EXPECT_TRUE(b.isPlaying());
+}
+
+TEST_F(SdlAudioTest, FinishedChannelGoesToAnotherSource) {
+    AudioSource a, b;
+    a.clip = Tone("short", 0.02f);
+    b.clip = Tone("long", 0.5f);
+    a.Play();
+    const int channel = a.channel;
+    ASSERT_TRUE(Within(1.0, [&] { return !a.isPlaying(); }));
+    b.Play();
+    EXPECT_EQ(b.channel, channel);  // the lowest free channel is reused
+    EXPECT_FALSE(a.isPlaying());
+    a.Stop();  // must not stop b, which now owns that channel
+    EXPECT_TRUE(b.isPlaying());
+}
+
+TEST_F(SdlAudioTest, PitchTwoPlaysInHalfTheTime) {
+    const AudioClipPtr clip = Tone("second", 1.0f);
+    AudioSource fast, normal;
+    fast.clip = normal.clip = clip;
+    fast.SetPitch(2.0f);
+    fast.Play();
+    normal.Play();
+    // A late audio thread only makes sounds end later, so the margin is all on one side.
+    EXPECT_TRUE(Within(0.85, [&] { return !fast.isPlaying(); }));
+    EXPECT_TRUE(normal.isPlaying());
+}
+
+TEST_F(SdlAudioTest, VolumeReachesTheChannelWhilePlaying) {
+    AudioSource s;
+    s.clip = Tone("tone", 0.5f);
+    s.SetVolume(0.5f);
+    s.Play();
+    ASSERT_GT(s.channel, 0);
+    EXPECT_EQ(Mix_Volume(s.channel, -1), MIX_MAX_VOLUME / 2);
+    s.SetVolume(0.25f);
+    EXPECT_EQ(Mix_Volume(s.channel, -1), MIX_MAX_VOLUME / 4);
+}
+
+TEST_F(SdlAudioTest, SoundSwitchStopsAndBlocksSources) {
+    AudioSource s;
+    s.clip = Tone("tone", 0.5f);
+    s.loop = true;
+    s.Play();
+    ASSERT_TRUE(s.isPlaying());
+    backend().SetSoundEnabled(false);
+    EXPECT_FALSE(s.isPlaying());
+    s.Play();
+    EXPECT_FALSE(s.isPlaying());
+    backend().SetSoundEnabled(true);
+    s.Play();
+    EXPECT_TRUE(s.isPlaying());
+}
+
+TEST_F(SdlAudioTest, MusicSwitchSilencesAndResumesTheMusic) {
+    const AudioClipPtr tune = Tone("tune", 0.1f);
+    backend().PlayMusic(tune, 0.8f);
+    EXPECT_TRUE(backend().IsMusicPlaying());
+    Sleep(0.3);  // longer than the clip: music loops
+    EXPECT_TRUE(backend().IsMusicPlaying());
+    backend().SetMusicEnabled(false);
+    EXPECT_FALSE(backend().IsMusicPlaying());
+    backend().PlayMusic(tune, 0.8f);  // asked while off: waits for the switch
+    EXPECT_FALSE(backend().IsMusicPlaying());
+    backend().SetMusicEnabled(true);
+    EXPECT_TRUE(backend().IsMusicPlaying());
+    backend().StopMusic();
+    EXPECT_FALSE(backend().IsMusicPlaying());
+    backend().SetMusicEnabled(false);
+    backend().SetMusicEnabled(true);
+    EXPECT_FALSE(backend().IsMusicPlaying());
+}
+
+TEST_F(SdlAudioTest, SoundsNeverTakeTheMusicChannel) {
+    backend().PlayMusic(Tone("tune", 0.5f), 1.0f);
+    const AudioClipPtr clip = Tone("tone", 1.0f);
+    std::vector<AudioSource> sources(80);
+    int playing = 0;
+    for (AudioSource& s : sources) {
+        s.clip = clip;
+        s.Play();
+        playing += s.isPlaying() ? 1 : 0;
+    }
+    EXPECT_EQ(playing, 63);  // 64 channels, one kept for the music
+    EXPECT_TRUE(backend().IsMusicPlaying());
+}
+
+TEST(NullAudioSwitches, NothingIsRecordedWhileSoundIsOff) {
+    engine::NullAudio audio;
+    AudioSource s;
+    s.clip = Tone("tone", 0.1f);
+    audio.Play(s);
+    ASSERT_EQ(audio.played().size(), 1u);
+    audio.SetSoundEnabled(false);
+    EXPECT_FALSE(audio.IsPlaying(s));
+    audio.Play(s);
+    EXPECT_EQ(audio.played().size(), 1u);
+    audio.SetSoundEnabled(true);
+    audio.Play(s);
+    EXPECT_EQ(audio.played().size(), 2u);
+    audio.Forget(s);
+}
+
+TEST(NullAudioSwitches, MusicAskedForWhileOffStartsWhenSwitchedOn) {
+    engine::NullAudio audio;
+    audio.SetMusicEnabled(false);
+    audio.PlayMusic(Tone("tune", 0.1f), 1.0f);
+    EXPECT_FALSE(audio.IsMusicPlaying());
+    EXPECT_EQ(audio.musicStarts(), 0);
+    audio.SetMusicEnabled(true);
+    EXPECT_TRUE(audio.IsMusicPlaying());
+    EXPECT_EQ(audio.musicStarts(), 1);
+    audio.StopMusic();
+    audio.SetMusicEnabled(false);
+    audio.SetMusicEnabled(true);
+    EXPECT_FALSE(audio.IsMusicPlaying());
+    EXPECT_EQ(audio.musicStarts(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,278 @@
+// Gameplay through the real engine: level construction, digging, deliveries, completion.
+#include <gtest/gtest.h>
+
+#include "actors/BallScript.h"
+#include "actors/BasketScript.h"
+#include "actors/BombScript.h"
+#include "actors/ObstacleScript.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Physics.h"
+#include "game/GameTestSupport.h"
+#include "support/PrefabManager.h"
+
+using namespace gametest;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+LevelData GridOnly(std::initializer_list<std::pair<int, int>> cells) {
+    LevelData d;
+    d.soilItems.assign(GameGlobals::soilColumns * GameGlobals::soilRows, false);
+    for (auto [c, r] : cells) d.soilItems[LevelData::SoilIndex(c, r)] = true;
+    return d;
+}
+
+class PlayTest : public GameFixture {};
+
+TEST_F(PlayTest, FullDefaultGridHas160PiecesOnNormalAndTallScreens) {
+    for (auto [w, h] : {std::pair{1080, 1920}, std::pair{1080, 2340}}) {
+        session.reset();
+        StartGame({{9101, LevelData{}}}, w, h);
+        session->EnterLevel(9101);
+        EXPECT_EQ(LivePieces().size(), 160u) << w << "x" << h;
+        EXPECT_NEAR(SandArea(), 160 * 16.0f, 0.5f);
+    }
+}
+
+TEST_F(PlayTest, TallScreensExtendSandThatReachesTheTop) {
+    LevelData full;
+    full.soilItems.assign(GameGlobals::soilColumns * GameGlobals::soilRows, true);
+    StartGame({{9102, full}}, 1080, 2340);
+    session->EnterLevel(9102);
+    EXPECT_EQ(LivePieces().size(), 220u);
+}
+
+TEST_F(PlayTest, RoundedInnerCornersOfTwoCellGrids) {
+    // Cells (0,0) and (1,1) meet at (8,8): both get a rounded corner there.
+    StartGame({{9103, GridOnly({{0, 0}, {1, 1}})}, {9104, GridOnly({{1, 0}, {0, 1}})}});
+    session->EnterLevel(9103);
+    int rounded = 0;
+    for (Zandor::Poly* p : LivePieces()) {
+        if (p->area < 15.99f) {
+            ++rounded;
+            EXPECT_GT(p->area, 15.5f) << "only a small sliver goes";
+        }
+    }
+    EXPECT_EQ(rounded, 2);
+
+    session->EnterLevel(9104);
+    for (Zandor::Poly* p : LivePieces()) EXPECT_NEAR(p->area, 16.0f, 1e-3f);
+}
+
+TEST_F(PlayTest, TwoBallsAndBasketsTakeTheirColours) {
+    LevelData d = FixtureLevel("two_balls_wall");
+    StartGame({{9105, d}});
+    session->EnterLevel(9105);
+    EXPECT_EQ(gm().totalBalls, 2);
+    EXPECT_EQ(gm().ballsLeft, 2);
+    auto balls = LevelComponents<BallScript>();
+    auto baskets = LevelComponents<BasketScript>();
+    ASSERT_EQ(balls.size(), 2u);
+    ASSERT_EQ(baskets.size(), 2u);
+    for (size_t k = 0; k < 2; ++k) {
+        engine::GameObject* cup = baskets[k]->transform()->GetChild(0)->gameObject();
+        EXPECT_EQ(cup->GetComponent<engine::MeshRenderer>()->material(), balls[k]->currentMaterial);
+        const Vec3 p = balls[k]->transform()->position();
+        EXPECT_NEAR(p.x, d.ballItems[k].startPos.x, 0.3f);
+        EXPECT_FLOAT_EQ(p.z, 2.0f);
+    }
+    EXPECT_NE(balls[0]->currentMaterial, balls[1]->currentMaterial);
+}
+
+TEST_F(PlayTest, UnknownObstacleTypeIsPlacedAndLeftAlone) {
+    TemplateRegistry::Register("12", [](engine::Scene& s) {
+        engine::GameObject* o = s.CreateObject("Mystery");
+        o->AddComponent<ObstacleScript>();
+        return o;
+    });
+    LevelData d;
+    Obstacle o;
+    o.type = static_cast<ObstacleType>(12);
+    o.pos = Vec2{12, 30};
+    o.rotation = 30;
+    d.obstacles.push_back(o);
+    StartGame({{9106, d}});
+    const float before = 160 * 16.0f;
+    session->EnterLevel(9106);
+    engine::GameObject* mystery = nullptr;
+    for (engine::GameObject* obj : gm().levelObjects)
+        if (obj->name() == "12") mystery = obj;
+    ASSERT_NE(mystery, nullptr);
+    EXPECT_NEAR(mystery->transform()->position().x, 12, 1e-4);
+    EXPECT_FLOAT_EQ(mystery->transform()->position().z, 4);
+    EXPECT_NEAR(mystery->transform()->eulerAngles().z, 30, 1e-4);
+    EXPECT_NEAR(SandArea(), before, 0.5f) << "no clearing cut for an unknown kind";
+    TemplateRegistry::Unregister("12");
+}
+
+TEST_F(PlayTest, MissingTemplateEndsTheObstacleLoopOnly) {
+    LevelData d = FixtureLevel("one_ball");
+    for (ObstacleType t : {ObstacleType::Wall, ObstacleType::Peg, ObstacleType::Box}) {
+        Obstacle o;
+        o.type = t;
+        o.pos = Vec2{10.0f + 8 * static_cast<float>(d.obstacles.size()), 30};
+        d.obstacles.push_back(o);
+    }
+    StartGame({{9107, d}});
+    TemplateRegistry::Unregister("Peg");
+    PrefabManager::instance->clearCache();
+    engine::LogCapture log;
+    session->EnterLevel(9107);
+    RegisterAllTemplates();
+    EXPECT_TRUE(log.Contains("prefab not found:Peg"));
+    EXPECT_EQ(LevelComponents<ObstacleScript>().size(), 1u) << "the wall only";
+    EXPECT_EQ(gm().totalBalls, 1) << "balls are built before obstacles";
+    const auto& physics = session->scene().physics();
+    EXPECT_TRUE(physics.GetIgnoreLayerCollision(physics.NameToLayer("ball"),
+                                                physics.NameToLayer("basket")));
+}
+
+// Digs from the ball down to its basket and waits for the delivery.
+void DigToBasket(GameSession& s, Vec2 from, Vec2 to) {
+    s.Stroke({from, to});
+}
+
+TEST_F(PlayTest, StrokeFromBallToBasketCompletesTheLevel) {
+    LevelData d = FixtureLevel("one_ball");
+    StartGame({{9108, d, 100}, {9109, d, 101}});
+    session->EnterLevel(9108);
+    engine::LogCapture log;
+    DigToBasket(*session, d.ballItems[0].startPos, d.ballItems[0].basketPos + Vec2{0, 1});
+    ASSERT_TRUE(session->RunUntil([&] { return session->levelCompleted(); }, 20))
+        << log.Text();
+    EXPECT_TRUE(log.Contains("level completed"));
+    EXPECT_EQ(gm().ballsLeft, 0);
+    auto stats = gm().localDB->GetLevelStats(9108);
+    ASSERT_TRUE(stats);
+    EXPECT_EQ(stats->solved, 1);
+    EXPECT_EQ(gm().playerData->score, 1);
+    auto next = gm().localDB->GetLevelStats(9109);
+    ASSERT_TRUE(next) << "the next level in the stage is unlocked";
+    EXPECT_EQ(next->unlocked, 1);
+}
+
+TEST_F(PlayTest, DeliveriesCountOnlyMatchingColours) {
+    LevelData d;
+    const float xs[] = {8, 20, 32};
+    for (int k = 0; k < 3; ++k) {
+        BallItem b;
+        b.ballColor = static_cast<BallItem::BallColor>(k);
+        b.startPos = Vec2{xs[k], 58};
+        b.basketPos = Vec2{xs[k], 10};
+        d.ballItems.push_back(b);
+    }
+    StartGame({{9110, d}});
+    session->EnterLevel(9110);
+    auto balls = LevelComponents<BallScript>();
+    ASSERT_EQ(balls.size(), 3u);
+    engine::LogCapture log;
+    // Two balls reported in their own baskets, the third in the green one.
+    gm().BallEnteredBasket(balls[0], d.ballItems[0], true);
+    gm().BallEnteredBasket(balls[1], d.ballItems[1], true);
+    gm().BallEnteredBasket(balls[2], d.ballItems[0], false);
+    EXPECT_EQ(log.Count("wrong ball in wrong basket"), 1);
+    EXPECT_EQ(gm().ballsLeft, 1);
+    EXPECT_FALSE(log.Contains("level completed"));
+    EXPECT_FALSE(session->levelCompleted());
+}
+
+TEST_F(PlayTest, BallRestingInAnotherColoursBasketIsReportedWrong) {
+    // The green ball sits straight above the yellow ball's basket.
+    LevelData d;
+    BallItem green{BallItem::BallColor::Green, {12, 58}, {30, 10}};
+    BallItem yellow{BallItem::BallColor::Yellow, {30, 58}, {12, 10}};
+    d.ballItems = {green, yellow};
+    StartGame({{9116, d}});
+    session->EnterLevel(9116);
+    engine::LogCapture log;
+    session->Stroke({{12, 58}, {12, 11}});
+    session->RunSeconds(10);
+    EXPECT_EQ(log.Count("wrong ball in wrong basket"), 1) << log.Text();
+    EXPECT_EQ(gm().ballsLeft, 2);
+}
+
+TEST_F(PlayTest, IdleLiftAddsFiveSecondsNotForty) {
+    StartGame({{9111, FixtureLevel("one_ball")}});
+    session->EnterLevel(9111);
+    session->RunSeconds(40);
+    engine::LogCapture log;
+    session->Stroke({{5, 30}, {6, 30}});
+    EXPECT_TRUE(log.Contains("too long idle, cap time"));
+    EXPECT_EQ(gm().localDB->GetLevelStats(9111)->time_spent, 5);
+    session->RunSeconds(12);
+    session->Stroke({{5, 30}});
+    EXPECT_EQ(gm().localDB->GetLevelStats(9111)->time_spent, 17);
+}
+
+TEST_F(PlayTest, TouchOverWidgetIsIgnoredUntilItMovesTenPixels) {
+    StartGame({{9112, FixtureLevel("one_ball")}});
+    session->EnterLevel(9112);
+    engine::Input& input = session->scene().input();
+    input.SetOverWidgetQuery([](int, Vec2) { return true; });  // everything is a button
+    const float area = SandArea();
+    const Vec2 start = gm().WorldToScreen({10, 30});
+    input.PointerDown(0, start);
+    session->Frame();
+    input.PointerMove(0, start + Vec2{6, 0});
+    session->Frame();
+    EXPECT_NEAR(SandArea(), area, 1e-3f) << "landing and small moves over a widget dig nothing";
+    EXPECT_EQ(gm().touchingFingers, 0);
+    input.PointerMove(0, start + Vec2{40, 0});
+    session->Frame();
+    EXPECT_LT(SandArea(), area - 1.0f) << "a finger that moved 10 pixels digs";
+    input.PointerUp(0, start + Vec2{40, 0});
+    session->Frame();
+    EXPECT_EQ(gm().touchingFingers, 0) << "never negative";
+}
+
+TEST_F(PlayTest, PausePhysicsTwiceSendsPauseOnce) {
+    StartGame({{9113, FixtureLevel("one_ball")}});
+    session->EnterLevel(9113);
+    engine::LogCapture log;
+    gm().PausePhysics();
+    gm().PausePhysics();
+    EXPECT_EQ(log.Count("Pause Physics"), 1);
+    EXPECT_EQ(log.Count("not paused"), 0);
+    gm().ResumePhysics();
+    gm().ResumePhysics();
+    EXPECT_EQ(log.Count("Resume Physics"), 1);
+    EXPECT_EQ(log.Count("not paused"), 0);
+}
+
+TEST_F(PlayTest, WhilePausedTouchesDigNothing) {
+    StartGame({{9114, FixtureLevel("one_ball")}});
+    session->EnterLevel(9114);
+    gm().PausePhysics();
+    const float area = SandArea();
+    session->Stroke({{10, 30}, {14, 30}});
+    EXPECT_NEAR(SandArea(), area, 1e-3f);
+}
+
+TEST_F(PlayTest, BombExplosionCutsStarHoleAndPushesActors) {
+    LevelData d = FixtureLevel("one_ball");
+    Obstacle bomb;
+    bomb.type = ObstacleType::Bomb;
+    bomb.pos = Vec2{20, 40};
+    Obstacle box;
+    box.type = ObstacleType::Box;
+    box.pos = Vec2{28, 40};
+    box.length = 3;
+    d.obstacles = {bomb, box};
+    StartGame({{9115, d}});
+    session->EnterLevel(9115);
+    session->RunSeconds(0.1f);
+    const float area = SandArea();
+    auto bombs = LevelComponents<BombScript>();
+    ASSERT_EQ(bombs.size(), 1u);
+    auto* boxBody = LevelComponents<ObstacleScript>()[1]->gameObject()->GetComponent<engine::Rigidbody2D>();
+    auto* ballBody = LevelComponents<BallScript>()[0]->gameObject()->GetComponent<engine::Rigidbody2D>();
+    engine::LogCapture log;
+    bombs[0]->ExplodeNow();
+    EXPECT_TRUE(log.Contains("trigger bomb explosion"));
+    EXPECT_LT(SandArea(), area - 100.0f) << "the star hole is large";
+    EXPECT_GT(boxBody->velocity().x, 1.0f) << "the box to the right is pushed right";
+    EXPECT_GT(ballBody->velocity().y, 0.5f) << "the ball above is pushed up";
+}
+
+}  // namespace
