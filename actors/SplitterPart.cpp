@@ -21,14 +21,17 @@ float SplitterRandom::Range(float lo, float hi) {
     return static_cast<float>(lo + (hi - lo) * u);
 }
 
-void SplitterRandom::Reset(uint32_t seed) { Generator().seed(seed); }
+void SplitterRandom::Reset(uint32_t seed) {
+    Generator().seed(seed);
+}
 
 void SplitterPart::OnEnable() {
     Invoke([this] { Destroy(); }, 1.0f);
 }
 
 void SplitterPart::Init(float startSize, float life, engine::TexturePtr texture) {
-    if (texture && renderer && renderer->material()) renderer->material()->SetTexture("_MainTex", texture);
+    if (texture && renderer && renderer->material())
+        renderer->material()->SetTexture("_MainTex", texture);
     size = startSize;
     lifeTime = life;
     // A pooled grain must not carry the speed of its previous flight into this one.
@@ -39,7 +42,9 @@ void SplitterPart::Init(float startSize, float life, engine::TexturePtr texture)
     StartSequence("Shrink", Shrink());
 }
 
-void SplitterPart::Destroy() { gameObject()->SetActive(false); }
+void SplitterPart::Destroy() {
+    gameObject()->SetActive(false);
+}
 
 void SplitterPart::OnCollisionEnter2D(const engine::Collision2D& c) {
     if (c.relativeVelocity.Length() < kClickSpeed || !GameSettings::soundOn || !audioSource) return;

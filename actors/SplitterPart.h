@@ -12,7 +12,7 @@
 // The sand effect's uniform generator: a std::mt19937 with a fixed seed, so the effect looks
 // the same in every run and never moves the game's own EzRandom sequence.
 class SplitterRandom {
-public:
+  public:
     static constexpr uint32_t kSeed = 5489u;
     // Uniform in [lo, hi], both ends included.
     static float Range(float lo, float hi);
@@ -20,9 +20,9 @@ public:
 };
 
 class SplitterPart : public engine::Behaviour {
-public:
-    float size = 1;      // starting scale (uniform)
-    float lifeTime = 1;  // seconds of the shrink
+  public:
+    float size = 1;                              // starting scale (uniform)
+    float lifeTime = 1;                          // seconds of the shrink
     engine::MeshRenderer* renderer = nullptr;    // template: its material takes the texture
     engine::AudioSource* audioSource = nullptr;  // template: plays the click
 
@@ -35,6 +35,6 @@ public:
     void Destroy();
     void OnCollisionEnter2D(const engine::Collision2D& c) override;
 
-private:
+  private:
     engine::Sequence Shrink();
 };

@@ -22,7 +22,8 @@ void SplitterScript::Init(int amount, float radius, engine::TexturePtr texture) 
         const float z = SplitterRandom::Range(-4.5f, 4.5f) + 5;
         grain->transform()->SetParent(transform());
         grain->transform()->SetEulerAngles(engine::Vec3{0, 0, a});
-        grain->transform()->SetLocalPosition(engine::Vec3{EzMath::Cos(a) * dist, EzMath::Sin(a) * dist, z});
+        grain->transform()->SetLocalPosition(
+            engine::Vec3{EzMath::Cos(a) * dist, EzMath::Sin(a) * dist, z});
         const float size = SplitterRandom::Range(0.2f, 1);
         const float lifeTime = SplitterRandom::Range(1, 2);
         if (auto* part = grain->GetComponent<SplitterPart>()) part->Init(size, lifeTime, texture);

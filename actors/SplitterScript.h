@@ -7,7 +7,7 @@
 #include "support/SandEmitter.h"
 
 class SplitterScript : public engine::Behaviour, public SandEmitter {
-public:
+  public:
     const Prefab* grainTemplate = nullptr;  // kept from the template; grains come from the pool
 
     void OnEnable() override;

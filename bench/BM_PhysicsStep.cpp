@@ -35,12 +35,16 @@ std::vector<Vec2> PieceOutline(int i) {
     return out;
 }
 
-Vec2 BallStart(int k) { return {4.3f + 8.0f * k, 81.0f + 0.5f * k}; }
-Vec2 BallVelocity(int k) { return {0.5f * (k - 2), 0}; }
+Vec2 BallStart(int k) {
+    return {4.3f + 8.0f * k, 81.0f + 0.5f * k};
+}
+Vec2 BallVelocity(int k) {
+    return {0.5f * (k - 2), 0};
+}
 
 // Hears every callback, as the game's balls do.
 class Listener : public Behaviour {
-public:
+  public:
     void OnCollisionEnter2D(const Collision2D& c) override { benchmark::DoNotOptimize(&c); }
     void OnCollisionStay2D(const Collision2D& c) override { benchmark::DoNotOptimize(&c); }
     void OnCollisionExit2D(const Collision2D& c) override { benchmark::DoNotOptimize(&c); }
@@ -96,8 +100,12 @@ void RunEngine(benchmark::State& state, bool listening) {
     state.counters["contacts"] = steps ? double(contacts) / double(steps) : 0;
 }
 
-void BM_PhysicsStepEngine(benchmark::State& state) { RunEngine(state, false); }
-void BM_PhysicsStepEngineListening(benchmark::State& state) { RunEngine(state, true); }
+void BM_PhysicsStepEngine(benchmark::State& state) {
+    RunEngine(state, false);
+}
+void BM_PhysicsStepEngineListening(benchmark::State& state) {
+    RunEngine(state, true);
+}
 
 // The same world in plain Box2D: every body and fixture copied from the engine's world.
 void BM_PhysicsStepBox2D(benchmark::State& state) {

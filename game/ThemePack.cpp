@@ -22,10 +22,12 @@ void ReadColor(const json& theme, const char* key, const std::string& where, eng
     const bool ok = v.is_array() && (v.size() == 3 || v.size() == 4) &&
                     std::all_of(v.begin(), v.end(), [](const json& x) { return x.is_number(); });
     if (!ok) return BadValue(where + "." + key, "an RGBA colour");
-    c = engine::Color{v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() == 4 ? v[3].get<float>() : 1.0f};
+    c = engine::Color{v[0].get<float>(), v[1].get<float>(), v[2].get<float>(),
+                      v.size() == 4 ? v[3].get<float>() : 1.0f};
 }
 
-void ReadTexture(const json& theme, const char* key, const std::string& where, engine::TexturePtr& t) {
+void ReadTexture(const json& theme, const char* key, const std::string& where,
+                 engine::TexturePtr& t) {
     if (!theme.contains(key)) return;
     if (!theme[key].is_string()) return BadValue(where + "." + key, "an asset name");
     t = Assets::Texture(theme[key].get<std::string>());
@@ -76,7 +78,8 @@ bool ParseThemePack(const std::string& text, ThemePack& out, std::string* error)
     if (j["themeList"].empty()) return Fail(error, "ThemePack: themeList is empty");
     ThemePack pack;
     if (j.contains("title") && j["title"].is_string()) pack.title = j["title"].get<std::string>();
-    for (size_t i = 0; i < j["themeList"].size(); ++i) pack.themeList.push_back(ReadTheme(j["themeList"][i], i));
+    for (size_t i = 0; i < j["themeList"].size(); ++i)
+        pack.themeList.push_back(ReadTheme(j["themeList"][i], i));
     out = std::move(pack);
     return true;
 }

@@ -23,7 +23,9 @@ engine::TexturePtr Assets::MakeTexture(const std::string& name) {
     return PictureSynth::Make(name);
 }
 
-engine::AudioClipPtr Assets::MakeClip(const std::string& name) { return SoundSynth::Make(name); }
+engine::AudioClipPtr Assets::MakeClip(const std::string& name) {
+    return SoundSynth::Make(name);
+}
 
 engine::TexturePtr Assets::Texture(const std::string& name) {
     static std::map<std::string, engine::TexturePtr> cache;
@@ -69,4 +71,6 @@ std::vector<std::string> Assets::TextureNames() {
     return names;
 }
 
-std::vector<std::string> Assets::ClipNames() { return SoundSynth::Names(); }
+std::vector<std::string> Assets::ClipNames() {
+    return SoundSynth::Names();
+}

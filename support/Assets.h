@@ -15,7 +15,7 @@
 #include "engine/render/Render.h"
 
 class Assets {
-public:
+  public:
     // The cached texture; an unknown name logs one line and gives "white".
     static engine::TexturePtr Texture(const std::string& name);
     // The cached clip; an unknown name logs one line and gives nullptr (sources play nothing).

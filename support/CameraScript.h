@@ -8,7 +8,7 @@ class Canvas;
 }
 
 class CameraScript : public engine::Behaviour {
-public:
+  public:
     float fWidth = 40;                 // world units
     float aspect = 0;                  // width / height last applied
     engine::Canvas* canvas = nullptr;  // optional: its planeDistance follows the camera

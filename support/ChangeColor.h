@@ -6,10 +6,10 @@
 #include "engine/render/Render.h"
 
 class ChangeColor : public engine::Behaviour {
-public:
+  public:
     bool _isUpdateColor = false;
     void Update() override;
 
-private:
+  private:
     engine::MaterialPtr own_;
 };

@@ -10,7 +10,7 @@ class RectTransform;
 }
 
 class GradientSprite : public engine::Behaviour {
-public:
+  public:
     static GradientSprite* instance;
     engine::MeshRenderer* canvasRenderer = nullptr;
     engine::RectTransform* rectTransform = nullptr;  // optional: the quad follows its size

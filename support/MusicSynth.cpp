@@ -18,22 +18,24 @@ constexpr int kBars = 16;
 
 // The tune's buffer; writes past the end wrap around to the start.
 class Track {
-public:
+  public:
     explicit Track(size_t n) : b_(n, 0.0f) {}
     // i stays below twice the length: no note is longer than the tune.
     void Add(size_t i, float v) { b_[i < b_.size() ? i : i - b_.size()] += v; }
     size_t size() const { return b_.size(); }
     std::vector<float>& data() { return b_; }
 
-private:
+  private:
     std::vector<float> b_;
 };
 
-size_t At(float beats) { return static_cast<size_t>(beats * kBeat * kRate); }
+size_t At(float beats) {
+    return static_cast<size_t>(beats * kBeat * kRate);
+}
 
 struct Chord {
-    int bass;         // MIDI note of the bass root
-    int tones[3];     // the triad, voiced around middle C
+    int bass;      // MIDI note of the bass root
+    int tones[3];  // the triad, voiced around middle C
 };
 
 // C Am F G C Em F G | C Am F G Em Am Dm G
@@ -50,22 +52,14 @@ struct Note {
 
 // The melody bar by bar; each bar adds up to four beats.
 const std::vector<std::vector<Note>> kMelody = {
-    {{76, 1}, {74, 0.5f}, {72, 0.5f}, {76, 1}, {79, 1}},
-    {{81, 1.5f}, {79, 0.5f}, {76, 2}},
-    {{77, 1}, {76, 0.5f}, {74, 0.5f}, {72, 1}, {69, 1}},
-    {{71, 1}, {72, 0.5f}, {74, 0.5f}, {67, 2}},
-    {{76, 1}, {79, 0.5f}, {76, 0.5f}, {84, 1}, {79, 1}},
-    {{83, 1.5f}, {81, 0.5f}, {79, 2}},
-    {{81, 1}, {79, 0.5f}, {77, 0.5f}, {76, 1}, {74, 1}},
-    {{74, 1}, {76, 0.5f}, {77, 0.5f}, {74, 2}},
-    {{76, 1}, {74, 0.5f}, {72, 0.5f}, {76, 1}, {79, 1}},
-    {{81, 1}, {84, 1}, {81, 1}, {79, 1}},
-    {{77, 1.5f}, {81, 0.5f}, {79, 1}, {77, 1}},
-    {{76, 1}, {74, 1}, {71, 2}},
-    {{79, 1}, {76, 0.5f}, {79, 0.5f}, {83, 2}},
-    {{81, 1}, {79, 0.5f}, {76, 0.5f}, {72, 2}},
-    {{74, 1}, {77, 0.5f}, {81, 0.5f}, {79, 1}, {77, 1}},
-    {{76, 1}, {74, 1}, {71, 1}, {74, 1}},
+    {{76, 1}, {74, 0.5f}, {72, 0.5f}, {76, 1}, {79, 1}}, {{81, 1.5f}, {79, 0.5f}, {76, 2}},
+    {{77, 1}, {76, 0.5f}, {74, 0.5f}, {72, 1}, {69, 1}}, {{71, 1}, {72, 0.5f}, {74, 0.5f}, {67, 2}},
+    {{76, 1}, {79, 0.5f}, {76, 0.5f}, {84, 1}, {79, 1}}, {{83, 1.5f}, {81, 0.5f}, {79, 2}},
+    {{81, 1}, {79, 0.5f}, {77, 0.5f}, {76, 1}, {74, 1}}, {{74, 1}, {76, 0.5f}, {77, 0.5f}, {74, 2}},
+    {{76, 1}, {74, 0.5f}, {72, 0.5f}, {76, 1}, {79, 1}}, {{81, 1}, {84, 1}, {81, 1}, {79, 1}},
+    {{77, 1.5f}, {81, 0.5f}, {79, 1}, {77, 1}},          {{76, 1}, {74, 1}, {71, 2}},
+    {{79, 1}, {76, 0.5f}, {79, 0.5f}, {83, 2}},          {{81, 1}, {79, 0.5f}, {76, 0.5f}, {72, 2}},
+    {{74, 1}, {77, 0.5f}, {81, 0.5f}, {79, 1}, {77, 1}}, {{76, 1}, {74, 1}, {71, 1}, {74, 1}},
 };
 
 // Karplus-Strong string: a noise burst circulating in a delay line that smooths it each pass.
@@ -94,7 +88,8 @@ void Bass(Track& t, size_t start, float beats, float note, float amp) {
     const size_t rise = static_cast<size_t>(0.008f * kRate);
     synth::Decay pluck(0.08f), release(0.012f);
     for (size_t i = 0; i < length; ++i) {
-        float env = (i < rise ? static_cast<float>(i) / rise : 1.0f) * (0.65f + 0.35f * pluck.Next());
+        float env =
+            (i < rise ? static_cast<float>(i) / rise : 1.0f) * (0.65f + 0.35f * pluck.Next());
         if (i >= held) env *= release.Next();
         t.Add(start + i, amp * env * tone.At(f * static_cast<float>(i) / kRate));
     }
@@ -118,7 +113,9 @@ void Lead(Track& t, size_t start, float beats, float note, float amp) {
         float env = (i < rise ? static_cast<float>(i) / rise : 1.0f) * (0.8f + 0.2f * swell.Next());
         if (i >= held) env *= release.Next();
         // A marimba-like knock at the onset gives the notes their edge.
-        const float knock = i < static_cast<size_t>(0.4f * kRate) ? knockEnv.Next() * sine.At(4.0f * f * s) * 0.3f : 0.0f;
+        const float knock = i < static_cast<size_t>(0.4f * kRate)
+                                ? knockEnv.Next() * sine.At(4.0f * f * s) * 0.3f
+                                : 0.0f;
         t.Add(start + i, amp * (env * tone.At(phase) + knock));
     }
 }
@@ -151,7 +148,8 @@ void Kick(Track& t, size_t start, float amp) {
     }
 }
 
-void NoiseHit(Track& t, size_t start, Rng& rng, float centre, float q, float amp, float decay, bool high) {
+void NoiseHit(Track& t, size_t start, Rng& rng, float centre, float q, float amp, float decay,
+              bool high) {
     Svf f;
     f.Set(centre, q);
     synth::PercEnv env(0.001f, decay);
@@ -217,8 +215,10 @@ void Room(std::vector<float>& b, float wet) {
             return y;
         }
     };
-    Comb combs[4] = {{std::vector<float>(1116), 0, 0.8f}, {std::vector<float>(1277), 0, 0.79f},
-                     {std::vector<float>(1422), 0, 0.78f}, {std::vector<float>(1557), 0, 0.77f}};
+    Comb combs[4] = {{std::vector<float>(1116), 0, 0.8f},
+                     {std::vector<float>(1277), 0, 0.79f},
+                     {std::vector<float>(1422), 0, 0.78f},
+                     {std::vector<float>(1557), 0, 0.77f}};
     AllPass aps[2] = {{std::vector<float>(556)}, {std::vector<float>(341)}};
     const size_t n = b.size(), warm = std::min(n, static_cast<size_t>(4 * kRate));
     std::vector<float> out(n);

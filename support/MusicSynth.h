@@ -7,7 +7,7 @@
 #include "engine/audio/Audio.h"
 
 class MusicSynth {
-public:
+  public:
     static constexpr float kSeconds = 32.0f;
     // A freshly rendered copy of the tune (tens of milliseconds: callers cache it).
     static engine::AudioClipPtr Make(const std::string& name);

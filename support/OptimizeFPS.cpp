@@ -27,7 +27,9 @@ void OptimizeFPS::Start() {
     if (debugFPS) CreateLabel("FPS", 11, engine::Color{0, 0, 1, 1});
 }
 
-void OptimizeFPS::Update() { Step(engine::Time::unscaledDeltaTime()); }
+void OptimizeFPS::Update() {
+    Step(engine::Time::unscaledDeltaTime());
+}
 
 void OptimizeFPS::Step(float frameTime) {
     if (frameTime <= 0) return;

@@ -10,7 +10,7 @@ class Text;
 }
 
 class OptimizeFPS : public engine::Behaviour {
-public:
+  public:
     static OptimizeFPS* instance;
     // Set by the application in developer mode: the frame-rate label is then always shown.
     static bool developmentBuild;
@@ -22,7 +22,7 @@ public:
     engine::Text* debugText = nullptr;  // the on-screen label, when there is one
     int counter = 0;                    // frames seen
     bool isHighEnd = true;
-    int changeNum = 0;                  // switches to the low level so far
+    int changeNum = 0;  // switches to the low level so far
 
     ~OptimizeFPS() override;
     void Awake() override;
@@ -32,7 +32,7 @@ public:
     // One frame that took `frameTime` real seconds; a frame of 0 changes nothing.
     void Step(float frameTime);
 
-private:
+  private:
     // Under "Game Manager/UI Manager"; logs "UI Manager not found" and makes none without it.
     void CreateLabel(const std::string& text, float size, engine::Color color);
 };

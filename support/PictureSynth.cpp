@@ -42,7 +42,8 @@ void FillBelow(Image& img, Top top, Colour colour) {
 }
 
 // Filled triangle with a one-pixel soft edge.
-void Triangle(Image& img, float ax, float ay, float bx, float by, float cx, float cy, Rgb c, float opacity = 1) {
+void Triangle(Image& img, float ax, float ay, float bx, float by, float cx, float cy, Rgb c,
+              float opacity = 1) {
     const float minX = std::min({ax, bx, cx}), maxX = std::max({ax, bx, cx});
     const float minY = std::min({ay, by, cy}), maxY = std::max({ay, by, cy});
     const float area = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
@@ -51,8 +52,10 @@ void Triangle(Image& img, float ax, float ay, float bx, float by, float cx, floa
         const float len = std::hypot(x1 - x0, y1 - y0);
         return sgn * ((x1 - x0) * (py - y0) - (y1 - y0) * (px - x0)) / len;
     };
-    for (int y = std::max(0, static_cast<int>(minY) - 1); y <= std::min(img.h - 1, static_cast<int>(maxY) + 1); ++y)
-        for (int x = std::max(0, static_cast<int>(minX) - 1); x <= std::min(img.w - 1, static_cast<int>(maxX) + 1); ++x) {
+    for (int y = std::max(0, static_cast<int>(minY) - 1);
+         y <= std::min(img.h - 1, static_cast<int>(maxY) + 1); ++y)
+        for (int x = std::max(0, static_cast<int>(minX) - 1);
+             x <= std::min(img.w - 1, static_cast<int>(maxX) + 1); ++x) {
             const float px = x + 0.5f, py = y + 0.5f;
             const float d = std::min({edge(ax, ay, bx, by, px, py), edge(bx, by, cx, cy, px, py),
                                       edge(cx, cy, ax, ay, px, py)});
@@ -61,8 +64,10 @@ void Triangle(Image& img, float ax, float ay, float bx, float by, float cx, floa
 }
 
 void Ellipse(Image& img, float cx, float cy, float rx, float ry, Rgb c, float opacity = 1) {
-    for (int y = std::max(0, static_cast<int>(cy - ry) - 1); y <= std::min(img.h - 1, static_cast<int>(cy + ry) + 1); ++y)
-        for (int x = std::max(0, static_cast<int>(cx - rx) - 1); x <= std::min(img.w - 1, static_cast<int>(cx + rx) + 1); ++x) {
+    for (int y = std::max(0, static_cast<int>(cy - ry) - 1);
+         y <= std::min(img.h - 1, static_cast<int>(cy + ry) + 1); ++y)
+        for (int x = std::max(0, static_cast<int>(cx - rx) - 1);
+             x <= std::min(img.w - 1, static_cast<int>(cx + rx) + 1); ++x) {
             const float dx = (x + 0.5f - cx) / rx, dy = (y + 0.5f - cy) / ry;
             const float d = (std::sqrt(dx * dx + dy * dy) - 1) * std::min(rx, ry);
             img.Blend(x, y, c, Clamp01(0.5f - d) * opacity);
@@ -70,8 +75,10 @@ void Ellipse(Image& img, float cx, float cy, float rx, float ry, Rgb c, float op
 }
 
 void Glow(Image& img, float cx, float cy, float r, Rgb c, float strength) {
-    for (int y = std::max(0, static_cast<int>(cy - r)); y < std::min(img.h, static_cast<int>(cy + r) + 1); ++y)
-        for (int x = std::max(0, static_cast<int>(cx - r)); x < std::min(img.w, static_cast<int>(cx + r) + 1); ++x) {
+    for (int y = std::max(0, static_cast<int>(cy - r));
+         y < std::min(img.h, static_cast<int>(cy + r) + 1); ++y)
+        for (int x = std::max(0, static_cast<int>(cx - r));
+             x < std::min(img.w, static_cast<int>(cx + r) + 1); ++x) {
             const float t = Clamp01(1 - std::hypot(x + 0.5f - cx, y + 0.5f - cy) / r);
             img.Blend(x, y, c, t * t * strength);
         }
@@ -125,7 +132,8 @@ void Dunes(Image& img) {
         });
     }
     // A small cactus on the near dune.
-    const float cx = w * 0.2f, cy = DuneTop(w * 0.2f, w, layers[2].base, layers[2].amp, layers[2].phase, 2);
+    const float cx = w * 0.2f,
+                cy = DuneTop(w * 0.2f, w, layers[2].base, layers[2].amp, layers[2].phase, 2);
     const Rgb green = Hex(0x3F8F4A);
     const float s = w / 256.0f;
     for (float y = cy - 44 * s; y < cy + 4 * s; y += 1) img.Disc(cx, y, 6 * s, green, 1);
@@ -161,17 +169,20 @@ void Beach(Image& img) {
     Triangle(img, bx - 12 * s, by, bx + 12 * s, by, bx + 8 * s, by + 5 * s, Hex(0x7A4A2A));
     Triangle(img, bx - 8 * s, by + 4 * s, bx + 12 * s, by, bx - 12 * s, by, Hex(0x7A4A2A));
     Triangle(img, bx, by - 2 * s, bx, by - 26 * s, bx + 14 * s, by - 3 * s, Hex(0xFFFFFF));
-    Triangle(img, bx - 2 * s, by - 2 * s, bx - 2 * s, by - 20 * s, bx - 12 * s, by - 3 * s, Hex(0xF2F2F2));
+    Triangle(img, bx - 2 * s, by - 2 * s, bx - 2 * s, by - 20 * s, bx - 12 * s, by - 3 * s,
+             Hex(0xF2F2F2));
     // Wet sand, foam and the dry beach in front.
     const float shore = h * 0.8f;
     auto wet = [&](float x) { return Hills(x, w, shore - h * 0.03f, h * 0.015f, 1.0f, 3); };
-    FillBelow(img, [&](float x) { return wet(x) - 1.5f; }, [&](const Spot& p) {
-        return p.depth < 3 ? Hex(0xFFFFFF) : Hex(0xDCC08A);
-    });
-    FillBelow(img, [&](float x) { return Hills(x, w, shore, h * 0.02f, 2.3f, 2); },
-              [&](const Spot& p) {
-                  return Hex(0xF6E2B3) * (1.0f - 0.03f * std::sin(p.x * 0.3f + p.y * 0.7f) * Clamp01(p.depth / 10));
-              });
+    FillBelow(
+        img, [&](float x) { return wet(x) - 1.5f; },
+        [&](const Spot& p) { return p.depth < 3 ? Hex(0xFFFFFF) : Hex(0xDCC08A); });
+    FillBelow(
+        img, [&](float x) { return Hills(x, w, shore, h * 0.02f, 2.3f, 2); },
+        [&](const Spot& p) {
+            return Hex(0xF6E2B3) *
+                   (1.0f - 0.03f * std::sin(p.x * 0.3f + p.y * 0.7f) * Clamp01(p.depth / 10));
+        });
 }
 
 // ---- 2: red canyon ----
@@ -199,8 +210,12 @@ void Canyon(Image& img) {
     auto mid = [&](float x) { return Hills(x, w, hz + h * 0.12f, h * 0.03f, 0.8f, 3); };
     FillBelow(img, mid, [&](const Spot& p) { return Strata(Hex(0xC2623B), p.y, 1.8f); });
     // Cliff walls framing both sides, lit on their inner faces.
-    auto leftWall = [&](float y) { return w * 0.18f + 10 * std::sin(y * 0.05f) + (y - hz) * 0.15f; };
-    auto rightWall = [&](float y) { return w * 0.84f + 8 * std::sin(y * 0.07f + 1) - (y - hz) * 0.12f; };
+    auto leftWall = [&](float y) {
+        return w * 0.18f + 10 * std::sin(y * 0.05f) + (y - hz) * 0.15f;
+    };
+    auto rightWall = [&](float y) {
+        return w * 0.84f + 8 * std::sin(y * 0.07f + 1) - (y - hz) * 0.12f;
+    };
     const float wallTop = hz - h * 0.32f;
     for (int y = std::max(0, static_cast<int>(wallTop)); y < img.h; ++y) {
         const float fy = y + 0.5f, topCov = Clamp01(fy - wallTop);
@@ -210,12 +225,15 @@ void Canyon(Image& img) {
         for (int x = 0; x < img.w; ++x) {
             const float fx = x + 0.5f;
             const float inL = Clamp01(lw - fx + 0.5f), inR = Clamp01(fx - rw + 0.5f);
-            if (inL > 0) img.Blend(x, y, synth::Mix(litL, darkL, Clamp01((lw - fx) / 10)), inL * topCov);
-            if (inR > 0) img.Blend(x, y, synth::Mix(litR, darkR, Clamp01((fx - rw) / 10)), inR * topCov);
+            if (inL > 0)
+                img.Blend(x, y, synth::Mix(litL, darkL, Clamp01((lw - fx) / 10)), inL * topCov);
+            if (inR > 0)
+                img.Blend(x, y, synth::Mix(litR, darkR, Clamp01((fx - rw) / 10)), inR * topCov);
         }
     }
-    FillBelow(img, [&](float x) { return Hills(x, w, h * 0.86f, h * 0.02f, 2.0f, 2); },
-              [&](const Spot& p) { return Hex(0xD9784A) * (1.0f - 0.03f * std::sin(p.x * 0.4f + p.y)); });
+    FillBelow(
+        img, [&](float x) { return Hills(x, w, h * 0.86f, h * 0.02f, 2.0f, 2); },
+        [&](const Spot& p) { return Hex(0xD9784A) * (1.0f - 0.03f * std::sin(p.x * 0.4f + p.y)); });
 }
 
 // ---- 3: the moon ----
@@ -244,20 +262,24 @@ void Moon(Image& img) {
             const float inside = Clamp01(er - std::hypot(dx, dy) + 0.5f);
             if (inside <= 0) continue;
             const float u = dx / er, v = dy / er;
-            const float land = std::max({0.42f - std::hypot(u + 0.25f, v + 0.2f) + 0.06f * std::sin(v * 17),
-                                         0.3f - std::hypot(u - 0.35f, v - 0.35f) + 0.05f * std::sin(u * 19),
-                                         0.18f - std::hypot(u - 0.45f, v + 0.45f)});
+            const float land =
+                std::max({0.42f - std::hypot(u + 0.25f, v + 0.2f) + 0.06f * std::sin(v * 17),
+                          0.3f - std::hypot(u - 0.35f, v - 0.35f) + 0.05f * std::sin(u * 19),
+                          0.18f - std::hypot(u - 0.45f, v + 0.45f)});
             img.Blend(x, y, Hex(0x4FA65A), Clamp01(land * er + 0.5f) * inside);
-            const float cloud = 0.05f - std::abs(v - 0.1f - 0.12f * std::sin(u * 7)) + 0.03f * std::sin(u * 23);
+            const float cloud =
+                0.05f - std::abs(v - 0.1f - 0.12f * std::sin(u * 7)) + 0.03f * std::sin(u * 23);
             img.Blend(x, y, Hex(0xFFFFFF), 0.75f * Clamp01(cloud * er + 0.5f) * inside);
             const float night = Smooth(-er * 0.2f, er * 0.7f, dx + dy * 0.3f);
             img.Blend(x, y, Hex(0x0A1230), 0.7f * night * inside);
         }
     const Rgb farG = Hex(0xAEB0B8), nearG = Hex(0x8E9098);
-    FillBelow(img, [&](float x) { return Hills(x, w, hz, h * 0.03f, 0.5f, 2); },
-              [&](const Spot& p) { return farG * (1.0f - 0.1f * Clamp01(p.depth / 40)); });
-    FillBelow(img, [&](float x) { return Hills(x, w, hz + h * 0.14f, h * 0.025f, 3.0f, 3); },
-              [&](const Spot& p) { return nearG * (1.0f - 0.12f * Clamp01(p.depth / 60)); });
+    FillBelow(
+        img, [&](float x) { return Hills(x, w, hz, h * 0.03f, 0.5f, 2); },
+        [&](const Spot& p) { return farG * (1.0f - 0.1f * Clamp01(p.depth / 40)); });
+    FillBelow(
+        img, [&](float x) { return Hills(x, w, hz + h * 0.14f, h * 0.025f, 3.0f, 3); },
+        [&](const Spot& p) { return nearG * (1.0f - 0.12f * Clamp01(p.depth / 60)); });
     Crater(img, w * 0.7f, hz + h * 0.06f, w * 0.08f, farG);
     Crater(img, w * 0.25f, hz + h * 0.2f, w * 0.12f, nearG);
     Crater(img, w * 0.78f, hz + h * 0.28f, w * 0.07f, nearG);
@@ -282,35 +304,48 @@ void Mountains(Image& img) {
     img.Disc(w * 0.52f, hz - h * 0.08f, w * 0.07f, Hex(0xFFE2B0), 1);
     Rng rng(151);
     for (int k = 0; k < 30; ++k)
-        img.Disc(rng.Range(0, w), rng.Range(0, hz * 0.45f), rng.Range(0.3f, 0.8f), Rgb{1, 1, 1}, rng.Range(0.3f, 0.8f));
-    const float farP[][3] = {{0.1f, 70 * s, 1.1f}, {0.38f, 105 * s, 0.9f}, {0.7f, 85 * s, 1.0f}, {0.95f, 60 * s, 1.2f}};
-    const float nearP[][3] = {{0.0f, 55 * s, 0.8f}, {0.25f, 80 * s, 1.0f}, {0.6f, 60 * s, 0.9f}, {0.9f, 90 * s, 1.1f}};
+        img.Disc(rng.Range(0, w), rng.Range(0, hz * 0.45f), rng.Range(0.3f, 0.8f), Rgb{1, 1, 1},
+                 rng.Range(0.3f, 0.8f));
+    const float farP[][3] = {
+        {0.1f, 70 * s, 1.1f}, {0.38f, 105 * s, 0.9f}, {0.7f, 85 * s, 1.0f}, {0.95f, 60 * s, 1.2f}};
+    const float nearP[][3] = {
+        {0.0f, 55 * s, 0.8f}, {0.25f, 80 * s, 1.0f}, {0.6f, 60 * s, 0.9f}, {0.9f, 90 * s, 1.1f}};
     auto far = [&](float x) { return Peaks(x, w, hz, farP, 4) + 2 * std::sin(x * 0.3f); };
-    auto nearM = [&](float x) { return Peaks(x, w, hz + h * 0.1f, nearP, 4) + 2 * std::sin(x * 0.23f + 1); };
-    auto snow = [&](const float (*p)[3], float base, float x, float y) {
+    auto nearM = [&](float x) {
+        return Peaks(x, w, hz + h * 0.1f, nearP, 4) + 2 * std::sin(x * 0.23f + 1);
+    };
+    auto snow = [&](const float(*p)[3], float base, float x, float y) {
         for (int i = 0; i < 4; ++i) {
             const float peakY = base - p[i][1];
-            if (std::abs(x - p[i][0] * w) * p[i][2] < 1 + (y - peakY) && y - peakY < 16 * s + 4 * std::sin(x * 0.4f)) return true;
+            if (std::abs(x - p[i][0] * w) * p[i][2] < 1 + (y - peakY) &&
+                y - peakY < 16 * s + 4 * std::sin(x * 0.4f))
+                return true;
         }
         return false;
     };
     // Faces turned to the setting sun (rising to the right) are lit.
     FillBelow(img, far, [&](const Spot& p) {
-        if (p.depth < 40 * s && snow(farP, hz, p.x, p.y)) return p.slope > 0 ? Hex(0xF6ECF6) : Hex(0xD8CBE4);
+        if (p.depth < 40 * s && snow(farP, hz, p.x, p.y))
+            return p.slope > 0 ? Hex(0xF6ECF6) : Hex(0xD8CBE4);
         return p.slope > 0 ? Hex(0x7F6296) : Hex(0x694E80);
     });
     FillBelow(img, nearM, [&](const Spot& p) {
-        if (p.depth < 40 * s && snow(nearP, hz + h * 0.1f, p.x, p.y)) return p.slope > 0 ? Hex(0xEADCEB) : Hex(0xC4B3CF);
+        if (p.depth < 40 * s && snow(nearP, hz + h * 0.1f, p.x, p.y))
+            return p.slope > 0 ? Hex(0xEADCEB) : Hex(0xC4B3CF);
         return p.slope > 0 ? Hex(0x5C4470) : Hex(0x4B375C);
     });
     auto hill = [&](float x) { return Hills(x, w, h * 0.84f, h * 0.03f, 1.3f, 2); };
-    FillBelow(img, hill, [&](const Spot& p) { return Hex(0x4A3122) * (1.0f - 0.15f * Clamp01(p.depth / 50)); });
+    FillBelow(img, hill, [&](const Spot& p) {
+        return Hex(0x4A3122) * (1.0f - 0.15f * Clamp01(p.depth / 50));
+    });
     // Pines on the hill: three stacked triangles each.
     for (int k = 0; k < 9; ++k) {
-        const float x = w * (0.04f + 0.11f * k) + rng.Range(-6, 6) * s, t = rng.Range(0.7f, 1.2f) * s;
+        const float x = w * (0.04f + 0.11f * k) + rng.Range(-6, 6) * s,
+                    t = rng.Range(0.7f, 1.2f) * s;
         const float y = hill(x) + 3 * s;
         for (int j = 0; j < 3; ++j) {
-            const float top = y - (28 + 9 * j) * t, half = (13 - 3 * j) * t, bottom = y - 12 * j * t;
+            const float top = y - (28 + 9 * j) * t, half = (13 - 3 * j) * t,
+                        bottom = y - 12 * j * t;
             Triangle(img, x - half, bottom, x + half, bottom, x, top, Hex(0x2A1B14));
         }
     }

@@ -8,7 +8,7 @@
 #include "engine/render/Render.h"
 
 class PictureSynth {
-public:
+  public:
     // A freshly drawn picture, or nullptr for a name this generator does not make.
     static engine::TexturePtr Make(const std::string& name);
     static const std::vector<std::string>& Names();

@@ -9,7 +9,7 @@ class RectTransform;
 }
 
 class SafeZone : public engine::Behaviour {
-public:
+  public:
     static SafeZone* instance;
     float topMargin = 29;
     float bottomMargin = 0;

@@ -17,8 +17,12 @@ namespace {
 
 using Buffer = std::vector<float>;
 
-Buffer Silence(float seconds) { return Buffer(static_cast<size_t>(seconds * kRate), 0.0f); }
-float TimeOf(size_t i) { return static_cast<float>(i) / kRate; }
+Buffer Silence(float seconds) {
+    return Buffer(static_cast<size_t>(seconds * kRate), 0.0f);
+}
+float TimeOf(size_t i) {
+    return static_cast<float>(i) / kRate;
+}
 
 engine::AudioClipPtr ToClip(Buffer b, const std::string& name, float peak) {
     float maxAbs = 1e-9f;
@@ -35,7 +39,8 @@ engine::AudioClipPtr OneShot(Buffer b, const std::string& name, float peak) {
     const size_t in = std::min(b.size() / 4, static_cast<size_t>(kRate * 0.001f));
     const size_t out = std::min(b.size() / 4, static_cast<size_t>(kRate * 0.012f));
     for (size_t i = 0; i < in; ++i) b[i] *= 0.5f - 0.5f * std::cos(synth::kPi * i / in);
-    for (size_t i = 0; i < out; ++i) b[b.size() - 1 - i] *= 0.5f - 0.5f * std::cos(synth::kPi * i / out);
+    for (size_t i = 0; i < out; ++i)
+        b[b.size() - 1 - i] *= 0.5f - 0.5f * std::cos(synth::kPi * i / out);
     return ToClip(std::move(b), name, peak);
 }
 
@@ -88,12 +93,14 @@ void AddModes(Buffer& b, float start, const std::vector<Mode>& modes, float atta
     for (const Mode& m : modes) {
         const auto [i0, i1] = Span(b, start, attack, m.decay);
         synth::PercEnv env(attack, m.decay);
-        for (size_t i = i0; i < i1; ++i) b[i] += m.amp * env.Next() * sine.At(m.freq * TimeOf(i - i0));
+        for (size_t i = i0; i < i1; ++i)
+            b[i] += m.amp * env.Next() * sine.At(m.freq * TimeOf(i - i0));
     }
 }
 
 // Filtered noise burst: band-passed at `centre`, shaped by an attack/decay envelope.
-void AddNoiseBurst(Buffer& b, Rng& rng, float start, float centre, float q, float amp, float attack, float decay) {
+void AddNoiseBurst(Buffer& b, Rng& rng, float start, float centre, float q, float amp, float attack,
+                   float decay) {
     Svf f;
     f.Set(centre, q);
     const auto [i0, i1] = Span(b, start, attack, decay);
@@ -119,12 +126,14 @@ engine::AudioClipPtr ImpactSand(int k, const std::string& name) {
         const float t = TimeOf(i);
         phase += f0 * (1.0f + 0.6f * std::exp(-t / 0.015f)) / kRate;
         low.Run(rng.Bipolar());
-        b[i] += 0.9f * Perc(t, 0.002f, 0.045f) * sine.At(phase) + 0.7f * Perc(t, 0.003f, 0.06f) * low.low();
+        b[i] += 0.9f * Perc(t, 0.002f, 0.045f) * sine.At(phase) +
+                0.7f * Perc(t, 0.003f, 0.06f) * low.low();
     }
     // A few grains scatter afterwards.
     for (int g = 0; g < 14; ++g) {
         const float at = 0.01f + 0.16f * rng.Uniform() * rng.Uniform();
-        AddNoiseBurst(b, rng, at, rng.Range(2500, 4500), 2.0f, 0.06f * rng.Range(0.3f, 1.0f), 0.0005f, 0.004f);
+        AddNoiseBurst(b, rng, at, rng.Range(2500, 4500), 2.0f, 0.06f * rng.Range(0.3f, 1.0f),
+                      0.0005f, 0.004f);
     }
     return OneShot(std::move(b), name, 0.8f);
 }
@@ -133,7 +142,11 @@ engine::AudioClipPtr ImpactWood(int k, const std::string& name) {
     Rng rng(1100 + k);
     Buffer b = Silence(0.4f);
     const float f0 = 190.0f + 45.0f * k;
-    AddModes(b, 0, {{f0, 1.0f, 0.085f}, {f0 * 2.43f, 0.55f, 0.05f}, {f0 * 3.88f, 0.3f, 0.03f}, {f0 * 5.7f, 0.14f, 0.018f}});
+    AddModes(b, 0,
+             {{f0, 1.0f, 0.085f},
+              {f0 * 2.43f, 0.55f, 0.05f},
+              {f0 * 3.88f, 0.3f, 0.03f},
+              {f0 * 5.7f, 0.14f, 0.018f}});
     AddNoiseBurst(b, rng, 0, 1800.0f + 300.0f * k, 1.2f, 0.9f, 0.0005f, 0.006f);
     return OneShot(std::move(b), name, 0.8f);
 }
@@ -142,7 +155,12 @@ engine::AudioClipPtr ImpactWall(int k, const std::string& name) {
     Rng rng(1200 + k);
     Buffer b = Silence(0.25f);
     const float f0 = 720.0f + 140.0f * k;
-    AddModes(b, 0, {{f0, 0.8f, 0.028f}, {f0 * 1.71f, 0.5f, 0.02f}, {f0 * 2.93f, 0.35f, 0.013f}, {f0 * 4.4f, 0.2f, 0.008f}, {125, 0.7f, 0.03f}});
+    AddModes(b, 0,
+             {{f0, 0.8f, 0.028f},
+              {f0 * 1.71f, 0.5f, 0.02f},
+              {f0 * 2.93f, 0.35f, 0.013f},
+              {f0 * 4.4f, 0.2f, 0.008f},
+              {125, 0.7f, 0.03f}});
     AddNoiseBurst(b, rng, 0, 3200.0f + 400.0f * k, 1.0f, 1.1f, 0.0003f, 0.008f);
     return OneShot(std::move(b), name, 0.8f);
 }
@@ -151,7 +169,11 @@ engine::AudioClipPtr ImpactBall(int k, const std::string& name) {
     Rng rng(1300 + k);
     Buffer b = Silence(0.35f);
     const float f0 = 1900.0f + 330.0f * k;
-    AddModes(b, 0, {{f0, 1.0f, 0.09f}, {f0 * 2.76f, 0.45f, 0.05f}, {f0 * 5.4f, 0.2f, 0.025f}, {f0 * 0.5f, 0.2f, 0.03f}});
+    AddModes(b, 0,
+             {{f0, 1.0f, 0.09f},
+              {f0 * 2.76f, 0.45f, 0.05f},
+              {f0 * 5.4f, 0.2f, 0.025f},
+              {f0 * 0.5f, 0.2f, 0.03f}});
     AddNoiseBurst(b, rng, 0, 6000.0f, 1.5f, 0.5f, 0.0002f, 0.002f);
     return OneShot(std::move(b), name, 0.7f);
 }
@@ -160,14 +182,14 @@ engine::AudioClipPtr ImpactBall(int k, const std::string& name) {
 
 // Two one-pole low-passes in a row: takes the hiss off a noise loop's top octaves.
 class Mellow {
-public:
+  public:
     explicit Mellow(float cutoff) {
         a_.Set(cutoff);
         b_.Set(cutoff);
     }
     float Run(float x) { return b_.Low(a_.Low(x)); }
 
-private:
+  private:
     OnePole a_, b_;
 };
 
@@ -224,7 +246,8 @@ engine::AudioClipPtr RollWood(const std::string& name) {
         // Four plank seams per second knock the hollow body.
         const float beat = std::fmod(TimeOf(i) * 4.0f, 1.0f);
         const float knock = std::exp(-beat * 25.0f);
-        return soft.Run((hollow1.band() + 0.6f * hollow2.band()) * (0.5f + 1.2f * knock) + 0.5f * rumble.low());
+        return soft.Run((hollow1.band() + 0.6f * hollow2.band()) * (0.5f + 1.2f * knock) +
+                        0.5f * rumble.low());
     });
     return Loop(std::move(b), name, 0.6f);
 }
@@ -279,14 +302,16 @@ engine::AudioClipPtr BombExplode(int k, const std::string& name) {
         if (i % 32 == 0) body.Set(150.0f + 3800.0f * std::exp(-t / (0.12f + 0.05f * k)), 0.7f);
         body.Run(rng.Bipolar());
         phase += (30.0f + 30.0f * std::exp(-t / 0.08f)) / kRate;
-        const float roar = Perc(t, 0.002f, 0.3f + 0.08f * k) * 0.75f + 0.25f * Perc(t, 0.002f, 0.9f);
+        const float roar =
+            Perc(t, 0.002f, 0.3f + 0.08f * k) * 0.75f + 0.25f * Perc(t, 0.002f, 0.9f);
         const float rumble = 1.0f + 0.5f * smooth.Low(rng.Bipolar() * 8.0f);
         b[i] = roar * rumble * body.low() + 1.1f * Perc(t, 0.003f, 0.22f) * sine.At(phase);
     }
     // Debris crackle in the first moments.
     for (int c = 0; c < 40; ++c) {
         const float at = 0.03f + 0.7f * rng.Uniform() * rng.Uniform();
-        AddNoiseBurst(b, rng, at, rng.Range(1200, 3500), 1.5f, 0.12f * (1.0f - at), 0.0005f, 0.006f);
+        AddNoiseBurst(b, rng, at, rng.Range(1200, 3500), 1.5f, 0.12f * (1.0f - at), 0.0005f,
+                      0.006f);
     }
     return OneShot(std::move(b), name, 0.9f);
 }
@@ -308,22 +333,27 @@ engine::AudioClipPtr Button(const std::string& name) {
     for (size_t i = 0; i < b.size(); ++i) {
         const float t = TimeOf(i);
         phase += (900.0f + 500.0f * std::min(1.0f, t / 0.015f)) / kRate;
-        b[i] = Perc(t, 0.001f, 0.02f) * sine.At(phase) + 0.4f * Perc(t, 0.0003f, 0.002f) * sine.At(4000.0f * t);
+        b[i] = Perc(t, 0.001f, 0.02f) * sine.At(phase) +
+               0.4f * Perc(t, 0.0003f, 0.002f) * sine.At(4000.0f * t);
     }
     return OneShot(std::move(b), name, 0.55f);
 }
 
 // A bell: a few inharmonic partials with long, staggered decays.
 void AddBell(Buffer& b, float start, float freq, float amp, float decay) {
-    AddModes(b, start, {{freq, amp, decay}, {freq * 2.0f, amp * 0.35f, decay * 0.6f},
-                        {freq * 3.01f, amp * 0.12f, decay * 0.4f}, {freq * 4.2f, amp * 0.08f, decay * 0.25f}},
+    AddModes(b, start,
+             {{freq, amp, decay},
+              {freq * 2.0f, amp * 0.35f, decay * 0.6f},
+              {freq * 3.01f, amp * 0.12f, decay * 0.4f},
+              {freq * 4.2f, amp * 0.08f, decay * 0.25f}},
              0.001f);
 }
 
 engine::AudioClipPtr Goal(const std::string& name) {
     Buffer b = Silence(1.5f);
     const float notes[] = {84, 88, 91, 96};  // C6 E6 G6 C7
-    for (int i = 0; i < 4; ++i) AddBell(b, 0.085f * i, synth::MidiHz(notes[i]), 1.0f - 0.1f * i, 0.35f + 0.1f * i);
+    for (int i = 0; i < 4; ++i)
+        AddBell(b, 0.085f * i, synth::MidiHz(notes[i]), 1.0f - 0.1f * i, 0.35f + 0.1f * i);
     return OneShot(std::move(b), name, 0.7f);
 }
 
@@ -342,7 +372,9 @@ void AddBrass(Buffer& b, float start, float dur, float note, float amp) {
     double phase = 0;
     for (size_t i = i0; i < i1; ++i) {
         const float t = TimeOf(i) - start;
-        const float env = std::min(1.0f, t / 0.025f) * (t < dur ? 1.0f - 0.25f * std::min(1.0f, t / 0.4f) : 0.75f * std::exp(-(t - dur) / 0.03f));
+        const float env =
+            std::min(1.0f, t / 0.025f) * (t < dur ? 1.0f - 0.25f * std::min(1.0f, t / 0.4f)
+                                                  : 0.75f * std::exp(-(t - dur) / 0.03f));
         const float vib = 1.0f + 0.004f * std::min(1.0f, t / 0.3f) * sine.At(5.5f * t);
         phase += f * vib / kRate;
         if ((i - i0) % 16 == 0) tone.Set(f * (1.5f + 5.0f * env), 0.8f);
@@ -370,13 +402,19 @@ const std::map<std::string, Maker>& Makers() {
     static const std::map<std::string, Maker> makers = [] {
         std::map<std::string, Maker> m;
         const std::pair<const char*, engine::AudioClipPtr (*)(int, const std::string&)> sets[] = {
-            {"impact_sand_", ImpactSand}, {"impact_wood_", ImpactWood},
-            {"impact_wall_", ImpactWall}, {"impact_ball_", ImpactBall}};
+            {"impact_sand_", ImpactSand},
+            {"impact_wood_", ImpactWood},
+            {"impact_wall_", ImpactWall},
+            {"impact_ball_", ImpactBall}};
         for (const auto& [prefix, make] : sets)
             for (int k = 0; k < 3; ++k)
-                m[prefix + std::to_string(k)] = [make, k](const std::string& n) { return make(k, n); };
+                m[prefix + std::to_string(k)] = [make, k](const std::string& n) {
+                    return make(k, n);
+                };
         for (int k = 0; k < 2; ++k)
-            m["bomb_explode_" + std::to_string(k)] = [k](const std::string& n) { return BombExplode(k, n); };
+            m["bomb_explode_" + std::to_string(k)] = [k](const std::string& n) {
+                return BombExplode(k, n);
+            };
         m["roll_sand"] = RollSand;
         m["roll_wall"] = RollWall;
         m["roll_wood"] = RollWood;
@@ -409,6 +447,6 @@ const std::vector<std::string>& SoundSynth::Names() {
 }
 
 bool SoundSynth::IsLoop(const std::string& name) {
-    return name == "roll_sand" || name == "roll_wall" || name == "roll_wood" || name == "dig_loop" ||
-           name == "music_theme";
+    return name == "roll_sand" || name == "roll_wall" || name == "roll_wood" ||
+           name == "dig_loop" || name == "music_theme";
 }

@@ -10,7 +10,7 @@
 #include "engine/audio/Audio.h"
 
 class SoundSynth {
-public:
+  public:
     // A freshly synthesised clip, or nullptr for a name this generator does not make.
     static engine::AudioClipPtr Make(const std::string& name);
     static const std::vector<std::string>& Names();

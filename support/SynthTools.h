@@ -14,7 +14,7 @@ constexpr float kTwoPi = 6.28318530717959f;
 
 // SplitMix64: tiny, well mixed and fully specified (std distributions are not).
 class Rng {
-public:
+  public:
     explicit Rng(uint64_t seed) : s_(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) {}
     uint32_t Next() {
         uint64_t z = (s_ += 0x9E3779B97F4A7C15ull);
@@ -27,25 +27,39 @@ public:
     float Bipolar() { return Uniform() * 2.0f - 1.0f; }
     int Int(int n) { return static_cast<int>(Next() % static_cast<uint32_t>(n)); }
 
-private:
+  private:
     uint64_t s_;
 };
 
-inline float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+inline float Clamp01(float v) {
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
 inline float Smooth(float e0, float e1, float x) {
     const float t = Clamp01((x - e0) / (e1 - e0));
     return t * t * (3 - 2 * t);
 }
-inline float Mix(float a, float b, float t) { return a + (b - a) * t; }
-inline int Wrap(int v, int n) { return ((v % n) + n) % n; }
+inline float Mix(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+inline int Wrap(int v, int n) {
+    return ((v % n) + n) % n;
+}
 
 struct Rgb {
     float r = 0, g = 0, b = 0;
 };
-inline Rgb operator+(Rgb a, Rgb b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
-inline Rgb operator-(Rgb a, Rgb b) { return {a.r - b.r, a.g - b.g, a.b - b.b}; }
-inline Rgb operator*(Rgb a, float s) { return {a.r * s, a.g * s, a.b * s}; }
-inline Rgb Mix(Rgb a, Rgb b, float t) { return a + (b - a) * t; }
+inline Rgb operator+(Rgb a, Rgb b) {
+    return {a.r + b.r, a.g + b.g, a.b + b.b};
+}
+inline Rgb operator-(Rgb a, Rgb b) {
+    return {a.r - b.r, a.g - b.g, a.b - b.b};
+}
+inline Rgb operator*(Rgb a, float s) {
+    return {a.r * s, a.g * s, a.b * s};
+}
+inline Rgb Mix(Rgb a, Rgb b, float t) {
+    return a + (b - a) * t;
+}
 inline Rgb Hex(uint32_t rgb) {
     return {((rgb >> 16) & 255) / 255.0f, ((rgb >> 8) & 255) / 255.0f, (rgb & 255) / 255.0f};
 }
@@ -53,7 +67,7 @@ inline Rgb Hex(uint32_t rgb) {
 // Value noise on a lattice of period x period cells that wraps at the edges, so a field
 // sampled over [0, period) in lattice units tiles seamlessly. Values in [-1, 1].
 class TileNoise {
-public:
+  public:
     TileNoise(int periodX, int periodY, uint64_t seed) : px_(periodX), py_(periodY), v_(px_ * py_) {
         Rng rng(seed);
         for (float& f : v_) f = rng.Bipolar();
@@ -72,7 +86,7 @@ public:
     const float* Row(int y) const { return &v_[static_cast<size_t>(y) * px_]; }
     static float Fade(float t) { return t * t * t * (t * (t * 6 - 15) + 10); }
 
-private:
+  private:
     int px_, py_;
     std::vector<float> v_;
 };
@@ -87,7 +101,8 @@ inline std::vector<float> Fbm(int w, int h, int baseX, int baseY, int octaves, f
     std::vector<float> tx(w), a(w), b(w);
     for (int k = 0; k < octaves; ++k) {
         const TileNoise n(baseX << k, baseY << k, seed + 977 * k);
-        const float sx = static_cast<float>(n.periodX()) / w, sy = static_cast<float>(n.periodY()) / h;
+        const float sx = static_cast<float>(n.periodX()) / w,
+                    sy = static_cast<float>(n.periodY()) / h;
         // Lattice cells and weights per column once; each row then blends two lattice rows.
         for (int x = 0; x < w; ++x) {
             const float fx = x * sx;
@@ -123,7 +138,8 @@ inline std::vector<float> Fbm(int w, int h, int baseX, int baseY, int octaves, f
 struct Image {
     int w, h;
     std::vector<float> px;  // r, g, b, a
-    Image(int width, int height) : w(width), h(height), px(static_cast<size_t>(width) * height * 4, 0.0f) {}
+    Image(int width, int height)
+        : w(width), h(height), px(static_cast<size_t>(width) * height * 4, 0.0f) {}
     float* At(int x, int y) { return &px[(static_cast<size_t>(y) * w + x) * 4]; }
     Rgb Get(int x, int y) const {
         const float* p = &px[(static_cast<size_t>(y) * w + x) * 4];
@@ -142,9 +158,12 @@ struct Image {
         p[3] += (1 - p[3]) * t;
     }
     // A soft disc; wrap draws it across the edges of a tiling image.
-    void Disc(float cx, float cy, float r, Rgb c, float opacity, float soft = 1.0f, bool wrap = false) {
-        const int x0 = static_cast<int>(std::floor(cx - r - soft)), x1 = static_cast<int>(std::ceil(cx + r + soft));
-        const int y0 = static_cast<int>(std::floor(cy - r - soft)), y1 = static_cast<int>(std::ceil(cy + r + soft));
+    void Disc(float cx, float cy, float r, Rgb c, float opacity, float soft = 1.0f,
+              bool wrap = false) {
+        const int x0 = static_cast<int>(std::floor(cx - r - soft)),
+                  x1 = static_cast<int>(std::ceil(cx + r + soft));
+        const int y0 = static_cast<int>(std::floor(cy - r - soft)),
+                  y1 = static_cast<int>(std::ceil(cy + r + soft));
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x) {
                 const float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy) - r;
@@ -173,7 +192,7 @@ constexpr int kRate = 44100;
 
 // Chamberlin state-variable filter; cutoff in Hz, q about 0.5 (gentle) .. 10 (ringing).
 class Svf {
-public:
+  public:
     void Set(float cutoff, float q) {
         f_ = 2.0f * std::sin(kPi * std::min(cutoff, kRate * 0.16f) / kRate);
         damp_ = 1.0f / std::max(q, 0.5f);
@@ -188,16 +207,16 @@ public:
     float band() const { return band_; }
     float high() const { return high_; }
 
-private:
+  private:
     float f_ = 0.1f, damp_ = 1, low_ = 0, band_ = 0, high_ = 0;
 };
 
 class OnePole {
-public:
+  public:
     void Set(float cutoff) { a_ = 1.0f - std::exp(-kTwoPi * cutoff / kRate); }
     float Low(float in) { return z_ += a_ * (in - z_); }
 
-private:
+  private:
     float a_ = 1, z_ = 0;
 };
 
@@ -210,7 +229,7 @@ inline float Perc(float t, float attack, float decay) {
 
 // exp(-t / tau) advanced one sample per Next(), without calling exp per sample.
 class Decay {
-public:
+  public:
     explicit Decay(float tau) : k_(std::exp(-1.0f / (tau * kRate))) {}
     float Next() {
         const float v = v_;
@@ -218,17 +237,18 @@ public:
         return v;
     }
 
-private:
+  private:
     float v_ = 1, k_;
 };
 
 // Linear rise over `attack` seconds, then Decay: the sampled form of Perc.
 class PercEnv {
-public:
-    PercEnv(float attack, float tau) : rise_(std::max(1, static_cast<int>(attack * kRate))), decay_(tau) {}
+  public:
+    PercEnv(float attack, float tau)
+        : rise_(std::max(1, static_cast<int>(attack * kRate))), decay_(tau) {}
     float Next() { return n_ < rise_ ? static_cast<float>(n_++) / rise_ : decay_.Next(); }
 
-private:
+  private:
     int rise_, n_ = 0;
     Decay decay_;
 };
@@ -236,7 +256,7 @@ private:
 // One cycle of a waveform made of the given harmonic amplitudes, read with linear
 // interpolation: cheap oscillators without calling sin per sample.
 class Wavetable {
-public:
+  public:
     static constexpr int kSize = 4096;
     explicit Wavetable(const std::vector<float>& harmonics) : t_(kSize + 1) {
         for (int i = 0; i <= kSize; ++i) {
@@ -249,7 +269,8 @@ public:
     // phase in cycles; any value (the fraction is used).
     float At(double phase) const {
         // Phases stay well below 2^31 cycles, so truncation is the floor for positive ones.
-        const double frac = phase >= 0 ? phase - static_cast<long long>(phase) : phase - std::floor(phase);
+        const double frac =
+            phase >= 0 ? phase - static_cast<long long>(phase) : phase - std::floor(phase);
         const double p = frac * kSize;
         const int i = static_cast<int>(p);
         const float f = static_cast<float>(p - i);
@@ -260,10 +281,12 @@ public:
         return w;
     }
 
-private:
+  private:
     std::vector<float> t_;
 };
 
-inline float MidiHz(float note) { return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f); }
+inline float MidiHz(float note) {
+    return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f);
+}
 
 }  // namespace synth

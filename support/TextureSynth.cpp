@@ -58,13 +58,15 @@ engine::TexturePtr MakeSand(int index, const std::string& name) {
             // Six strata bands over the height keep the layering periodic; the clouds bend them.
             const float band = std::sin(synth::kTwoPi * (6.0f * y / n + 0.35f * cloud[i]));
             const float m = cloud[i] * 0.9f + L.strata * band * 0.6f;
-            Rgb c = m < 0 ? synth::Mix(base, dark, Clamp01(-m)) : synth::Mix(base, light, Clamp01(m));
+            Rgb c =
+                m < 0 ? synth::Mix(base, dark, Clamp01(-m)) : synth::Mix(base, light, Clamp01(m));
             const float grain = 0.06f * fine[i] + 0.05f * rng.Bipolar();
             c = c * (1.0f + grain);
             img.Set(x, y, c);
         }
     // Single grains: dark and light specks, a few minerals, and (dust) small pits.
-    const Rgb speckDark = Hex(L.speckDark), speckLight = Hex(L.speckLight), mineral = Hex(L.mineral);
+    const Rgb speckDark = Hex(L.speckDark), speckLight = Hex(L.speckLight),
+              mineral = Hex(L.mineral);
     for (int k = 0; k < 1400; ++k) {
         const float x = rng.Range(0, n), y = rng.Range(0, n), r = rng.Range(0.45f, 1.3f);
         const float pick = rng.Uniform();
@@ -120,20 +122,26 @@ engine::TexturePtr MakeWood(const std::string& name) {
             const float kd = kd2 < 900 ? std::sqrt(kd2) : 30.0f;
             const float knot = kd2 < 900 ? std::exp(-kd2 / 90.0f) : 0.0f;
             // Ring lines: ten periods per plank, bent by the warp and swirled around the knot.
-            const float phase = 10.0f * ly / plankH + 1.6f * warp[i] + p * 0.37f + (knot > 0 ? 2.5f * knot * std::sin(kd * 0.6f) : 0.0f);
+            const float phase = 10.0f * ly / plankH + 1.6f * warp[i] + p * 0.37f +
+                                (knot > 0 ? 2.5f * knot * std::sin(kd * 0.6f) : 0.0f);
             const float s1 = 0.5f + 0.5f * std::sin(synth::kTwoPi * phase), s3 = s1 * s1 * s1;
             const float lines = s3 * s3;
             Rgb c = synth::Mix(light, dark, Clamp01(0.35f + 0.35f * warp[i]));
             c = synth::Mix(c, ring, 0.45f * lines + 0.5f * knot);
             c = c * (tint[p] * (1.0f + 0.08f * fibre[i]));
             // Seam between planks: a dark gap with a lit upper edge below it.
-            if (ly < 2) c = c * 0.45f;
-            else if (ly < 4) c = c * 1.12f;
-            else if (ly > plankH - 3) c = c * 0.8f;
+            if (ly < 2)
+                c = c * 0.45f;
+            else if (ly < 4)
+                c = c * 1.12f;
+            else if (ly > plankH - 3)
+                c = c * 0.8f;
             int jd = std::abs(x - joint[p]);
             jd = std::min(jd, n - jd);
-            if (jd < 1) c = c * 0.5f;
-            else if (jd < 2) c = c * 0.8f;
+            if (jd < 1)
+                c = c * 0.5f;
+            else if (jd < 2)
+                c = c * 0.8f;
             img.Set(x, y, c);
         }
     }
@@ -212,7 +220,9 @@ engine::TexturePtr MakeMetal(const std::string& name) {
 // ---- Sprites ----
 
 // Distance from the pixel centre to (cx, cy), in pixels.
-float Dist(int x, int y, float cx, float cy) { return std::hypot(x + 0.5f - cx, y + 0.5f - cy); }
+float Dist(int x, int y, float cx, float cy) {
+    return std::hypot(x + 0.5f - cx, y + 0.5f - cy);
+}
 
 engine::TexturePtr MakeGrain(const std::string& name) {
     const int n = 32;
@@ -266,7 +276,8 @@ engine::TexturePtr MakeFlash(const std::string& name) {
             const float core = std::exp(-r * r * 18.0f);
             const float body = Clamp01(1.0f - r) * Clamp01(1.0f - r);
             const float alpha = Clamp01(core + body * (0.35f + spokes));
-            const Rgb c = r < 0.35f ? synth::Mix(hot, warm, r / 0.35f) : synth::Mix(warm, edge, Clamp01((r - 0.35f) / 0.65f));
+            const Rgb c = r < 0.35f ? synth::Mix(hot, warm, r / 0.35f)
+                                    : synth::Mix(warm, edge, Clamp01((r - 0.35f) / 0.65f));
             img.Set(x, y, c, alpha);
         }
     return Finish(img, name, false);
@@ -275,7 +286,7 @@ engine::TexturePtr MakeFlash(const std::string& name) {
 // Signed distance to a regular five-pointed star (outer radius ro, inner ri), y down.
 float StarDistance(float px, float py, float ro, float ri) {
     const float seg = synth::kTwoPi / 5.0f;
-    float a = std::atan2(px, -py);  // 0 at the top point
+    float a = std::atan2(px, -py);                  // 0 at the top point
     a = std::fmod(a + seg * 10.5f, seg) - seg / 2;  // folded into one spike, centred on it
     const float r = std::hypot(px, py);
     const float x = std::abs(r * std::sin(a)), y = r * std::cos(a);
@@ -292,7 +303,8 @@ float StarDistance(float px, float py, float ro, float ri) {
 engine::TexturePtr MakeStar(const std::string& name) {
     const int n = 128;
     Image img(n, n);
-    const Rgb gold = Hex(0xFFD23A), deep = Hex(0xE59A12), rim = Hex(0x9A5A08), shine = Hex(0xFFF6C8);
+    const Rgb gold = Hex(0xFFD23A), deep = Hex(0xE59A12), rim = Hex(0x9A5A08),
+              shine = Hex(0xFFF6C8);
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
             const float px = x + 0.5f - 64, py = y + 0.5f - 67;
@@ -323,12 +335,12 @@ engine::TexturePtr MakeHand(const std::string& name) {
     Image img(n, n);
     // Back to front: thumb, palm, curled fingers, index finger; each covers the ones before.
     const Capsule parts[] = {
-        {44, 96, 26, 74, 10},    // thumb
-        {58, 94, 76, 94, 23},    // palm
-        {74, 96, 90, 98, 9},     // little finger
-        {74, 82, 93, 84, 10},    // ring finger
-        {72, 67, 92, 68, 10.5f}, // middle finger
-        {56, 72, 56, 15, 11},    // index finger, tip at y = 1
+        {44, 96, 26, 74, 10},     // thumb
+        {58, 94, 76, 94, 23},     // palm
+        {74, 96, 90, 98, 9},      // little finger
+        {74, 82, 93, 84, 10},     // ring finger
+        {72, 67, 92, 68, 10.5f},  // middle finger
+        {56, 72, 56, 15, 11},     // index finger, tip at y = 1
     };
     const Rgb fill = Hex(0xFFFFFF), shade = Hex(0xD9DEE8), line = Hex(0x2B2F3A);
     for (int y = 0; y < n; ++y)
@@ -340,7 +352,9 @@ engine::TexturePtr MakeHand(const std::string& name) {
                 const float d = part.Distance(px, py);
                 const float cov = Clamp01(0.5f - (d - 3.0f));  // 3 px of outline outside the part
                 if (cov <= 0) continue;
-                const Rgb body = synth::Mix(fill, shade, Clamp01((d + part.r) / part.r * 0.5f) * Clamp01((px - 40) / 60.0f));
+                const Rgb body =
+                    synth::Mix(fill, shade,
+                               Clamp01((d + part.r) / part.r * 0.5f) * Clamp01((px - 40) / 60.0f));
                 const Rgb here = synth::Mix(body, line, Clamp01(d + 0.5f));
                 c = synth::Mix(alpha > 0 ? c : here, here, cov);
                 alpha = alpha + (1 - alpha) * cov;
@@ -362,7 +376,9 @@ const std::map<std::string, Maker>& Makers() {
     static const std::map<std::string, Maker> makers = [] {
         std::map<std::string, Maker> m;
         for (int i = 0; i < 5; ++i)
-            m["sand" + std::to_string(i)] = [i](const std::string& name) { return MakeSand(i, name); };
+            m["sand" + std::to_string(i)] = [i](const std::string& name) {
+                return MakeSand(i, name);
+            };
         m["wood"] = MakeWood;
         m["stone"] = MakeStone;
         m["metal"] = MakeMetal;

@@ -8,7 +8,7 @@
 #include "engine/render/Render.h"
 
 class TextureSynth {
-public:
+  public:
     // A freshly generated texture, or nullptr for a name this generator does not make.
     static engine::TexturePtr Make(const std::string& name);
     static const std::vector<std::string>& Names();

@@ -20,10 +20,12 @@ constexpr int kChannels = 64;
 constexpr int kMusicChannel = 0;
 constexpr int kPitchStepsPerOctave = 48;
 
-int MixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+int MixVolume(float v) {
+    return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
 
 class SdlAudio : public AudioBackend {
-public:
+  public:
     SdlAudio(bool ownsSubsystem, int freq, Uint16 format, int channels)
         : ownsSubsystem_(ownsSubsystem), freq_(freq), format_(format), outChannels_(channels) {
         Mix_AllocateChannels(kChannels);
@@ -112,7 +114,7 @@ public:
             StartMusic();
     }
 
-private:
+  private:
     struct Entry {
         std::weak_ptr<AudioClip> clip;
         std::vector<Uint8> pcm;  // the chunk points into this; it must outlive the chunk
@@ -121,7 +123,8 @@ private:
     using Key = std::pair<const AudioClip*, int>;
 
     bool Owns(const AudioSource& src) const {
-        return src.channel > kMusicChannel && src.channel < kChannels && owner_[src.channel] == &src;
+        return src.channel > kMusicChannel && src.channel < kChannels &&
+               owner_[src.channel] == &src;
     }
 
     int FreeChannel() {
@@ -138,7 +141,8 @@ private:
         Mix_Chunk* chunk = ChunkFor(music_, 1.0f);
         if (!chunk) return;
         Mix_Volume(kMusicChannel, MixVolume(musicVolume_));
-        if (Mix_PlayChannel(kMusicChannel, chunk, -1) < 0) LogOnce("audio: could not play music ", music_->name());
+        if (Mix_PlayChannel(kMusicChannel, chunk, -1) < 0)
+            LogOnce("audio: could not play music ", music_->name());
     }
 
     // The clip in the device's format, resampled so that it sounds at `pitch` when played.
@@ -155,7 +159,8 @@ private:
         DropExpired();
         Entry e;
         e.clip = clip;
-        if (!Convert(*clip, std::exp2(static_cast<double>(step) / kPitchStepsPerOctave), e.pcm)) return nullptr;
+        if (!Convert(*clip, std::exp2(static_cast<double>(step) / kPitchStepsPerOctave), e.pcm))
+            return nullptr;
         e.chunk = Mix_QuickLoad_RAW(e.pcm.data(), static_cast<Uint32>(e.pcm.size()));
         if (!e.chunk) {
             LogOnce("audio: could not load ", clip->name());
@@ -173,7 +178,8 @@ private:
         if (s.empty()) return false;
         const int srcRate = static_cast<int>(std::lround(AudioClip::kRate * pitch));
         SDL_AudioCVT cvt;
-        if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, srcRate, format_, static_cast<Uint8>(outChannels_), freq_) < 0) {
+        if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, srcRate, format_,
+                              static_cast<Uint8>(outChannels_), freq_) < 0) {
             LogOnce("audio: no conversion for ", clip.name());
             return false;
         }

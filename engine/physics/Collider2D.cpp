@@ -14,7 +14,9 @@ namespace {
 
 uint32_t g_nextColliderId = 1;
 
-bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool Finite(Vec2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
 
 // A convex polygon that passed ConvexDecomposition::IsSafe, written straight into the shape:
 // b2PolygonShape::Set would hull it again in float and may assert on nearly collinear points.
@@ -74,9 +76,13 @@ void Collider2D::InternalAwake() {
     }
 }
 
-void Collider2D::InternalEnable() { Attach(); }
+void Collider2D::InternalEnable() {
+    Attach();
+}
 
-void Collider2D::InternalDisable() { Detach(); }
+void Collider2D::InternalDisable() {
+    Detach();
+}
 
 void Collider2D::InternalDestroy() {
     Detach();
@@ -92,7 +98,9 @@ Rigidbody2D* Collider2D::FindRigidbody() const {
     return nullptr;
 }
 
-b2Body* Collider2D::TargetBody() const { return rigidbody_ ? rigidbody_->body() : ownBody_; }
+b2Body* Collider2D::TargetBody() const {
+    return rigidbody_ ? rigidbody_->body() : ownBody_;
+}
 
 Affine2 Collider2D::RelativeToBody() const {
     const Mat4 m = transform()->localToWorld();
@@ -102,7 +110,7 @@ Affine2 Collider2D::RelativeToBody() const {
     const float cs = std::cos(angle), sn = std::sin(angle);
     const float wa = m.at(0, 0), wb = m.at(0, 1), wc = m.at(1, 0), wd = m.at(1, 1);
     const float dx = m.at(0, 3) - p.x, dy = m.at(1, 3) - p.y;
-    return Affine2{cs * wa + sn * wc,  cs * wb + sn * wd,  -sn * wa + cs * wc,
+    return Affine2{cs * wa + sn * wc,  cs * wb + sn * wd, -sn * wa + cs * wc,
                    -sn * wb + cs * wd, cs * dx + sn * dy, -sn * dx + cs * dy};
 }
 
@@ -247,7 +255,9 @@ void Collider2D::MarkDirty() {
     if (TargetBody()) BuildFixtures();  // else Attach builds them
 }
 
-void Collider2D::MarkSynced() { syncedVersion_ = transform()->version(); }
+void Collider2D::MarkSynced() {
+    syncedVersion_ = transform()->version();
+}
 
 void Collider2D::SyncFromTransform() {
     if (!TargetBody()) return;

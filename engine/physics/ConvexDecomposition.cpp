@@ -19,7 +19,9 @@ double Dist2(Vec2 a, Vec2 b) {
     return dx * dx + dy * dy;
 }
 
-bool Finite(Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+bool Finite(Vec2 p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
 
 // Point in triangle ABC (counterclockwise), points on an edge included.
 bool InsideTriangle(Vec2 a, Vec2 b, Vec2 c, Vec2 p) {
@@ -170,8 +172,8 @@ std::vector<int> ConvexDecomposition::Triangulate(const std::vector<Vec2>& pts) 
 }
 
 std::vector<std::vector<Vec2>> ConvexDecomposition::MergeTriangles(const std::vector<Vec2>& pts,
-                                                                    const std::vector<int>& tris,
-                                                                    int maxVertices) {
+                                                                   const std::vector<int>& tris,
+                                                                   int maxVertices) {
     const int n = static_cast<int>(pts.size());
     std::vector<std::vector<int>> polys;
     for (size_t t = 0; t + 2 < tris.size(); t += 3) {
@@ -271,7 +273,7 @@ bool ConvexDecomposition::IsSafe(const std::vector<Vec2>& poly) {
 }
 
 std::vector<std::vector<Vec2>> ConvexDecomposition::MakeSafe(const std::vector<Vec2>& part,
-                                                              int& dropped) {
+                                                             int& dropped) {
     std::vector<std::vector<Vec2>> out;
     std::vector<Vec2> hull = Hull(Weld(part));
     DropFlatCorners(hull);

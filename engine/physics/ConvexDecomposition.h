@@ -8,7 +8,7 @@
 namespace engine {
 
 class ConvexDecomposition {
-public:
+  public:
     // Below these a part is dropped: Box2D's weld distance and a minimum area (world units).
     static constexpr float kWeldDistance = 0.005f;  // b2_linearSlop
     static constexpr double kMinArea = 1e-4;
@@ -23,8 +23,8 @@ public:
     // corners (Hertel-Mehlhorn, greedy). Triangles of either winding; indices out of range
     // or degenerate triangles are skipped. Each result is counterclockwise.
     static std::vector<std::vector<Vec2>> MergeTriangles(const std::vector<Vec2>& points,
-                                                          const std::vector<int>& triangles,
-                                                          int maxVertices = kMaxVertices);
+                                                         const std::vector<int>& triangles,
+                                                         int maxVertices = kMaxVertices);
 
     // Counterclockwise convex hull without collinear points.
     static std::vector<Vec2> Hull(const std::vector<Vec2>& points);

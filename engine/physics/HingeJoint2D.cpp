@@ -31,7 +31,9 @@ void HingeJoint2D::InternalEnable() {
     Rebuild();
 }
 
-void HingeJoint2D::InternalDisable() { DestroyJoint(); }
+void HingeJoint2D::InternalDisable() {
+    DestroyJoint();
+}
 
 void HingeJoint2D::InternalDestroy() {
     DestroyJoint();
@@ -72,9 +74,8 @@ void HingeJoint2D::Rebuild() {
     if (!body || !other || body == other) return;
 
     const Vec3 a = transform()->TransformPoint(ToVec3(anchor_));
-    const Vec3 c =
-        connected_ ? connected_->transform()->TransformPoint(ToVec3(connectedAnchor_))
-                   : ToVec3(connectedAnchor_);
+    const Vec3 c = connected_ ? connected_->transform()->TransformPoint(ToVec3(connectedAnchor_))
+                              : ToVec3(connectedAnchor_);
     if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(c.x) || !std::isfinite(c.y)) {
         Log::ErrorParts("HingeJoint2D on ", gameObject_->name(), ": non-finite anchor");
         return;

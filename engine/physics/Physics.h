@@ -70,7 +70,7 @@ struct Affine2 {
 };
 
 class PhysicsWorld {
-public:
+  public:
     PhysicsWorld();
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -79,7 +79,7 @@ public:
     // Layers: names are global to the world; unnamed layers have the empty name. Layers 0
     // "Default", 1 "TransparentFX", 2 "Ignore Raycast", 4 "Water" and 5 "UI" start named.
     void SetLayerName(int layer, const std::string& name);
-    int NameToLayer(const std::string& name) const;  // -1 when no layer has that name
+    int NameToLayer(const std::string& name) const;   // -1 when no layer has that name
     const std::string& LayerToName(int layer) const;  // empty for unnamed or out of range
     void IgnoreLayerCollision(int a, int b, bool ignore = true);
     bool GetIgnoreLayerCollision(int a, int b) const;
@@ -112,7 +112,7 @@ public:
     std::vector<Collider2D*> OverlapAreaAll(Vec2 min, Vec2 max, LayerMask mask) const;
 
     b2World* raw() { return world_.get(); }
-    int bodyCount() const;     // bodies made for components (the hinge's world anchor excluded)
+    int bodyCount() const;  // bodies made for components (the hinge's world anchor excluded)
     int fixtureCount() const;
     long droppedParts() const { return droppedParts_; }
 
@@ -138,7 +138,7 @@ public:
     // a sleeping body would stay in the air.
     static void WakeTouching(b2Body* body, const b2Fixture* only = nullptr);
 
-private:
+  private:
     struct Impl;
     void SyncAfterStep();
     std::unique_ptr<b2World> world_;
@@ -147,7 +147,7 @@ private:
 };
 
 class Rigidbody2D : public Component {
-public:
+  public:
     enum class BodyType { Dynamic, Kinematic, Static };
     Rigidbody2D();
     ~Rigidbody2D() override;
@@ -176,7 +176,7 @@ public:
     void SetVelocity(Vec2 v);
     float angularVelocity() const;  // degrees per second
     void SetAngularVelocity(float degPerSec);
-    void AddForce(Vec2 force);  // newtons, for the next step only
+    void AddForce(Vec2 force);      // newtons, for the next step only
     void AddImpulse(Vec2 impulse);  // at the centre of mass; N*s
     void AddImpulseAtPosition(Vec2 impulse, Vec2 worldPoint);
     void WakeUp();
@@ -199,13 +199,13 @@ public:
     const std::vector<Collider2D*>& colliders() const { return colliders_; }
     bool destroying() const { return destroying_; }
 
-protected:
+  protected:
     void InternalAwake() override;
     void InternalEnable() override;
     void InternalDisable() override;
     void InternalDestroy() override;
 
-private:
+  private:
     PhysicsWorld* world() const;
     bool Deferred(std::function<void()> fn);
     void ClaimColliders(GameObject* obj);
@@ -232,7 +232,7 @@ private:
 };
 
 class Collider2D : public Component {
-public:
+  public:
     Collider2D();
     ~Collider2D() override;
     bool isTrigger() const { return trigger_; }
@@ -271,7 +271,7 @@ public:
     const std::vector<Behaviour*>& Listeners();
     mutable uint32_t queryStamp = 0;
 
-protected:
+  protected:
     void InternalAwake() override;
     void InternalEnable() override;
     void InternalDisable() override;
@@ -286,7 +286,7 @@ protected:
     void MarkDirty();
     PhysicsWorld* world() const;
 
-private:
+  private:
     friend class PhysicsWorld;
     bool Live() const;
     Rigidbody2D* FindRigidbody() const;
@@ -311,31 +311,31 @@ private:
 };
 
 class CircleCollider2D : public Collider2D {
-public:
+  public:
     float radius() const { return radius_; }
     void SetRadius(float r);
     Vec2 offset() const { return offset_; }
     void SetOffset(Vec2 o);
 
-protected:
+  protected:
     std::vector<Part> LocalParts() const override;
 
-private:
+  private:
     float radius_ = 0.5f;
     Vec2 offset_;
 };
 
 class BoxCollider2D : public Collider2D {
-public:
+  public:
     Vec2 size() const { return size_; }
     void SetSize(Vec2 s);
     Vec2 offset() const { return offset_; }
     void SetOffset(Vec2 o);
 
-protected:
+  protected:
     std::vector<Part> LocalParts() const override;
 
-private:
+  private:
     Vec2 size_{1, 1};
     Vec2 offset_;
 };
@@ -343,7 +343,7 @@ private:
 // A (possibly concave) outline, made solid by splitting it into convex parts of at most
 // 8 vertices. Points are in the object's own coordinates, any winding.
 class PolygonCollider2D : public Collider2D {
-public:
+  public:
     int pathCount() const { return static_cast<int>(paths_.size()); }
     const std::vector<Vec2>& GetPath(int i) const { return paths_.at(i); }
     // Replaces path i (growing the path count when needed). `triangles` (3 indices each, into
@@ -354,10 +354,10 @@ public:
     // Convex parts before scale and checks (fixtureCount() tells what reached Box2D).
     int convexPartCount() const;
 
-protected:
+  protected:
     std::vector<Part> LocalParts() const override;
 
-private:
+  private:
     void Decompose(int i, const std::vector<int>* triangles);
     std::vector<std::vector<Vec2>> paths_;
     std::vector<std::vector<std::vector<Vec2>>> convex_;  // per path
@@ -365,7 +365,7 @@ private:
 
 // A hinge between this object's Rigidbody2D and a connected body (or the world).
 class HingeJoint2D : public Component {
-public:
+  public:
     ~HingeJoint2D() override;
     // Anchor in this object's local coordinates.
     void SetAnchor(Vec2 local);
@@ -391,12 +391,12 @@ public:
     void JointLost() { joint_ = nullptr; }
     void BodyGone(Rigidbody2D* rb);
 
-protected:
+  protected:
     void InternalEnable() override;
     void InternalDisable() override;
     void InternalDestroy() override;
 
-private:
+  private:
     PhysicsWorld* world() const;
     void DestroyJoint();
     b2Joint* joint_ = nullptr;

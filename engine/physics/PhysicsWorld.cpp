@@ -24,11 +24,17 @@ uint64_t PairKey(const Collider2D* a, const Collider2D* b) {
     return (static_cast<uint64_t>(a->id()) << 32) | b->id();
 }
 
-Vec2 ToVec(b2Vec2 v) { return Vec2{v.x, v.y}; }
+Vec2 ToVec(b2Vec2 v) {
+    return Vec2{v.x, v.y};
+}
 
-bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool Finite(Vec2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
 
-bool ValidLayer(int layer) { return layer >= 0 && layer < kLayerCount; }
+bool ValidLayer(int layer) {
+    return layer >= 0 && layer < kLayerCount;
+}
 
 b2Body* BodyOf(const Collider2D* c) {
     if (c->attachedRigidbody()) return c->attachedRigidbody()->body();
@@ -42,7 +48,7 @@ Vec2 VelocityAt(const b2Body* body, b2Vec2 p) {
 // Collects colliders whose fixtures the query shape touches; polygons count as solid and
 // without their collision skin.
 class QueryCollector : public b2QueryCallback {
-public:
+  public:
     QueryCollector(const b2Vec2* verts, int count, float radius, LayerMask mask, uint32_t stamp,
                    std::vector<Collider2D*>* out)
         : mask_(mask), stamp_(stamp), out_(out) {
@@ -71,7 +77,7 @@ public:
         return true;
     }
 
-private:
+  private:
     b2DistanceProxy proxy_;
     LayerMask mask_;
     uint32_t stamp_;
@@ -112,7 +118,7 @@ struct PhysicsWorld::Impl : public b2ContactListener,
         Collider2D* a;
         Collider2D* b;
         bool sensor;
-        uint32_t first;  // contact-list position of the pair's first contact
+        uint32_t first;       // contact-list position of the pair's first contact
         uint32_t begin, end;  // its range in `touching`
     };
     struct Deferred {
@@ -219,15 +225,17 @@ struct PhysicsWorld::Impl : public b2ContactListener,
             const int n = t.contact->GetManifold()->pointCount;
             for (int k = 0; k < n; ++k) {
                 if (points.size() == first) {
-                    const b2Body* ba = (t.flip ? t.contact->GetFixtureB() : t.contact->GetFixtureA())->GetBody();
-                    const b2Body* bb = (t.flip ? t.contact->GetFixtureA() : t.contact->GetFixtureB())->GetBody();
+                    const b2Body* ba =
+                        (t.flip ? t.contact->GetFixtureB() : t.contact->GetFixtureA())->GetBody();
+                    const b2Body* bb =
+                        (t.flip ? t.contact->GetFixtureA() : t.contact->GetFixtureB())->GetBody();
                     relVel = VelocityAt(bb, wm.points[k]) - VelocityAt(ba, wm.points[k]);
                 }
                 points.push_back({ToVec(wm.points[k]), ToVec(normal)});
             }
         }
-        pending.push_back(Event{kind, p.a, p.b, relVel, first,
-                                static_cast<uint32_t>(points.size() - first)});
+        pending.push_back(
+            Event{kind, p.a, p.b, relVel, first, static_cast<uint32_t>(points.size() - first)});
     }
 
     void EmitExit(Collider2D* a, Collider2D* b) {
@@ -334,10 +342,18 @@ struct PhysicsWorld::Impl : public b2ContactListener,
             if (!b->enabled() || !b->started() || o->destroyed() || !o->activeInHierarchy())
                 continue;
             switch (e.kind) {
-                case Kind::Enter: b->OnCollisionEnter2D(collision); break;
-                case Kind::Stay: b->OnCollisionStay2D(collision); break;
-                case Kind::Exit: b->OnCollisionExit2D(collision); break;
-                case Kind::Trigger: b->OnTriggerEnter2D(other); break;
+                case Kind::Enter:
+                    b->OnCollisionEnter2D(collision);
+                    break;
+                case Kind::Stay:
+                    b->OnCollisionStay2D(collision);
+                    break;
+                case Kind::Exit:
+                    b->OnCollisionExit2D(collision);
+                    break;
+                case Kind::Trigger:
+                    b->OnTriggerEnter2D(other);
+                    break;
             }
         }
     }
@@ -468,7 +484,9 @@ bool PhysicsWorld::ShouldCollideLayers(int a, int b) const {
     return !(impl_->ignored[a] >> b & 1u);
 }
 
-Vec2 PhysicsWorld::gravity() const { return ToVec(world_->GetGravity()); }
+Vec2 PhysicsWorld::gravity() const {
+    return ToVec(world_->GetGravity());
+}
 
 void PhysicsWorld::SetGravity(Vec2 g) {
     if (!Finite(g)) {
@@ -478,7 +496,9 @@ void PhysicsWorld::SetGravity(Vec2 g) {
     world_->SetGravity(b2Vec2(g.x, g.y));
 }
 
-bool PhysicsWorld::locked() const { return world_->IsLocked(); }
+bool PhysicsWorld::locked() const {
+    return world_->IsLocked();
+}
 
 void PhysicsWorld::RunUnlocked(const void* owner, std::function<void()> fn) {
     if (!locked()) {
@@ -523,7 +543,9 @@ int PhysicsWorld::fixtureCount() const {
     return n;
 }
 
-int PhysicsWorld::pendingEvents() const { return static_cast<int>(impl_->pending.size()); }
+int PhysicsWorld::pendingEvents() const {
+    return static_cast<int>(impl_->pending.size());
+}
 
 void PhysicsWorld::Register(Rigidbody2D* rb) {
     if (std::find(impl_->bodies.begin(), impl_->bodies.end(), rb) == impl_->bodies.end())
@@ -572,8 +594,7 @@ void PhysicsWorld::SyncTransforms() {
     // case, nothing moved, reads only the object and this dense list.
     for (size_t i = 0; i < impl_->colliders.size(); ++i) {
         Impl::Watch& w = impl_->watches[i];
-        if (w.object->transform()->version() == w.version && w.object->layer() == w.layer)
-            continue;
+        if (w.object->transform()->version() == w.version && w.object->layer() == w.layer) continue;
         impl_->colliders[i]->SyncFromTransform();
         w.version = w.object->transform()->version();
         w.layer = w.object->layer();
@@ -602,7 +623,9 @@ void PhysicsWorld::Step(float dt) {
     impl_->Gather();
 }
 
-void PhysicsWorld::DeliverEvents() { impl_->Deliver(); }
+void PhysicsWorld::DeliverEvents() {
+    impl_->Deliver();
+}
 
 std::vector<Collider2D*> PhysicsWorld::OverlapCircleAll(Vec2 center, float radius,
                                                         LayerMask mask) const {

@@ -16,7 +16,8 @@ void PolygonCollider2D::SetPathCount(int n) {
     MarkDirty();
 }
 
-void PolygonCollider2D::SetPath(int i, std::vector<Vec2> points, const std::vector<int>* triangles) {
+void PolygonCollider2D::SetPath(int i, std::vector<Vec2> points,
+                                const std::vector<int>* triangles) {
     if (i < 0) {
         Log::ErrorParts("PolygonCollider2D on ", gameObject()->name(), ": bad path index ", i);
         return;
@@ -62,7 +63,8 @@ void PolygonCollider2D::Decompose(int i, const std::vector<int>* triangles) {
     if (triangles) {
         convex_[i] = ConvexDecomposition::MergeTriangles(pts, *triangles);
     } else {
-        convex_[i] = ConvexDecomposition::MergeTriangles(pts, ConvexDecomposition::Triangulate(pts));
+        convex_[i] =
+            ConvexDecomposition::MergeTriangles(pts, ConvexDecomposition::Triangulate(pts));
     }
 }
 

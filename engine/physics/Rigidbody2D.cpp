@@ -12,14 +12,19 @@ namespace {
 
 b2BodyType ToB2(Rigidbody2D::BodyType t) {
     switch (t) {
-        case Rigidbody2D::BodyType::Dynamic: return b2_dynamicBody;
-        case Rigidbody2D::BodyType::Kinematic: return b2_kinematicBody;
-        case Rigidbody2D::BodyType::Static: return b2_staticBody;
+        case Rigidbody2D::BodyType::Dynamic:
+            return b2_dynamicBody;
+        case Rigidbody2D::BodyType::Kinematic:
+            return b2_kinematicBody;
+        case Rigidbody2D::BodyType::Static:
+            return b2_staticBody;
     }
     return b2_dynamicBody;
 }
 
-bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool Finite(Vec2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
 
 // Mass properties of the body's fixtures from their colliders' densities, in double so that
 // the inertia about the centre survives the subtraction.
@@ -27,7 +32,8 @@ struct MassSum {
     double mass = 0, mx = 0, my = 0, inertia = 0;  // inertia about the body origin
 
     void Add(const b2Fixture* f) {
-        const auto* c = reinterpret_cast<const Collider2D*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
+        const auto* c =
+            reinterpret_cast<const Collider2D*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
         const double density = c ? c->density() : 0;
         if (!(density > 0)) return;
         if (f->GetType() == b2Shape::e_circle) {
@@ -36,7 +42,8 @@ struct MassSum {
             mass += m;
             mx += m * s->m_p.x;
             my += m * s->m_p.y;
-            inertia += m * (0.5 * r * r + double(s->m_p.x) * s->m_p.x + double(s->m_p.y) * s->m_p.y);
+            inertia +=
+                m * (0.5 * r * r + double(s->m_p.x) * s->m_p.x + double(s->m_p.y) * s->m_p.y);
         } else if (f->GetType() == b2Shape::e_polygon) {
             AddPolygon(*static_cast<const b2PolygonShape*>(f->GetShape()), density);
         }
@@ -52,8 +59,8 @@ struct MassSum {
             area += 0.5 * D;
             cx += 0.5 * D * (ex1 + ex2) / 3.0;
             cy += 0.5 * D * (ey1 + ey2) / 3.0;
-            I += (0.25 / 3.0 * D) * (ex1 * ex1 + ex2 * ex1 + ex2 * ex2 + ey1 * ey1 + ey2 * ey1 +
-                                     ey2 * ey2);
+            I += (0.25 / 3.0 * D) *
+                 (ex1 * ex1 + ex2 * ex1 + ex2 * ex2 + ey1 * ey1 + ey2 * ey1 + ey2 * ey2);
         }
         if (!(area > 0)) return;
         cx /= area;
@@ -72,7 +79,9 @@ struct MassSum {
 
 Rigidbody2D::Rigidbody2D() = default;
 
-Rigidbody2D::~Rigidbody2D() { DestroyBody(); }
+Rigidbody2D::~Rigidbody2D() {
+    DestroyBody();
+}
 
 PhysicsWorld* Rigidbody2D::world() const {
     return gameObject_ && gameObject_->scene() ? &gameObject_->scene()->physics() : nullptr;
@@ -85,7 +94,9 @@ bool Rigidbody2D::Deferred(std::function<void()> fn) {
     return true;
 }
 
-void Rigidbody2D::InternalAwake() { EnsureBody(); }
+void Rigidbody2D::InternalAwake() {
+    EnsureBody();
+}
 
 void Rigidbody2D::InternalEnable() {
     if (Deferred([this] { InternalEnable(); })) return;
@@ -99,7 +110,9 @@ void Rigidbody2D::InternalDisable() {
     if (body_) body_->SetEnabled(false);
 }
 
-void Rigidbody2D::InternalDestroy() { DestroyBody(); }
+void Rigidbody2D::InternalDestroy() {
+    DestroyBody();
+}
 
 void Rigidbody2D::ClaimColliders(GameObject* obj) {
     for (auto& comp : obj->components())
@@ -120,7 +133,8 @@ b2Body* Rigidbody2D::EnsureBody() {
     Vec3 p = t->position();
     float angle = t->eulerAngles().z * kDegToRad;
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(angle)) {
-        Log::ErrorParts("Rigidbody2D on ", gameObject_->name(), ": non-finite pose, body at origin");
+        Log::ErrorParts("Rigidbody2D on ", gameObject_->name(),
+                        ": non-finite pose, body at origin");
         p = Vec3{};
         angle = 0;
     }
@@ -349,15 +363,17 @@ void Rigidbody2D::AddImpulse(Vec2 impulse) {
 
 void Rigidbody2D::AddImpulseAtPosition(Vec2 impulse, Vec2 worldPoint) {
     if (body_ && Finite(impulse) && Finite(worldPoint))
-        body_->ApplyLinearImpulse(b2Vec2(impulse.x, impulse.y),
-                                  b2Vec2(worldPoint.x, worldPoint.y), true);
+        body_->ApplyLinearImpulse(b2Vec2(impulse.x, impulse.y), b2Vec2(worldPoint.x, worldPoint.y),
+                                  true);
 }
 
 void Rigidbody2D::WakeUp() {
     if (body_) body_->SetAwake(true);
 }
 
-bool Rigidbody2D::IsAwake() const { return body_ && body_->IsAwake(); }
+bool Rigidbody2D::IsAwake() const {
+    return body_ && body_->IsAwake();
+}
 
 Vec2 Rigidbody2D::position() const {
     if (!body_) return ToVec2(transform()->position());

@@ -20,7 +20,9 @@ struct WindowOptions {
     bool offscreen = false;   // headless GL for screenshots and tests
     bool vsync = true;
     bool fullscreen = false;  // desktop-sized fullscreen
-    int msaaSamples = 4;      // 0 turns multisampling off; dropped when unsupported
+    // Multisampling of the window's own framebuffer; 0 by default because the GL renderer
+    // antialiases into a target of its own (offscreen framebuffers do not resolve on read).
+    int msaaSamples = 0;
 };
 
 class Window {

@@ -106,6 +106,7 @@ void AppendRibbon(const LineRenderer& line, Vec3 camPos, std::vector<gl::GpuVert
 
 class GLRenderer final : public Renderer {
 public:
+    explicit GLRenderer(int samples) : wantedSamples_(samples) {}
     ~GLRenderer() override;
     bool Init(int width, int height) override;
     void Resize(int width, int height) override {
@@ -117,6 +118,9 @@ public:
     int drawCallsLastFrame() const override { return drawCalls_; }
 
 private:
+    void EnsureTarget();
+    void ReleaseTarget();
+    void Resolve();
     Camera* FindCamera(Scene& scene) const;
     void Collect(Scene& scene);
     void Visit(GameObject* obj, const Mat4& parent);
@@ -164,11 +168,18 @@ private:
     std::vector<float> instanceMatrices_;
 
     GLuint uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
+
+    // The multisampled frame the passes draw into, resolved into the window's framebuffer.
+    int wantedSamples_ = 0;
+    int samples_ = 0;
+    GLuint fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
+    int targetW_ = 0, targetH_ = 0;
     UIDrawList ui_, background_;
 };
 
 GLRenderer::~GLRenderer() {
     if (!ready_) return;
+    ReleaseTarget();
     if (uiVao_) glDeleteVertexArrays(1, &uiVao_);
     if (uiVbo_) glDeleteBuffers(1, &uiVbo_);
     if (uiIbo_) glDeleteBuffers(1, &uiIbo_);
@@ -204,8 +215,68 @@ bool GLRenderer::Init(int width, int height) {
                           reinterpret_cast<void*>(offsetof(UIVertex, rgba)));
     glBindVertexArray(0);
     defaultMaterial_ = std::make_shared<Material>("Default", ShaderKind::Lit);
+    // A window that is multisampled itself resolves on its own; otherwise the passes draw
+    // into a multisampled target of ours (offscreen pbuffers do not resolve on read).
+    GLint windowSamples = 0, maxSamples = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetIntegerv(GL_SAMPLES, &windowSamples);
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    samples_ = windowSamples > 0 ? 0 : std::min(wantedSamples_, static_cast<int>(maxSamples));
     ready_ = true;
     return true;
+}
+
+void GLRenderer::EnsureTarget() {
+    if (samples_ <= 1 || (fbo_ && targetW_ == width_ && targetH_ == height_)) return;
+    ReleaseTarget();
+    glGenFramebuffers(1, &fbo_);
+    glGenRenderbuffers(1, &colorRb_);
+    glGenRenderbuffers(1, &depthRb_);
+    // A resolving blit needs the same colour format on both sides.
+    GLint alphaBits = 8;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK,
+                                          GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alphaBits);
+    glBindRenderbuffer(GL_RENDERBUFFER, colorRb_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, alphaBits > 0 ? GL_RGBA8 : GL_RGB8,
+                                     width_, height_);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthRb_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, width_,
+                                     height_);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        Log::Error("GL renderer: no multisampled target; drawing without antialiasing");
+        ReleaseTarget();
+        samples_ = 0;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    targetW_ = width_;
+    targetH_ = height_;
+}
+
+void GLRenderer::ReleaseTarget() {
+    if (fbo_) glDeleteFramebuffers(1, &fbo_);
+    if (colorRb_) glDeleteRenderbuffers(1, &colorRb_);
+    if (depthRb_) glDeleteRenderbuffers(1, &depthRb_);
+    fbo_ = colorRb_ = depthRb_ = 0;
+}
+
+void GLRenderer::Resolve() {
+    if (!fbo_) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (glGetError() != GL_NO_ERROR) {
+        Log::Error("GL renderer: the window cannot take a multisampled frame; antialiasing off");
+        ReleaseTarget();
+        samples_ = 0;
+    }
 }
 
 Camera* GLRenderer::FindCamera(Scene& scene) const {
@@ -294,6 +365,8 @@ void GLRenderer::Render(Scene& scene) {
         warnedNoCamera_ = true;
     }
     Collect(scene);
+    EnsureTarget();
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     SetupFrame();
     if (camera_) {
         DrawBackground();
@@ -309,6 +382,7 @@ void GLRenderer::Render(Scene& scene) {
         DrawUIList(ui_);
     }
     glBindVertexArray(0);
+    Resolve();
     if (frame_ % kSweepInterval == 0) {
         meshes_.Sweep();
         textures_.Sweep();
@@ -558,6 +632,8 @@ bool GLRenderer::ReadPixels(std::vector<unsigned char>& rgba, int& w, int& h) {
 
 }  // namespace
 
-std::unique_ptr<Renderer> CreateGLRenderer() { return std::make_unique<GLRenderer>(); }
+std::unique_ptr<Renderer> CreateGLRenderer(int samples) {
+    return std::make_unique<GLRenderer>(samples);
+}
 
 }  // namespace engine

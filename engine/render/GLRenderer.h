@@ -14,7 +14,9 @@
 
 namespace engine {
 
-// Init returns false (and logs why) when no GLES 3 context is current.
-std::unique_ptr<Renderer> CreateGLRenderer();
+// Init returns false (and logs why) when no GLES 3 context is current. Frames are drawn
+// with `samples`-fold multisampling (0 or 1: none) unless the window's framebuffer is
+// multisampled already.
+std::unique_ptr<Renderer> CreateGLRenderer(int samples = 4);
 
 }  // namespace engine

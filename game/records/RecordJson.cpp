@@ -208,7 +208,8 @@ constexpr Member kBallMembers[] = {
     {"ballColor", Expect::Enum, Kind::Skip, BallItem::kBallColorCount},
     {"startPos", Expect::Object, Kind::Vec2},
     {"basketPos", Expect::Object, Kind::Vec2}};
-constexpr Member kObstacleMembers[] = {{"type", Expect::Enum, Kind::Skip, kObstacleTypeCount},
+// Obstacle kinds beyond the known ones are kept: a level may name a template by number.
+constexpr Member kObstacleMembers[] = {{"type", Expect::Int},
                                        {"pos", Expect::Object, Kind::Vec2},
                                        {"height", Expect::Float},
                                        {"length", Expect::Float},

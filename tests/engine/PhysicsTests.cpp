@@ -25,7 +25,7 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 // Records every callback it hears; `react` runs inside the callback.
 class ContactLog : public Behaviour {
-public:
+  public:
     struct Entry {
         std::string kind;
         Collider2D* other;
@@ -53,7 +53,7 @@ public:
         if (react) react("trigger", other);
     }
 
-private:
+  private:
     void Add(const std::string& kind, const Collision2D& c) {
         const Rigidbody2D* rb = c.otherCollider->attachedRigidbody();
         EXPECT_TRUE(c.otherCollider->gameObject() == gameObject() ||
@@ -65,7 +65,9 @@ private:
     }
 };
 
-std::vector<Vec2> Reversed(std::vector<Vec2> v) { return {v.rbegin(), v.rend()}; }
+std::vector<Vec2> Reversed(std::vector<Vec2> v) {
+    return {v.rbegin(), v.rend()};
+}
 
 // A cup: floor from y = 0 to 1 between x = -4 and 4, walls 1 thick up to y = 4.
 const std::vector<Vec2> kU = {{-4, 0}, {4, 0}, {4, 4}, {3, 4}, {3, 1}, {-3, 1}, {-3, 4}, {-4, 4}};
@@ -73,7 +75,7 @@ const std::vector<Vec2> kU = {{-4, 0}, {4, 0}, {4, 4}, {3, 4}, {3, 1}, {-3, 1}, 
 const std::vector<Vec2> kL = {{-4, 0}, {4, 0}, {4, 1}, {-3, 1}, {-3, 6}, {-4, 6}};
 
 class PhysicsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Time::Reset(); }
 
     PhysicsWorld& world() { return scene.physics(); }
@@ -143,12 +145,13 @@ TEST_P(PhysicsRestTest, BoxFallsAndRestsOnConcavePolygon) {
     EXPECT_NEAR(std::remainder(box->transform()->eulerAngles().z, 90.0f), 0.0f, 1.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Physics, PhysicsRestTest,
-    ::testing::Values(RestCase{"CupFloor", kU, 0, 1}, RestCase{"CupClockwise", Reversed(kU), 1, 1},
-                      RestCase{"CupRim", kU, 3.5f, 4}, RestCase{"LFoot", kL, 1, 1},
-                      RestCase{"LPostTop", Reversed(kL), -3.5f, 6}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Physics, PhysicsRestTest,
+                         ::testing::Values(RestCase{"CupFloor", kU, 0, 1},
+                                           RestCase{"CupClockwise", Reversed(kU), 1, 1},
+                                           RestCase{"CupRim", kU, 3.5f, 4},
+                                           RestCase{"LFoot", kL, 1, 1},
+                                           RestCase{"LPostTop", Reversed(kL), -3.5f, 6}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, DynamicBodyPushedIntoPolygonIsPushedOut) {
     Polygon(kU);
@@ -178,26 +181,82 @@ TEST_P(PhysicsQueryTest, PolygonsAreSolidAndMasked) {
     EXPECT_LE(found.size(), 1u) << "each collider once, other layers never";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Physics, PhysicsQueryTest,
-    ::testing::Values(
-        // Wholly inside the cup's floor, away from every outline edge.
-        QueryCase{"CircleInsideFloor", [](PhysicsWorld& w) { return w.OverlapCircleAll({0, 0.5f}, 0.2f, 256); }, true},
-        QueryCase{"CircleInsideWall", [](PhysicsWorld& w) { return w.OverlapCircleAll({-3.5f, 3}, 0.3f, 256); }, true},
-        QueryCase{"CircleInNotch", [](PhysicsWorld& w) { return w.OverlapCircleAll({0, 2.5f}, 1.0f, 256); }, false},
-        QueryCase{"CircleWrongMask", [](PhysicsWorld& w) { return w.OverlapCircleAll({0, 0.5f}, 0.2f, 512); }, false},
-        QueryCase{"CircleReachesFloor", [](PhysicsWorld& w) { return w.OverlapCircleAll({0, 2.5f}, 1.6f, 256); }, true},
-        QueryCase{"BoxInNotch", [](PhysicsWorld& w) { return w.OverlapBoxAll({0, 2.5f}, {5.8f, 2.8f}, 0, 256); }, false},
-        // The same box turned 30 degrees reaches into the walls.
-        QueryCase{"RotatedBoxReachesWall", [](PhysicsWorld& w) { return w.OverlapBoxAll({0, 2.5f}, {5.8f, 2.8f}, 30, 256); }, true},
-        QueryCase{"CastThroughWall", [](PhysicsWorld& w) { return w.CircleCastAll({-8, 3}, 0.2f, {1, 0}, 6, 256); }, true},
-        QueryCase{"CastStopsShort", [](PhysicsWorld& w) { return w.CircleCastAll({-8, 3}, 0.2f, {1, 0}, 3.5f, 256); }, false},
-        QueryCase{"CastStartsInside", [](PhysicsWorld& w) { return w.CircleCastAll({0, 0.5f}, 0.1f, {0, 0}, 0, 256); }, true},
-        QueryCase{"CastUnnormalisedDirection", [](PhysicsWorld& w) { return w.CircleCastAll({-8, 3}, 0.2f, {10, 0}, 6, 256); }, true},
-        QueryCase{"AreaInsideFloor", [](PhysicsWorld& w) { return w.OverlapAreaAll({1, 0.2f}, {-1, 0.8f}, 256); }, true},
-        QueryCase{"AreaInNotch", [](PhysicsWorld& w) { return w.OverlapAreaAll({-2.9f, 1.1f}, {2.9f, 3.9f}, 256); }, false},
-        QueryCase{"NaNCircle", [](PhysicsWorld& w) { return w.OverlapCircleAll({kNaN, 0}, 1, 256); }, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Physics, PhysicsQueryTest,
+                         ::testing::Values(
+                             // Wholly inside the cup's floor, away from every outline edge.
+                             QueryCase{"CircleInsideFloor",
+                                       [](PhysicsWorld& w) {
+                                           return w.OverlapCircleAll({0, 0.5f}, 0.2f, 256);
+                                       },
+                                       true},
+                             QueryCase{"CircleInsideWall",
+                                       [](PhysicsWorld& w) {
+                                           return w.OverlapCircleAll({-3.5f, 3}, 0.3f, 256);
+                                       },
+                                       true},
+                             QueryCase{"CircleInNotch",
+                                       [](PhysicsWorld& w) {
+                                           return w.OverlapCircleAll({0, 2.5f}, 1.0f, 256);
+                                       },
+                                       false},
+                             QueryCase{"CircleWrongMask",
+                                       [](PhysicsWorld& w) {
+                                           return w.OverlapCircleAll({0, 0.5f}, 0.2f, 512);
+                                       },
+                                       false},
+                             QueryCase{"CircleReachesFloor",
+                                       [](PhysicsWorld& w) {
+                                           return w.OverlapCircleAll({0, 2.5f}, 1.6f, 256);
+                                       },
+                                       true},
+                             QueryCase{"BoxInNotch",
+                                       [](PhysicsWorld& w) {
+                                           return w.OverlapBoxAll({0, 2.5f}, {5.8f, 2.8f}, 0, 256);
+                                       },
+                                       false},
+                             // The same box turned 30 degrees reaches into the walls.
+                             QueryCase{"RotatedBoxReachesWall",
+                                       [](PhysicsWorld& w) {
+                                           return w.OverlapBoxAll({0, 2.5f}, {5.8f, 2.8f}, 30, 256);
+                                       },
+                                       true},
+                             QueryCase{"CastThroughWall",
+                                       [](PhysicsWorld& w) {
+                                           return w.CircleCastAll({-8, 3}, 0.2f, {1, 0}, 6, 256);
+                                       },
+                                       true},
+                             QueryCase{"CastStopsShort",
+                                       [](PhysicsWorld& w) {
+                                           return w.CircleCastAll({-8, 3}, 0.2f, {1, 0}, 3.5f, 256);
+                                       },
+                                       false},
+                             QueryCase{"CastStartsInside",
+                                       [](PhysicsWorld& w) {
+                                           return w.CircleCastAll({0, 0.5f}, 0.1f, {0, 0}, 0, 256);
+                                       },
+                                       true},
+                             QueryCase{"CastUnnormalisedDirection",
+                                       [](PhysicsWorld& w) {
+                                           return w.CircleCastAll({-8, 3}, 0.2f, {10, 0}, 6, 256);
+                                       },
+                                       true},
+                             QueryCase{"AreaInsideFloor",
+                                       [](PhysicsWorld& w) {
+                                           return w.OverlapAreaAll({1, 0.2f}, {-1, 0.8f}, 256);
+                                       },
+                                       true},
+                             QueryCase{
+                                 "AreaInNotch",
+                                 [](PhysicsWorld& w) {
+                                     return w.OverlapAreaAll({-2.9f, 1.1f}, {2.9f, 3.9f}, 256);
+                                 },
+                                 false},
+                             QueryCase{"NaNCircle",
+                                       [](PhysicsWorld& w) {
+                                           return w.OverlapCircleAll({kNaN, 0}, 1, 256);
+                                       },
+                                       false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, QueriesSkipDisabledAndInactiveColliders) {
     GameObject* cup = Polygon(kU);
@@ -322,9 +381,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // A finger digs: the piece is rebuilt, keeping or losing the part under the ball.
         ReshapeCase{"SameOutline", NewOutline({{-10, -1}, {10, -1}, {10, 0}, {-10, 0}}), false},
-        ReshapeCase{"DugElsewhere", NewOutline({{-10, -1}, {10, -1}, {10, 0}, {5, 0}, {5, -0.5f}, {4, -0.5f}, {4, 0}, {-10, 0}}), false},
+        ReshapeCase{
+            "DugElsewhere",
+            NewOutline(
+                {{-10, -1}, {10, -1}, {10, 0}, {5, 0}, {5, -0.5f}, {4, -0.5f}, {4, 0}, {-10, 0}}),
+            false},
         ReshapeCase{"DugUnderTheBall", NewOutline({{-10, -1}, {-2, -1}, {-2, 0}, {-10, 0}}), true},
-        ReshapeCase{"GroundMovedAway", [](GameObject* g) { g->transform()->SetPosition(Vec3{30, 0, 0}); }, true},
+        ReshapeCase{"GroundMovedAway",
+                    [](GameObject* g) {
+                        g->transform()->SetPosition(Vec3{30, 0, 0});
+                    },
+                    true},
         ReshapeCase{"GroundSwitchedOff", [](GameObject* g) { g->SetActive(false); }, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -352,8 +419,7 @@ struct TriggerCase {
     bool deactivate;  // the ball switches the star off in its callback, as balls do
 };
 
-class PhysicsTriggerTest : public PhysicsTest,
-                           public ::testing::WithParamInterface<TriggerCase> {};
+class PhysicsTriggerTest : public PhysicsTest, public ::testing::WithParamInterface<TriggerCase> {};
 
 TEST_P(PhysicsTriggerTest, TriggerEnteredOnce) {
     GameObject* star = scene.CreateObject("Star");
@@ -441,13 +507,12 @@ TEST_P(PhysicsLayerTest, IgnoredLayerPairsPassThrough) {
     EXPECT_EQ(log->Count("exit"), c.ignoreWhileResting ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Physics, PhysicsLayerTest,
-    ::testing::Values(LayerCase{"Collide", 9, false, false, false},
-                      LayerCase{"IgnoredPair", 9, true, false, true},
-                      LayerCase{"IgnoredSameLayer", 8, true, false, true},
-                      LayerCase{"IgnoredWhileResting", 9, false, true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Physics, PhysicsLayerTest,
+                         ::testing::Values(LayerCase{"Collide", 9, false, false, false},
+                                           LayerCase{"IgnoredPair", 9, true, false, true},
+                                           LayerCase{"IgnoredSameLayer", 8, true, false, true},
+                                           LayerCase{"IgnoredWhileResting", 9, false, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, LayerNames) {
     world().SetLayerName(8, "soil");
@@ -554,6 +619,31 @@ TEST_F(PhysicsTest, HingeSwingsAboutItsAnchor) {
     EXPECT_NEAR(Distance(freeEnd, hinge), length, 0.05f);
     EXPECT_NEAR(joint->jointAngle(), rb->rotation(), 0.5f);
     EXPECT_EQ(trap->transform()->position(), ToVec3(hinge, 4)) << "the hinge object stays";
+}
+
+TEST_F(PhysicsTest, PausedHingeDoorHoldsAndSwingsOnWhenResumed) {
+    GameObject* door = Box({0, 0}, {2, 0.2f});
+    door->GetComponent<BoxCollider2D>()->SetOffset({1, 0});
+    door->AddComponent<HingeJoint2D>()->SetConnectedAnchor({0, 0});
+    auto* rb = door->GetComponent<Rigidbody2D>();
+    Steps(10);
+    const float saved = rb->angularVelocity();
+    const Vec2 savedV = rb->velocity();
+    ASSERT_LT(saved, -10.0f) << "swinging clockwise";
+    rb->SetVelocity({});
+    rb->SetAngularVelocity(0);
+    rb->SetBodyType(Rigidbody2D::BodyType::Kinematic);
+    const float held = rb->rotation();
+    Steps(20);
+    EXPECT_EQ(rb->rotation(), held);
+    EXPECT_TRUE(std::isfinite(rb->position().x) && std::isfinite(rb->position().y));
+    rb->SetBodyType(Rigidbody2D::BodyType::Dynamic);
+    rb->SetVelocity(savedV);
+    rb->SetAngularVelocity(saved);
+    rb->WakeUp();
+    Steps(5);
+    EXPECT_LT(rb->rotation(), held - 5.0f);
+    EXPECT_NEAR(Distance(Pos(door), {0, 0}), 0, 0.02f);
 }
 
 TEST_F(PhysicsTest, HingeLimitsHoldTheDoor) {
@@ -717,21 +807,30 @@ INSTANTIATE_TEST_SUITE_P(
     Physics, PhysicsDegenerateTest,
     ::testing::Values(
         DegenerateCase{"Collinear", {{0, 0}, {1, 0}, {2, 0}, {3, 0}}, Keeps::Nothing},
-        DegenerateCase{"CollinearInSquare", {{0, 0}, {1, 0}, {2, 0}, {2, 2}, {0, 2}}, Keeps::Something},
-        DegenerateCase{"RepeatedPoints", {{0, 0}, {0, 0}, {2, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 2}}, Keeps::Something},
+        DegenerateCase{
+            "CollinearInSquare", {{0, 0}, {1, 0}, {2, 0}, {2, 2}, {0, 2}}, Keeps::Something},
+        DegenerateCase{"RepeatedPoints",
+                       {{0, 0}, {0, 0}, {2, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 2}},
+                       Keeps::Something},
         DegenerateCase{"AllTheSame", {{1, 1}, {1, 1}, {1, 1}, {1, 1}}, Keeps::Nothing},
-        DegenerateCase{"NearlyRepeated", {{0, 0}, {0.001f, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 2.002f}}, Keeps::Something},
+        DegenerateCase{"NearlyRepeated",
+                       {{0, 0}, {0.001f, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 2.002f}},
+                       Keeps::Something},
         DegenerateCase{"Sliver", {{0, 0}, {10, 0}, {5, 1e-5f}}, Keeps::Nothing},
-        DegenerateCase{"SliverOnSquare", {{0, 0}, {2, 0}, {2, 2}, {1, 2.000001f}, {0, 2}}, Keeps::Something},
+        DegenerateCase{
+            "SliverOnSquare", {{0, 0}, {2, 0}, {2, 2}, {1, 2.000001f}, {0, 2}}, Keeps::Something},
         DegenerateCase{"TinyTriangle", {{0, 0}, {kTiny, 0}, {0, kTiny}}, Keeps::Nothing},
         DegenerateCase{"NaNPoint", {{0, 0}, {2, 0}, {kNaN, 1}, {2, 2}, {0, 2}}, Keeps::Something},
         DegenerateCase{"AllNaN", {{kNaN, 0}, {0, kNaN}, {kNaN, kNaN}}, Keeps::Nothing},
-        DegenerateCase{"InfinitePoint", {{0, 0}, {2, 0}, {std::numeric_limits<float>::infinity(), 1}, {2, 2}}, Keeps::Something},
+        DegenerateCase{"InfinitePoint",
+                       {{0, 0}, {2, 0}, {std::numeric_limits<float>::infinity(), 1}, {2, 2}},
+                       Keeps::Something},
         DegenerateCase{"TwoPoints", {{0, 0}, {1, 1}}, Keeps::Nothing},
         DegenerateCase{"Empty", {}, Keeps::Nothing},
         DegenerateCase{"BowTie", {{0, 0}, {2, 2}, {2, 0}, {0, 2}}, Keeps::Nothing},
         DegenerateCase{"LopsidedBowTie", {{0, 0}, {4, 3}, {4, 0}, {0, 1}}, Keeps::Either},
-        DegenerateCase{"Spike", {{0, 0}, {2, 0}, {2, 2}, {1, 2}, {1, 5}, {1, 2}, {0, 2}}, Keeps::Something}),
+        DegenerateCase{
+            "Spike", {{0, 0}, {2, 0}, {2, 2}, {1, 2}, {1, 5}, {1, 2}, {0, 2}}, Keeps::Something}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, DroppedPartsAreCounted) {
@@ -782,14 +881,13 @@ class PhysicsDecompositionTest : public ::testing::TestWithParam<DecompositionCa
 
 TEST_P(PhysicsDecompositionTest, ConvexPartsCoverTheOutlineExactly) {
     const auto& c = GetParam();
-    const auto parts = ConvexDecomposition::MergeTriangles(
-        c.outline, ConvexDecomposition::Triangulate(c.outline));
+    const auto parts =
+        ConvexDecomposition::MergeTriangles(c.outline, ConvexDecomposition::Triangulate(c.outline));
     double area = 0;
     for (const auto& p : parts) {
         const auto hull = ConvexDecomposition::Hull(p);
         EXPECT_LE(hull.size(), 8u);
-        EXPECT_NEAR(ConvexDecomposition::SignedArea(hull), ConvexDecomposition::SignedArea(p),
-                    1e-6)
+        EXPECT_NEAR(ConvexDecomposition::SignedArea(hull), ConvexDecomposition::SignedArea(p), 1e-6)
             << "each part is convex";
         area += ConvexDecomposition::SignedArea(p);
     }
@@ -813,12 +911,12 @@ std::vector<Vec2> Comb(int teeth) {
 
 INSTANTIATE_TEST_SUITE_P(
     Physics, PhysicsDecompositionTest,
-    ::testing::Values(DecompositionCase{"Square", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 1},
-                      DecompositionCase{"Octagon", {{2, 0}, {3, 1}, {3, 2}, {2, 3}, {1, 3}, {0, 2}, {0, 1}, {1, 0}}, 1},
-                      DecompositionCase{"Cup", kU, 5},
-                      DecompositionCase{"CupClockwise", Reversed(kU), 5},
-                      DecompositionCase{"L", kL, 3},
-                      DecompositionCase{"Comb", Comb(5), 19}),
+    ::testing::Values(
+        DecompositionCase{"Square", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 1},
+        DecompositionCase{
+            "Octagon", {{2, 0}, {3, 1}, {3, 2}, {2, 3}, {1, 3}, {0, 2}, {0, 1}, {1, 0}}, 1},
+        DecompositionCase{"Cup", kU, 5}, DecompositionCase{"CupClockwise", Reversed(kU), 5},
+        DecompositionCase{"L", kL, 3}, DecompositionCase{"Comb", Comb(5), 19}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- determinism ----

@@ -23,7 +23,9 @@ AudioClipPtr Tone(const std::string& name, float seconds) {
     return std::make_shared<AudioClip>(name, std::move(s));
 }
 
-void Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+void Sleep(double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
 
 // Polls until `done` holds or `limit` seconds pass; returns whether it held.
 template <typename F>
@@ -38,7 +40,7 @@ bool Within(double limit, F done) {
 
 // The real mixer on SDL's dummy driver, which consumes sound in real time without a device.
 class SdlAudioTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         auto backend = engine::CreateSdlAudio();

@@ -7,7 +7,7 @@
 #include "actors/ObstacleScript.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
-#include "game/GameTestSupport.h"
+#include "GameTestSupport.h"
 #include "support/PrefabManager.h"
 
 using namespace gametest;
@@ -44,20 +44,24 @@ TEST_F(PlayTest, TallScreensExtendSandThatReachesTheTop) {
 }
 
 TEST_F(PlayTest, RoundedInnerCornersOfTwoCellGrids) {
+    // Only the pieces that touch the vertex (8, 8) are looked at; corners elsewhere on the
+    // border of these lonely cells are rounded as well.
+    auto areaOf = [&](int px, int py) {
+        for (Zandor::Poly* p : LivePieces())
+            if (p->px == px && p->py == py) return p->area;
+        return -1.0f;
+    };
     // Cells (0,0) and (1,1) meet at (8,8): both get a rounded corner there.
     StartGame({{9103, GridOnly({{0, 0}, {1, 1}})}, {9104, GridOnly({{1, 0}, {0, 1}})}});
     session->EnterLevel(9103);
-    int rounded = 0;
-    for (Zandor::Poly* p : LivePieces()) {
-        if (p->area < 15.99f) {
-            ++rounded;
-            EXPECT_GT(p->area, 15.5f) << "only a small sliver goes";
-        }
+    for (auto [px, py] : {std::pair{1, 1}, std::pair{2, 2}}) {
+        EXPECT_LT(areaOf(px, py), 15.9f) << px << "," << py;
+        EXPECT_GT(areaOf(px, py), 15.5f) << "only a sliver goes";
     }
-    EXPECT_EQ(rounded, 2);
-
+    // Cells (1,0) and (0,1) meet at (8,8) too, and neither is rounded there.
     session->EnterLevel(9104);
-    for (Zandor::Poly* p : LivePieces()) EXPECT_NEAR(p->area, 16.0f, 1e-3f);
+    for (auto [px, py] : {std::pair{2, 1}, std::pair{1, 2}})
+        EXPECT_NEAR(areaOf(px, py), 16.0f, 1e-3f) << px << "," << py;
 }
 
 TEST_F(PlayTest, TwoBallsAndBasketsTakeTheirColours) {

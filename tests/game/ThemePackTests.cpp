@@ -39,7 +39,8 @@ TEST(ThemePack, ShippedPackHasFiveCompleteThemes) {
         EXPECT_EQ(t.texture->name(), "sand" + std::to_string(i));
         EXPECT_EQ(t.illustration->name(), "illustration" + std::to_string(i));
         EXPECT_EQ(t.background->name(), "background" + std::to_string(i));
-        for (engine::Color c : {t.stageColor, t.backgroundColor1, t.backgroundColor2, t.lightColor, t.frameColor})
+        for (engine::Color c :
+             {t.stageColor, t.backgroundColor1, t.backgroundColor2, t.lightColor, t.frameColor})
             EXPECT_TRUE(InUnitRange(c));
         EXPECT_NE(t.backgroundColor1, t.backgroundColor2);  // the gradient shows
     }
@@ -47,7 +48,8 @@ TEST(ThemePack, ShippedPackHasFiveCompleteThemes) {
 
 TEST(ThemePack, MissingKeysKeepTheDefaultsOfANewTheme) {
     ThemePack pack;
-    ASSERT_TRUE(ParseThemePack(R"({"themeList": [{}, {"title": "B", "index": 7}]})", pack, nullptr));
+    ASSERT_TRUE(
+        ParseThemePack(R"({"themeList": [{}, {"title": "B", "index": 7}]})", pack, nullptr));
     ASSERT_EQ(pack.themeList.size(), 2u);
     const Theme& t = pack.themeList[0];
     const engine::Color sky = engine::Color::FromBytes(177, 221, 254);

@@ -12,10 +12,12 @@
 
 namespace {
 
-bool IsPowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
+bool IsPowerOfTwo(int v) {
+    return v > 0 && (v & (v - 1)) == 0;
+}
 
-const std::vector<std::string> kSurfaces = {"sand0", "sand1", "sand2", "sand3", "sand4",
-                                            "wood",  "stone", "metal"};
+const std::vector<std::string> kSurfaces = {"sand0", "sand1", "sand2", "sand3",
+                                            "sand4", "wood",  "stone", "metal"};
 const std::vector<std::string> kSprites = {"grain", "dot", "glow", "flash", "star", "hand"};
 
 int Channel(const engine::Texture& t, int x, int y, int c) {
@@ -124,7 +126,8 @@ TEST(AssetsTextures, SpritesAreCutOutAndPicturesAreOpaque) {
             EXPECT_EQ(t->width(), 256);
             EXPECT_EQ(t->height(), kind == "background" ? 512 : 256);
             bool opaque = true;
-            for (size_t p = 3; p < t->pixels().size(); p += 4) opaque = opaque && t->pixels()[p] == 255;
+            for (size_t p = 3; p < t->pixels().size(); p += 4)
+                opaque = opaque && t->pixels()[p] == 255;
             EXPECT_TRUE(opaque);
         }
 }
@@ -209,10 +212,13 @@ TEST(AssetsClips, MusicLoopsForHalfAMinuteOrMore) {
     EXPECT_TRUE(SoundSynth::IsLoop("music_theme"));
     // No silent stretch: every second of the tune carries sound.
     const std::vector<short>& v = m->samples();
-    for (size_t start = 0; start + engine::AudioClip::kRate <= v.size(); start += engine::AudioClip::kRate) {
+    for (size_t start = 0; start + engine::AudioClip::kRate <= v.size();
+         start += engine::AudioClip::kRate) {
         double sq = 0;
-        for (size_t i = start; i < start + engine::AudioClip::kRate; ++i) sq += static_cast<double>(v[i]) * v[i];
-        EXPECT_GT(std::sqrt(sq / engine::AudioClip::kRate), 500.0) << "second " << start / engine::AudioClip::kRate;
+        for (size_t i = start; i < start + engine::AudioClip::kRate; ++i)
+            sq += static_cast<double>(v[i]) * v[i];
+        EXPECT_GT(std::sqrt(sq / engine::AudioClip::kRate), 500.0)
+            << "second " << start / engine::AudioClip::kRate;
     }
 }
 

@@ -17,6 +17,7 @@
 #include "support/GradientSprite.h"
 #include "support/OptimizeFPS.h"
 #include "support/SafeZone.h"
+#include "support/ScreenFollow.h"
 
 using engine::GameObject;
 using engine::Vec2;
@@ -25,7 +26,7 @@ using engine::Vec3;
 namespace {
 
 class DisplayTest : public ::testing::Test {
-protected:
+  protected:
     DisplayTest() {
         engine::Time::Reset();
         engine::Quality::SetLevel(0);
@@ -75,19 +76,21 @@ TEST_F(DisplayTest, SwitchesUpOnceAboveFiftySixThenASecondFallIsFinal) {
         bool highAfter;
         int changesAfter;
     };
-    const Phase phases[] = {{1.0f / 30, false, 1}, {1.0f / 120, true, 1}, {1.0f / 30, false, 2},
+    const Phase phases[] = {{1.0f / 30, false, 1},
+                            {1.0f / 120, true, 1},
+                            {1.0f / 30, false, 2},
                             {1.0f / 120, false, 2}};
     for (const Phase& p : phases) {
         SCOPED_TRACE(p.frameTime);
         for (int i = 0; i < 400; ++i) {
             const bool wasHigh = w->isHighEnd;
+            const int changesBefore = w->changeNum;
             w->Step(p.frameTime);
-            if (wasHigh && !w->isHighEnd) EXPECT_LT(w->fps, 40.0f);
-            if (!wasHigh && w->isHighEnd) EXPECT_GT(w->fps, 56.0f);
-            if (w->isHighEnd == wasHigh) {
-                if (wasHigh) EXPECT_GE(w->fps, 40.0f);
-            }
-            EXPECT_EQ(engine::Quality::level(), w->isHighEnd ? 0 : 1);
+            const bool mustFall = wasHigh && w->fps < 40;
+            const bool mustRise = !wasHigh && w->fps > 56 && changesBefore <= 1;
+            ASSERT_EQ(w->isHighEnd, mustFall ? false : (mustRise ? true : wasHigh))
+                << "frame " << i;
+            ASSERT_EQ(engine::Quality::level(), w->isHighEnd ? 0 : 1);
         }
         EXPECT_EQ(w->isHighEnd, p.highAfter);
         EXPECT_EQ(w->changeNum, p.changesAfter);
@@ -242,7 +245,7 @@ TEST_F(DisplayTest, CanvasPlaneFollowsTheCamera) {
 // ---- SafeZone ----
 
 class SafeZoneTest : public DisplayTest {
-protected:
+  protected:
     SafeZoneTest() {
         auto* canvas = scene.CreateObject("Canvas")->AddComponent<engine::Canvas>();
         canvas->referenceResolution = {1080, 1920};
@@ -261,7 +264,8 @@ TEST_F(SafeZoneTest, TallScreenGetsTheMarginsOthersNone) {
         int w, h;
         float bottom, top;
     };
-    const Case cases[] = {{1080, 2400, 12, 29}, {1080, 1920, 0, 0}, {1080, 2160, 0, 0}, {720, 1600, 12, 29}};
+    const Case cases[] = {
+        {1080, 2400, 12, 29}, {1080, 1920, 0, 0}, {1080, 2160, 0, 0}, {720, 1600, 12, 29}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
         engine::Screen::SetSize(c.w, c.h);
@@ -290,8 +294,6 @@ TEST_F(SafeZoneTest, UnchangedSizeIsNotRecomputedUntilAsked) {
 
 TEST_F(DisplayTest, GradientTakesTheThemeColoursOnItsOwnMaterial) {
     GameObject* bg = scene.CreateObject("Background");
-    auto* shared = std::make_shared<engine::Material>("Shared", engine::ShaderKind::Unlit).get();
-    (void)shared;
     auto* g = bg->AddComponent<GradientSprite>();
     ASSERT_NE(g->canvasRenderer, nullptr);
     ASSERT_NE(g->canvasRenderer->mesh, nullptr);
@@ -317,7 +319,8 @@ TEST_F(DisplayTest, GradientKeepsAnExistingRenderersMaterialUntouched) {
 
 TEST_F(DisplayTest, GradientFollowsItsScreenRectangle) {
     auto* canvas = scene.CreateObject("Canvas")->AddComponent<engine::Canvas>();
-    auto* rect = scene.CreateObject("Rect", canvas->transform())->AddComponent<engine::RectTransform>();
+    auto* rect =
+        scene.CreateObject("Rect", canvas->transform())->AddComponent<engine::RectTransform>();
     rect->sizeDelta = {500, 800};
     GameObject* bg = scene.CreateObject("Background");
     auto* g = bg->AddComponent<GradientSprite>();
@@ -342,6 +345,29 @@ TEST_F(DisplayTest, ChangeColorTintsOnceWithoutTouchingSharedMaterial) {
               (engine::Color{0, 1, 0, 1}));
     EXPECT_FALSE(shared->HasColor("_TintColor"));
     EXPECT_EQ(b->GetComponent<engine::MeshRenderer>()->material(), shared);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DisplayTest, ImageFollowsAWorldObjectOnTheScreen) {
+    GameObject* camObj = scene.CreateObject("Main Camera");
+    auto* cam = camObj->AddComponent<engine::Camera>();
+    camObj->transform()->SetPosition({20, 22, -50});
+    GameObject* word = scene.CreateObject("Logo_zan");
+    word->transform()->SetPosition({14, 60, 1.3f});
+    word->transform()->SetEulerAngles({0, 0, 30});
+    auto* canvas = scene.CreateObject("Canvas")->AddComponent<engine::Canvas>();
+    auto* image =
+        scene.CreateObject("logo_zan", canvas->transform())->AddComponent<engine::RectTransform>();
+    ScreenFollow::Follow(*image, *word->transform(), *cam, 2.0f);
+    // The word's depth does not count: the image sits where the point on the sand's face is.
+    const Vec3 onFace = cam->WorldToScreenPoint({14, 60, 0});
+    EXPECT_NEAR(image->anchoredPosition.x, onFace.x / 2, 1e-3f);
+    EXPECT_NEAR(image->anchoredPosition.y, onFace.y / 2, 1e-3f);
+    EXPECT_NE(cam->WorldToScreenPoint({14, 60, 1.3f}).y, onFace.y);
+    EXPECT_FLOAT_EQ(image->transform()->localEulerAngles().z, 30);
 }
 
 }  // namespace

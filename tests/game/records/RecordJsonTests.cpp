@@ -260,8 +260,8 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"IdIsText", R"({"level_id":"5"})", "level_id: expected an integer"},
         BrokenCase{"IdHasFraction", R"({"level_id":1.5})", "level_id: expected an integer"},
         BrokenCase{"IdBeyond32Bits", R"({"level_id":3000000000})", "32-bit"},
-        BrokenCase{"TypeOutOfRange", R"({"obstacles":[{},{"type":12}]})",
-                   "obstacles[1].type: value outside"},
+        BrokenCase{"TypeIsText", R"({"obstacles":[{},{"type":"Wall"}]})",
+                   "obstacles[1].type: expected an integer"},
         BrokenCase{"NegativeColor", R"({"ballItems":[{"ballColor":-1}]})", "ballColor"},
         BrokenCase{"SoilIsNumber", R"({"soilItems":[true,1]})", "soilItems[1]"},
         BrokenCase{"CoordinateIsText", R"({"ballItems":[{"startPos":{"x":"a"}}]})",
@@ -314,3 +314,12 @@ TEST(RecordJsonFixturesTest, EveryObstacleFixtureHoldsTheKindsInOrder) {
 }
 
 }  // namespace
+
+TEST(RecordJsonObstacleKinds, UnknownKindIsKeptForItsTemplate) {
+    LevelData level;
+    std::string error;
+    ASSERT_TRUE(RecordJson::FromJson(R"({"obstacles":[{"type":12}]})", &level, &error)) << error;
+    ASSERT_EQ(level.obstacles.size(), 1u);
+    EXPECT_EQ(static_cast<int>(level.obstacles[0].type), 12);
+    EXPECT_NE(RecordJson::ToJson(level).find(R"("type":12)"), std::string::npos);
+}
