@@ -59,7 +59,7 @@ TEST_F(CoreTest, LifecycleRunsInDocumentedOrder) {
 
     scene.Destroy(obj);
     EXPECT_TRUE(trace.empty()) << "destruction waits for the end of the frame";
-    EXPECT_NE(scene.Find("A"), nullptr);
+    EXPECT_TRUE(obj->destroyed()) << "marked, still in memory until the frame ends";
     scene.Tick(0.001f);
     // An object on its way out gets no further updates; it goes at the frame's end.
     EXPECT_EQ(trace, (std::vector<std::string>{"a:OnDisable", "a:OnDestroy"}));

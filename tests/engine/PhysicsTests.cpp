@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/physics/ConvexDecomposition.h"
@@ -163,9 +164,24 @@ TEST_F(PhysicsTest, DynamicBodyPushedIntoPolygonIsPushedOut) {
 
 // ---- queries ----
 
+using Query = std::function<std::vector<Collider2D*>(PhysicsWorld&)>;
+
+Query Circle(Vec2 c, float r, LayerMask mask = 256) {
+    return [=](PhysicsWorld& w) { return w.OverlapCircleAll(c, r, mask); };
+}
+Query BoxAt(Vec2 c, Vec2 size, float angle) {
+    return [=](PhysicsWorld& w) { return w.OverlapBoxAll(c, size, angle, 256); };
+}
+Query Cast(Vec2 from, float r, Vec2 dir, float distance) {
+    return [=](PhysicsWorld& w) { return w.CircleCastAll(from, r, dir, distance, 256); };
+}
+Query Area(Vec2 a, Vec2 b) {
+    return [=](PhysicsWorld& w) { return w.OverlapAreaAll(a, b, 256); };
+}
+
 struct QueryCase {
     const char* name;
-    std::function<std::vector<Collider2D*>(PhysicsWorld&)> query;
+    Query query;
     bool finds;
 };
 
@@ -181,82 +197,24 @@ TEST_P(PhysicsQueryTest, PolygonsAreSolidAndMasked) {
     EXPECT_LE(found.size(), 1u) << "each collider once, other layers never";
 }
 
-INSTANTIATE_TEST_SUITE_P(Physics, PhysicsQueryTest,
-                         ::testing::Values(
-                             // Wholly inside the cup's floor, away from every outline edge.
-                             QueryCase{"CircleInsideFloor",
-                                       [](PhysicsWorld& w) {
-                                           return w.OverlapCircleAll({0, 0.5f}, 0.2f, 256);
-                                       },
-                                       true},
-                             QueryCase{"CircleInsideWall",
-                                       [](PhysicsWorld& w) {
-                                           return w.OverlapCircleAll({-3.5f, 3}, 0.3f, 256);
-                                       },
-                                       true},
-                             QueryCase{"CircleInNotch",
-                                       [](PhysicsWorld& w) {
-                                           return w.OverlapCircleAll({0, 2.5f}, 1.0f, 256);
-                                       },
-                                       false},
-                             QueryCase{"CircleWrongMask",
-                                       [](PhysicsWorld& w) {
-                                           return w.OverlapCircleAll({0, 0.5f}, 0.2f, 512);
-                                       },
-                                       false},
-                             QueryCase{"CircleReachesFloor",
-                                       [](PhysicsWorld& w) {
-                                           return w.OverlapCircleAll({0, 2.5f}, 1.6f, 256);
-                                       },
-                                       true},
-                             QueryCase{"BoxInNotch",
-                                       [](PhysicsWorld& w) {
-                                           return w.OverlapBoxAll({0, 2.5f}, {5.8f, 2.8f}, 0, 256);
-                                       },
-                                       false},
-                             // The same box turned 30 degrees reaches into the walls.
-                             QueryCase{"RotatedBoxReachesWall",
-                                       [](PhysicsWorld& w) {
-                                           return w.OverlapBoxAll({0, 2.5f}, {5.8f, 2.8f}, 30, 256);
-                                       },
-                                       true},
-                             QueryCase{"CastThroughWall",
-                                       [](PhysicsWorld& w) {
-                                           return w.CircleCastAll({-8, 3}, 0.2f, {1, 0}, 6, 256);
-                                       },
-                                       true},
-                             QueryCase{"CastStopsShort",
-                                       [](PhysicsWorld& w) {
-                                           return w.CircleCastAll({-8, 3}, 0.2f, {1, 0}, 3.5f, 256);
-                                       },
-                                       false},
-                             QueryCase{"CastStartsInside",
-                                       [](PhysicsWorld& w) {
-                                           return w.CircleCastAll({0, 0.5f}, 0.1f, {0, 0}, 0, 256);
-                                       },
-                                       true},
-                             QueryCase{"CastUnnormalisedDirection",
-                                       [](PhysicsWorld& w) {
-                                           return w.CircleCastAll({-8, 3}, 0.2f, {10, 0}, 6, 256);
-                                       },
-                                       true},
-                             QueryCase{"AreaInsideFloor",
-                                       [](PhysicsWorld& w) {
-                                           return w.OverlapAreaAll({1, 0.2f}, {-1, 0.8f}, 256);
-                                       },
-                                       true},
-                             QueryCase{
-                                 "AreaInNotch",
-                                 [](PhysicsWorld& w) {
-                                     return w.OverlapAreaAll({-2.9f, 1.1f}, {2.9f, 3.9f}, 256);
-                                 },
-                                 false},
-                             QueryCase{"NaNCircle",
-                                       [](PhysicsWorld& w) {
-                                           return w.OverlapCircleAll({kNaN, 0}, 1, 256);
-                                       },
-                                       false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// The cup's notch is the open square x in (-3, 3), y > 1.
+INSTANTIATE_TEST_SUITE_P(
+    Physics, PhysicsQueryTest,
+    ::testing::Values(QueryCase{"CircleInsideFloor", Circle({0, 0.5f}, 0.2f), true},
+                      QueryCase{"CircleInsideWall", Circle({-3.5f, 3}, 0.3f), true},
+                      QueryCase{"CircleInNotch", Circle({0, 2.5f}, 1.0f), false},
+                      QueryCase{"CircleReachesFloor", Circle({0, 2.5f}, 1.6f), true},
+                      QueryCase{"CircleWrongMask", Circle({0, 0.5f}, 0.2f, 512), false},
+                      QueryCase{"NaNCircle", Circle({kNaN, 0}, 1), false},
+                      QueryCase{"BoxInNotch", BoxAt({0, 2.5f}, {5.8f, 2.8f}, 0), false},
+                      QueryCase{"RotatedBoxReachesWall", BoxAt({0, 2.5f}, {5.8f, 2.8f}, 30), true},
+                      QueryCase{"CastThroughWall", Cast({-8, 3}, 0.2f, {1, 0}, 6), true},
+                      QueryCase{"CastStopsShort", Cast({-8, 3}, 0.2f, {1, 0}, 3.5f), false},
+                      QueryCase{"CastStartsInside", Cast({0, 0.5f}, 0.1f, {0, 0}, 0), true},
+                      QueryCase{"CastLongDirection", Cast({-8, 3}, 0.2f, {10, 0}, 6), true},
+                      QueryCase{"AreaInsideFloor", Area({1, 0.2f}, {-1, 0.8f}), true},
+                      QueryCase{"AreaInNotch", Area({-2.9f, 1.1f}, {2.9f, 3.9f}), false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, QueriesSkipDisabledAndInactiveColliders) {
     GameObject* cup = Polygon(kU);
@@ -522,8 +480,10 @@ TEST_F(PhysicsTest, LayerNames) {
     EXPECT_EQ(world().NameToLayer("nothing"), -1);
     EXPECT_EQ(world().NameToLayer(""), -1);
     EXPECT_EQ(world().LayerToName(40), "");
+    LogCapture log;
     world().SetLayerName(32, "bad");
     EXPECT_EQ(world().NameToLayer("bad"), -1);
+    EXPECT_EQ(log.Count("no layer 32"), 1);
     EXPECT_FALSE(world().GetIgnoreLayerCollision(8, 9));
 }
 
@@ -776,7 +736,7 @@ class PhysicsDegenerateTest : public PhysicsTest,
 
 TEST_P(PhysicsDegenerateTest, NeverAbortsAndLeavesNoInvalidFixture) {
     const DegenerateCase& c = GetParam();
-    world().SetGravity({0, -9.81f});
+    LogCapture log;
     // The same outline on a static piece and on a falling body (whose mass Box2D checks too).
     GameObject* piece = Polygon(c.points, 8, {0, 0});
     GameObject* body = scene.CreateObject("Body");
@@ -787,6 +747,9 @@ TEST_P(PhysicsDegenerateTest, NeverAbortsAndLeavesNoInvalidFixture) {
     Polygon({{20, -2}, {40, -2}, {40, -1}, {20, -1}}, 8);
     Ball({0.3f, 3});
     ExpectBox2DSafe(world().raw(), c.name);
+    const bool bad = std::any_of(c.points.begin(), c.points.end(),
+                                 [](Vec2 p) { return !std::isfinite(p.x) || !std::isfinite(p.y); });
+    EXPECT_EQ(log.Count("non-finite points"), bad ? 2 : 0) << "one line per collider";
     const bool kept = piece->GetComponent<PolygonCollider2D>()->hasFixtures();
     EXPECT_EQ(shape->hasFixtures(), kept);
     if (c.keeps != Keeps::Either) {
