@@ -10,8 +10,8 @@
 
 namespace {
 // Collider radius at scale 1; the visible pebble is a little larger than its body.
-constexpr float kGrainRadius = 0.3f;
-constexpr float kGrainMeshRadius = 0.34f;
+constexpr float kGrainRadius = 0.35f;
+constexpr float kGrainMeshRadius = 0.4f;
 
 engine::MeshPtr GrainMesh() {
     static const engine::MeshPtr mesh = engine::Primitives::Sphere(kGrainMeshRadius, 8, 6);

@@ -14,6 +14,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/Render.h"
+#include "engine/widgets/Canvas.h"
 #include "game/AutoplayBot.h"
 #include "game/GameManager.h"
 #include "ui/GameSession.h"
@@ -74,7 +75,10 @@ int Run(const AppOptions& o) {
             w = window->width();
             h = window->height();
             renderer = engine::CreateGLRenderer();
-            if (!renderer->Init(w, h)) renderer.reset();
+            if (!renderer->Init(w, h))
+                renderer.reset();
+            else
+                engine::Canvas::InstallInterfacePass(*renderer);
         }
     }
     if (!o.headless) {

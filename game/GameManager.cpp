@@ -224,8 +224,20 @@ void GameManager::RestartButtonTapped() {
 void GameManager::LevelUp() {
     const int next = localDB->FindNextLevelIDInStage(playerData->level_id, true);
     if (next == 0) return;
-    ++_CurrentLevelPlay;
+    if (const int number = RunningNumberOf(next); number > 0) _CurrentLevelPlay = number;
     SwitchToLevel(next, nullptr, false);
+}
+
+int GameManager::RunningNumberOf(int level_id) {
+    if (!localDB) return 0;
+    int number = 0;
+    for (const Stage& stage : localDB->GetStages()) {
+        for (const Level& level : localDB->GetStageLevels(stage.id)) {
+            ++number;
+            if (level.id == level_id) return number;
+        }
+    }
+    return 0;
 }
 
 void GameManager::SkipLevel() {

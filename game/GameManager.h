@@ -110,6 +110,8 @@ public:
     void BallEnteredBasket(BallScript* ball, const BallItem& basketItem, bool correctColor) override;
     void LevelUp();
     void SkipLevel();
+    // 1-based position of a live level over all live stages; 0 when it is not listed.
+    int RunningNumberOf(int level_id);
     void RestartButtonTapped();
     void HintButtonTapped();
     void VideoRW();

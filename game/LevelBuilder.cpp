@@ -11,6 +11,7 @@
 #include "engine/physics/Physics.h"
 #include "game/GameManager.h"
 #include "support/EzRandom.h"
+#include "support/GradientSprite.h"
 #include "support/PrefabManager.h"
 
 using engine::GameObject;
@@ -266,4 +267,7 @@ void GameManager::ApplyTheme() {
         if (auto* l = light->GetComponent<engine::Light>()) l->color = theme.lightColor;
     if (engine::Camera* cam = camera()) cam->backgroundColor = theme.backgroundColor1;
     if (frameMaterial) frameMaterial->SetColor("_Color", theme.frameColor);
+    // The background follows the stage's theme.
+    if (GradientSprite::instance)
+        GradientSprite::instance->UpdateGradient(theme.backgroundColor1, theme.backgroundColor2);
 }

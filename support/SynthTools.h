@@ -12,7 +12,7 @@ namespace synth {
 constexpr float kPi = 3.14159265358979f;
 constexpr float kTwoPi = 6.28318530717959f;
 
-// SplitMix64: tiny, well mixed and fully specified (std distributions are not).
+// SplitMix64: tiny, well mixed and the same everywhere (std distributions are not).
 class Rng {
   public:
     explicit Rng(uint64_t seed) : s_(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) {}

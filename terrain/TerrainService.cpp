@@ -4,6 +4,8 @@
 #include <cmath>
 #include <exception>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -129,25 +131,74 @@ void CleanOutline(Path& p) {
 
 // One clipper reused for every operation: its buffers survive, which saves a good part of
 // each small cut. Every use finishes before the next begins.
-ClipperLib::Clipper& SharedClipper(bool strictlySimple) {
+ClipperLib::Clipper& SharedClipper(bool strictlySimple, bool preserveCollinear = false) {
     thread_local ClipperLib::Clipper clipper;
     clipper.Clear();
     clipper.StrictlySimple(strictlySimple);
+    clipper.PreserveCollinear(preserveCollinear);
     return clipper;
 }
 
+// A strictly simple union with positive filling. Keeping collinear points lets a point that
+// was added on an edge survive long enough to be split at.
+Paths StrictUnion(const Paths& in, bool preserveCollinear) {
+    ClipperLib::Clipper& simplify = SharedClipper(true, preserveCollinear);
+    simplify.AddPaths(in, ClipperLib::ptSubject, true);
+    Paths out;
+    simplify.Execute(ClipperLib::ctUnion, out, ClipperLib::pftPositive, ClipperLib::pftPositive);
+    return out;
+}
+
+// Adds to each outline, as a point of its own, every point of it that lies on one of its
+// other edges. Clipper's strictly simple output splits outlines only where two points
+// coincide, so a point touching an edge would otherwise stay (and stall ear clipping).
+// Returns whether there was any.
+bool MarkTouches(Paths& paths) {
+    bool any = false;
+    for (Path& p : paths) {
+        const size_t n = p.size();
+        std::vector<std::pair<size_t, IntPoint>> touches;  // (edge, point on it)
+        for (size_t e = 0; e < n; ++e) {
+            const IntPoint& a = p[e];
+            const IntPoint& b = p[(e + 1) % n];
+            const cInt x0 = std::min(a.X, b.X), x1 = std::max(a.X, b.X);
+            const cInt y0 = std::min(a.Y, b.Y), y1 = std::max(a.Y, b.Y);
+            for (const IntPoint& v : p) {
+                if (v.X < x0 || v.X > x1 || v.Y < y0 || v.Y > y1 || v == a || v == b) continue;
+                if (Cross(a, b, v) == 0) touches.emplace_back(e, v);
+            }
+        }
+        if (touches.empty()) continue;
+        any = true;
+        // Points along each edge in order from its start.
+        std::sort(touches.begin(), touches.end(), [&](const auto& s, const auto& t) {
+            if (s.first != t.first) return s.first < t.first;
+            return DistanceSquared(p[s.first], s.second) < DistanceSquared(p[t.first], t.second);
+        });
+        Path marked;
+        marked.reserve(n + touches.size());
+        size_t t = 0;
+        for (size_t e = 0; e < n; ++e) {
+            marked.push_back(p[e]);
+            for (; t < touches.size() && touches[t].first == e; ++t)
+                marked.push_back(touches[t].second);
+        }
+        p = std::move(marked);
+    }
+    return any;
+}
+
 // The difference with even-odd filling, then what SimplifyPolygons does with positive
-// filling (a strictly simple union), on the shared clipper.
+// filling (a strictly simple union), on the shared clipper; points touching an edge of
+// their own outline are split apart too.
 Paths DifferenceSimplified(const Path& subject, const Path& cutter) {
     ClipperLib::Clipper& diff = SharedClipper(false);
     diff.AddPath(subject, ClipperLib::ptSubject, true);
     diff.AddPath(cutter, ClipperLib::ptClip, true);
     Paths out;
     diff.Execute(ClipperLib::ctDifference, out, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
-    ClipperLib::Clipper& simplify = SharedClipper(true);
-    simplify.AddPaths(out, ClipperLib::ptSubject, true);
-    Paths simple;
-    simplify.Execute(ClipperLib::ctUnion, simple, ClipperLib::pftPositive, ClipperLib::pftPositive);
+    Paths simple = StrictUnion(out, false);
+    for (int pass = 0; pass < 3 && MarkTouches(simple); ++pass) simple = StrictUnion(simple, true);
     return simple;
 }
 

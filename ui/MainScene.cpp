@@ -16,6 +16,7 @@
 #include "support/OptimizeFPS.h"
 #include "support/PoolSkill.h"
 #include "support/PrefabManager.h"
+#include "ui/Hud.h"
 #include "ui/UIManager.h"
 
 using engine::GameObject;
@@ -145,5 +146,8 @@ std::unique_ptr<MainScene> BuildMainScene(engine::Scene& scene, const MainSceneO
     result->gameManager = gm;
     result->localization = std::make_unique<LocalizationManager>();
     result->localization->Start(gm->localDB.get(), options.systemLocales, options.lang);
+    result->hud = Hud::Build(scene);
+    // The level-complete panel waits for the player to tap Continue.
+    result->uiManager->autoContinueSeconds = 0;
     return result;
 }

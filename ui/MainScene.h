@@ -11,6 +11,7 @@ class GameManager;
 class UIManager;
 class PrefabManager;
 class LocalizationManager;
+class Hud;
 
 struct MainSceneOptions {
     std::string lang;      // overrides the system language when set
@@ -24,6 +25,7 @@ struct MainScene {
     UIManager* uiManager = nullptr;
     std::unique_ptr<PrefabManager> prefabs;
     std::unique_ptr<LocalizationManager> localization;
+    Hud* hud = nullptr;
     ~MainScene();
 };
 

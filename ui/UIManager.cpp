@@ -122,5 +122,8 @@ void UIManager::BackButtonTapped() {
 
 void UIManager::LevelCellTapped(int level_id) {
     Log::InfoParts("Level cell tapped:", level_id);
-    if (GameManager::instance) GameManager::instance->SwitchToLevel(level_id, nullptr, false);
+    GameManager* gm = GameManager::instance;
+    if (!gm) return;
+    if (const int number = gm->RunningNumberOf(level_id); number > 0) gm->_CurrentLevelPlay = number;
+    gm->SwitchToLevel(level_id, nullptr, false);
 }

@@ -29,7 +29,7 @@ class SdlAudio : public AudioBackend {
     SdlAudio(bool ownsSubsystem, int freq, Uint16 format, int channels)
         : ownsSubsystem_(ownsSubsystem), freq_(freq), format_(format), outChannels_(channels) {
         Mix_AllocateChannels(kChannels);
-        Mix_ReserveChannels(1);  // -1 lookups skip the music channel
+        Mix_ReserveChannels(1);  // channel 0 stays the music's even for "any free channel"
         owner_.assign(kChannels, nullptr);
     }
 

@@ -42,7 +42,7 @@ void FillPolygon(b2PolygonShape& s, const std::vector<Vec2>& poly) {
 
 }  // namespace
 
-bool Affine2::NearlyEquals(const Affine2& o) const {
+bool ShapeAffine::NearlyEquals(const ShapeAffine& o) const {
     auto near = [](float x, float y, float tol) { return std::fabs(x - y) <= tol; };
     constexpr float kLinear = 1e-5f;
     const float move = 1e-5f * std::max({1.0f, std::fabs(tx), std::fabs(ty)});
@@ -102,7 +102,7 @@ b2Body* Collider2D::TargetBody() const {
     return rigidbody_ ? rigidbody_->body() : ownBody_;
 }
 
-Affine2 Collider2D::RelativeToBody() const {
+ShapeAffine Collider2D::RelativeToBody() const {
     const Mat4 m = transform()->localToWorld();
     const Transform* frame = rigidbody_ ? rigidbody_->transform() : transform();
     const Vec3 p = frame->position();
@@ -110,26 +110,28 @@ Affine2 Collider2D::RelativeToBody() const {
     const float cs = std::cos(angle), sn = std::sin(angle);
     const float wa = m.at(0, 0), wb = m.at(0, 1), wc = m.at(1, 0), wd = m.at(1, 1);
     const float dx = m.at(0, 3) - p.x, dy = m.at(1, 3) - p.y;
-    return Affine2{cs * wa + sn * wc,  cs * wb + sn * wd, -sn * wa + cs * wc,
+    return ShapeAffine{cs * wa + sn * wc,  cs * wb + sn * wd, -sn * wa + cs * wc,
                    -sn * wb + cs * wd, cs * dx + sn * dy, -sn * dx + cs * dy};
 }
 
 void Collider2D::PlaceOwnBody() {
     PhysicsWorld* w = world();
     if (!w) return;
-    const Vec3 p = transform()->position();
-    const float angle = transform()->eulerAngles().z * kDegToRad;
+    Vec3 p = transform()->position();
+    float angle = transform()->eulerAngles().z * kDegToRad;
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(angle)) {
         Log::ErrorParts("Collider2D on ", gameObject_->name(), ": non-finite pose ignored");
-        if (!ownBody_) return;
-    } else if (ownBody_) {
+        if (ownBody_) return;
+        p = Vec3{};  // a new body waits at the origin (its parts are dropped) for a real pose
+        angle = 0;
+    }
+    if (ownBody_) {
         if (ownBody_->GetPosition() != b2Vec2(p.x, p.y) || ownBody_->GetAngle() != angle) {
             PhysicsWorld::WakeTouching(ownBody_);
             ownBody_->SetTransform(b2Vec2(p.x, p.y), angle);
         }
         return;
     }
-    if (ownBody_) return;
     b2BodyDef def;
     def.type = b2_staticBody;
     def.position.Set(p.x, p.y);
@@ -212,7 +214,7 @@ void Collider2D::BuildFixtures() {
     }
     builtMatrix_ = RelativeToBody();
     builtLayer_ = gameObject_->layer();
-    const Affine2& m = builtMatrix_;
+    const ShapeAffine& m = builtMatrix_;
     const float scale = std::max(std::hypot(m.a, m.c), std::hypot(m.b, m.d));
 
     b2FixtureDef def;

@@ -63,10 +63,10 @@ struct Collision2D {
 };
 
 // A 2D affine map (x' = a x + b y + tx, y' = c x + d y + ty).
-struct Affine2 {
+struct ShapeAffine {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
     Vec2 Apply(Vec2 p) const { return Vec2{a * p.x + b * p.y + tx, c * p.x + d * p.y + ty}; }
-    bool NearlyEquals(const Affine2& o) const;
+    bool NearlyEquals(const ShapeAffine& o) const;
 };
 
 class PhysicsWorld {
@@ -287,11 +287,10 @@ class Collider2D : public Component {
     PhysicsWorld* world() const;
 
   private:
-    friend class PhysicsWorld;
     bool Live() const;
     Rigidbody2D* FindRigidbody() const;
     b2Body* TargetBody() const;
-    Affine2 RelativeToBody() const;
+    ShapeAffine RelativeToBody() const;
     void PlaceOwnBody();
     Rigidbody2D* rigidbody_ = nullptr;
     b2Body* ownBody_ = nullptr;  // implicit static body when there is no Rigidbody2D
@@ -304,7 +303,7 @@ class Collider2D : public Component {
     uint32_t id_ = 0;
     unsigned syncedVersion_ = 0;
     int builtLayer_ = 0;
-    Affine2 builtMatrix_;
+    ShapeAffine builtMatrix_;
     std::vector<Behaviour*> listeners_;
     size_t listenerCounts_[2] = {static_cast<size_t>(-1), 0};
     const GameObject* listenerBodyObject_ = nullptr;

@@ -395,7 +395,8 @@ TEST_F(WidgetTest, RoundedShadowedImagesShareOneTexture) {
     UIDrawList list;
     canvas->Populate(list);
     EXPECT_EQ(list.commands().size(), 1u);  // one draw call for all three shapes
-    EXPECT_EQ(list.indices().size(), 3u * 9 * 2 * 3);  // three nine-slices
+    // Two nine-slices of nine quads (shadow and face) and one plain quad.
+    EXPECT_EQ(list.indices().size(), 2u * 9 * 6 + 6);
 }
 
 bool FontsPresent() {

@@ -1,0 +1,417 @@
+// The GLES 3 backend drawn headless through SDL's offscreen driver and checked by image
+// statistics: colours where things stand, never pixel-exact images. Every frame drawn here is
+// also written to the build folder (render_*.png) for a look.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Physics.h"
+#include "engine/platform/Window.h"
+#include "engine/render/FrameImage.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/render/Primitives.h"
+#include "engine/render/Render.h"
+#include "engine/render/Screenshot.h"
+#include "engine/widgets/Canvas.h"
+#include "engine/widgets/Image.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kHiddenLayer = 13;
+const Color kSky{1, 0, 1, 1};  // clear colour: magenta shows wherever nothing was drawn
+
+TexturePtr SandTexture() {
+    const int n = 64;
+    std::vector<unsigned char> px(n * n * 4);
+    unsigned s = 7;
+    for (int i = 0; i < n * n; ++i) {
+        s = s * 1103515245u + 12345u;
+        const float v = 0.88f + 0.12f * static_cast<float>((s >> 16) & 255) / 255.0f;
+        px[i * 4 + 0] = static_cast<unsigned char>(236 * v);
+        px[i * 4 + 1] = static_cast<unsigned char>(198 * v);
+        px[i * 4 + 2] = static_cast<unsigned char>(132 * v);
+        px[i * 4 + 3] = 255;
+    }
+    return std::make_shared<Texture>(n, n, std::move(px), "test_sand");
+}
+
+MaterialPtr Mat(ShaderKind kind, Color c = Color{1, 1, 1, 1}) {
+    auto m = std::make_shared<Material>("test", kind);
+    m->SetColor("_Color", c);
+    return m;
+}
+
+// A sand piece as the terrain builds it: a flat face at z = 0 and a side wall from 0.02 to 7
+// whose normals point at (20, 70, 24). The outline must be convex (a fan triangulates it).
+struct Piece {
+    GameObject* object;
+    MeshPtr face, wall;
+};
+
+void BuildPieceMeshes(const std::vector<Vec2>& outline, Mesh& face, Mesh& wall) {
+    face.Clear();
+    wall.Clear();
+    for (Vec2 p : outline) {
+        face.vertices.push_back(Vec3{p.x, p.y, 0});
+        face.normals.push_back(Vec3{0, 0, -1});
+        face.uv.push_back(Vec2{(p.x + 2) / 4, (p.y + 2) / 4});
+    }
+    for (int i = 1; i + 1 < static_cast<int>(outline.size()); ++i)
+        face.triangles.insert(face.triangles.end(), {0, i, i + 1});
+    const int n = static_cast<int>(outline.size());
+    for (float z : {0.02f, 7.0f})
+        for (Vec2 p : outline) wall.vertices.push_back(Vec3{p.x, p.y, z});
+    for (int i = 0; i < n; ++i) {
+        const int j = (i + 1) % n;
+        wall.triangles.insert(wall.triangles.end(), {i, j, n + i, j, n + j, n + i});
+    }
+    for (const Vec3& v : wall.vertices) {
+        const Vec3 d = (Vec3{20, 70, 24} - v).Normalized();
+        const Vec2 a = Vec2{d.x, d.y}.Normalized();
+        wall.normals.push_back(d);
+        wall.uv.push_back(Vec2{std::fabs(a.y) * v.x + std::fabs(a.x) * v.y, v.z});
+    }
+    face.RecalculateBounds();
+    wall.RecalculateBounds();
+}
+
+Piece AddPiece(Scene& scene, const std::vector<Vec2>& outline, MaterialPtr face,
+               MaterialPtr wall) {
+    Piece p{scene.CreateObject("Poly"), std::make_shared<Mesh>("Mesh"),
+            std::make_shared<Mesh>("Bevel")};
+    BuildPieceMeshes(outline, *p.face, *p.wall);
+    auto* fr = p.object->AddComponent<MeshRenderer>();
+    fr->mesh = p.face;
+    fr->SetMaterial(std::move(face));
+    fr->batchStatic = true;
+    GameObject* bevel = scene.CreateObject("Bevel", p.object->transform());
+    auto* wr = bevel->AddComponent<MeshRenderer>();
+    wr->mesh = p.wall;
+    wr->SetMaterial(std::move(wall));
+    wr->batchStatic = true;
+    return p;
+}
+
+std::vector<Vec2> Square(float x, float y, float s = 4) {
+    return {{x, y}, {x + s, y}, {x + s, y + s}, {x, y + s}};
+}
+
+GameObject* AddBall(Scene& scene, Vec3 pos, Color c, float radius = 1.4f) {
+    GameObject* b = scene.CreateObject("Ball");
+    b->transform()->SetPosition(pos);
+    auto* r = b->AddComponent<MeshRenderer>();
+    r->mesh = Primitives::Sphere(radius);
+    r->SetMaterial(Mat(ShaderKind::Sphere, c));
+    return b;
+}
+
+class GLRenderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        WindowOptions o;
+        o.width = 360;
+        o.height = 640;
+        o.offscreen = true;
+        window_ = Window::Create(o).release();
+        if (!window_) return;
+        renderer_ = CreateGLRenderer().release();
+        if (!renderer_->Init(window_->width(), window_->height())) {
+            delete renderer_;
+            renderer_ = nullptr;
+        }
+    }
+    static void TearDownTestSuite() {
+        delete renderer_;
+        renderer_ = nullptr;
+        delete window_;
+        window_ = nullptr;
+    }
+    void SetUp() override {
+        if (!renderer_)
+            GTEST_SKIP() << "no OpenGL ES 3 context (SDL offscreen driver or a display needed)";
+        Time::Reset();
+        Screen::SetSize(window_->width(), window_->height());
+        renderer_->SetInterfacePass(nullptr);
+        scene_ = std::make_unique<Scene>();
+        scene_->physics().SetLayerName(kHiddenLayer, "hidden");
+        AddCamera();
+        GameObject* light = scene_->CreateObject("Light");
+        light->AddComponent<Light>()->color = Color{1, 0.97f, 0.92f, 1};
+    }
+    void TearDown() override { scene_.reset(); }
+
+    // Placed as the game fits its camera: 40 units fill the width, y = 0 on the bottom edge.
+    void AddCamera() {
+        GameObject* o = scene_->CreateObject("Main Camera");
+        camera = o->AddComponent<Camera>();
+        camera->backgroundColor = kSky;
+        const float aspect = std::min(static_cast<float>(Screen::width()) / Screen::height(), 0.5625f);
+        const float t = 1.0f / 2.25f;
+        const float d = 40.0f / aspect / (2 * t);
+        camera->fieldOfView = 2 * std::atan(t) * kRadToDeg;
+        o->transform()->SetPosition(Vec3{20, d / 2.25f, -d});
+        Camera::SetMain(camera);
+    }
+    void AddGradient(Color top, Color bottom) {
+        auto* r = scene_->CreateObject("Gradient")->AddComponent<MeshRenderer>();
+        r->mesh = Primitives::Quad(1, 1);
+        auto m = Mat(ShaderKind::Gradient);
+        m->SetColor("_TopColor", top);
+        m->SetColor("_BottomColor", bottom);
+        r->SetMaterial(m);
+    }
+    // The whole field as 4 x 4 pieces, except the squares `dug` says.
+    std::vector<Piece> AddSand(const std::function<bool(int, int)>& dug, bool materialPerPiece) {
+        sandTexture = SandTexture();
+        auto face = Mat(ShaderKind::SandFace), wall = Mat(ShaderKind::SandWall);
+        face->SetTexture("_MainTex", sandTexture);
+        wall->SetTexture("_MainTex", sandTexture);
+        std::vector<Piece> pieces;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 10; ++x)
+                if (!dug(x, y))
+                    pieces.push_back(AddPiece(*scene_, Square(x * 4.0f, y * 4.0f),
+                                              materialPerPiece ? face->Clone() : face,
+                                              materialPerPiece ? wall->Clone() : wall));
+        return pieces;
+    }
+    Color SandMean() const {
+        Color sum{0, 0, 0, 0};
+        const auto& px = sandTexture->pixels();
+        for (size_t i = 0; i < px.size(); i += 4)
+            sum += Color::FromBytes(px[i], px[i + 1], px[i + 2], 255);
+        return sum / static_cast<float>(px.size() / 4);
+    }
+    FrameImage Draw(const std::string& name) {
+        scene_->Tick(1.0f / 60.0f);
+        renderer_->Render(*scene_);
+        FrameImage f = FrameImage::Read(*renderer_);
+        SavePNG(std::string(ZANDOR_BINARY_DIR) + "/render_" + name + ".png", f.rgba, f.width,
+                f.height);
+        return f;
+    }
+    Vec2 Screen(Vec3 world) const {
+        const Vec3 s = camera->WorldToScreenPoint(world);
+        return Vec2{s.x, s.y};
+    }
+    bool IsSand(Color c) const { return ColorsNear(c, SandMean(), 0.16f); }
+
+    static Window* window_;
+    static Renderer* renderer_;
+    std::unique_ptr<Scene> scene_;
+    Camera* camera = nullptr;
+    TexturePtr sandTexture;
+};
+
+Window* GLRenderTest::window_ = nullptr;
+Renderer* GLRenderTest::renderer_ = nullptr;
+
+bool Reddish(Color c) { return c.r > 0.45f && c.r > c.g + 0.2f && c.r > c.b + 0.2f; }
+bool Greenish(Color c) { return c.g > 0.4f && c.g > c.r + 0.15f && c.g > c.b + 0.15f; }
+bool Bluish(Color c) { return c.b > 0.45f && c.b > c.r + 0.2f && c.b > c.g + 0.05f; }
+
+TEST_F(GLRenderTest, LevelSceneShowsSandBallsAndNoHoles) {
+    AddGradient(Color{0.45f, 0.7f, 0.95f, 1}, Color{0.95f, 0.8f, 0.65f, 1});
+    // Three holes with a ball in each, and a channel between two of them.
+    const Vec3 balls[3] = {{10, 58, 2}, {30, 34, 2}, {18, 10, 2}};
+    auto dug = [&](int x, int y) {
+        for (const Vec3& b : balls)
+            if (x == static_cast<int>(b.x / 4) && y == static_cast<int>(b.y / 4)) return true;
+        return x == 4 && y >= 3 && y <= 14;
+    };
+    AddSand(dug, false);
+    AddBall(*scene_, balls[0] + Vec3{2, 2, 0}, Color{0.95f, 0.15f, 0.2f, 1});
+    AddBall(*scene_, balls[1] + Vec3{2, 2, 0}, Color{0.2f, 0.8f, 0.3f, 1});
+    AddBall(*scene_, balls[2] + Vec3{2, 2, 0}, Color{0.2f, 0.4f, 0.95f, 1});
+    const FrameImage f = Draw("level");
+    ASSERT_FALSE(f.empty());
+    EXPECT_EQ(f.width, Screen::width());
+    EXPECT_EQ(f.height, Screen::height());
+
+    // The sand's colour dominates the sand: sample the middle of every untouched square.
+    int sandy = 0, samples = 0;
+    for (int y = 0; y < 17; ++y)
+        for (int x = 0; x < 10; ++x) {
+            if (dug(x, y) || dug(x - 1, y) || dug(x + 1, y) || dug(x, y - 1) || dug(x, y + 1))
+                continue;
+            ++samples;
+            sandy += IsSand(f.AtScreen(Screen(Vec3{x * 4.0f + 2, y * 4.0f + 2, 0}))) ? 1 : 0;
+        }
+    ASSERT_GT(samples, 100);
+    EXPECT_GE(sandy, samples * 95 / 100) << sandy << " of " << samples;
+
+    // Each ball's colour at its place.
+    EXPECT_TRUE(Reddish(f.AtScreen(Screen(balls[0] + Vec3{2, 2, 0}))));
+    EXPECT_TRUE(Greenish(f.AtScreen(Screen(balls[1] + Vec3{2, 2, 0}))));
+    EXPECT_TRUE(Bluish(f.AtScreen(Screen(balls[2] + Vec3{2, 2, 0}))));
+
+    // Nothing black, nothing left undrawn.
+    EXPECT_LT(f.Fraction([](Color c) { return Luma(c) < 0.06f; }), 0.01f);
+    EXPECT_LT(f.Fraction([](Color c) { return ColorsNear(c, kSky, 0.05f); }), 0.001f);
+}
+
+struct BatchCase {
+    const char* name;
+    bool materialPerPiece;
+};
+
+class SandBatchTest : public GLRenderTest, public ::testing::WithParamInterface<BatchCase> {};
+
+TEST_P(SandBatchTest, TwoHundredPiecesTakeAFewDrawCalls) {
+    const std::vector<Piece> pieces = AddSand([](int, int) { return false; }, GetParam().materialPerPiece);
+    ASSERT_EQ(pieces.size(), 200u);
+    const FrameImage f = Draw(std::string("batch_") + GetParam().name);
+    EXPECT_LE(renderer_->drawCallsLastFrame(), 3);
+    EXPECT_GT(f.Fraction([&](Color c) { return IsSand(c); }), 0.95f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Render, SandBatchTest,
+                         ::testing::Values(BatchCase{"shared_material", false},
+                                           BatchCase{"material_per_piece", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GLRenderTest, CutAndRemovedPiecesAreRedrawn) {
+    std::vector<Piece> pieces = AddSand([](int, int) { return false; }, false);
+    const Vec2 cut = Screen(Vec3{23, 23, 0});     // inside the piece at (20, 20)
+    const Vec2 removed = Screen(Vec3{6, 6, 0});  // inside the piece at (4, 4)
+    FrameImage f = Draw("before_cut");
+    ASSERT_TRUE(IsSand(f.AtScreen(cut)));
+    ASSERT_TRUE(IsSand(f.AtScreen(removed)));
+    // A cut leaves the lower-left quarter of one piece; another piece goes away entirely.
+    for (Piece& p : pieces) {
+        const Vec3 corner = p.face->vertices[0];
+        if (corner.x == 20 && corner.y == 20) {
+            BuildPieceMeshes(Square(20, 20, 2), *p.face, *p.wall);
+        } else if (corner.x == 4 && corner.y == 4) {
+            scene_->Destroy(p.object);
+        }
+    }
+    f = Draw("after_cut");
+    EXPECT_FALSE(IsSand(f.AtScreen(cut)));
+    EXPECT_FALSE(IsSand(f.AtScreen(removed)));
+    EXPECT_TRUE(IsSand(f.AtScreen(Screen(Vec3{20.5f, 20.5f, 0}))));  // the part that is left
+}
+
+TEST_F(GLRenderTest, HiddenLayerIsNotDrawn) {
+    AddSand([](int, int) { return false; }, false);
+    GameObject* ball = AddBall(*scene_, Vec3{20, 30, -2}, Color{0.95f, 0.1f, 0.1f, 1}, 2);
+    const Vec2 at = Screen(Vec3{20, 30, -2});
+    ball->SetLayer(kHiddenLayer);
+    EXPECT_TRUE(IsSand(Draw("hidden").AtScreen(at)));
+    ball->SetLayer(0);
+    EXPECT_TRUE(Reddish(Draw("shown").AtScreen(at)));
+    camera->cullingMask = ~(1u << 0);
+    EXPECT_TRUE(IsSand(Draw("culled").AtScreen(at)));
+}
+
+TEST_F(GLRenderTest, BallShineStaysUpperLeftWhateverItsTurn) {
+    GameObject* ball = AddBall(*scene_, Vec3{20, 30, 2}, Color{0.9f, 0.2f, 0.2f, 1}, 3);
+    const Vec2 c = Screen(Vec3{20, 30, 2});
+    const float r = Screen(Vec3{23, 30, 2}).x - c.x;
+    for (float turn : {0.0f, 90.0f, 180.0f}) {
+        ball->transform()->SetLocalEulerAngles(Vec3{0, 0, turn});
+        const FrameImage f = Draw("ball");
+        Vec2 brightest;
+        float best = -1;
+        for (float y = -r; y <= r; y += 1)
+            for (float x = -r; x <= r; x += 1)
+                if (x * x + y * y < r * r * 0.8f) {
+                    const float l = Luma(f.AtScreen(c + Vec2{x, y}));
+                    if (l > best) best = l, brightest = Vec2{x, y};
+                }
+        EXPECT_GT(best, 0.85f) << "turn " << turn;  // a real shine, near white
+        EXPECT_LT(brightest.x, 0) << "turn " << turn;
+        EXPECT_GT(brightest.y, 0) << "turn " << turn;
+    }
+}
+
+TEST_F(GLRenderTest, SideWallsAreLitFromAbove) {
+    // A hole low in the field shows its floor (facing up, toward the light point); one high
+    // in the field shows its ceiling (facing down).
+    AddSand([](int x, int y) { return x == 5 && (y == 2 || y == 16); }, false);
+    const FrameImage f = Draw("walls");
+    const Color floor = f.AtScreen(Screen(Vec3{22, 8, 1.5f}));
+    const Color ceiling = f.AtScreen(Screen(Vec3{22, 64, 1.5f}));
+    const Color deepFloor = f.AtScreen(Screen(Vec3{22, 8, 6.0f}));
+    EXPECT_GT(Luma(floor), Luma(ceiling) + 0.1f);
+    EXPECT_GT(Luma(floor), Luma(deepFloor) + 0.05f);  // darker toward the back
+    EXPECT_FALSE(ColorsNear(floor, kSky, 0.1f));
+}
+
+TEST_F(GLRenderTest, GradientFillsTheBackground) {
+    const Color top{0.2f, 0.4f, 0.9f, 1}, bottom{0.9f, 0.7f, 0.3f, 1};
+    AddGradient(top, bottom);
+    const FrameImage f = Draw("gradient");
+    EXPECT_TRUE(ColorsNear(f.At(f.width / 2, 1), top, 0.02f));
+    EXPECT_TRUE(ColorsNear(f.At(f.width / 2, f.height - 2), bottom, 0.02f));
+    EXPECT_TRUE(ColorsNear(f.At(f.width / 2, f.height / 2), Lerp(top, bottom, 0.5f), 0.03f));
+}
+
+TEST_F(GLRenderTest, LineAndGlowDrawOverTheSand) {
+    AddSand([](int, int) { return false; }, false);
+    auto* line = scene_->CreateObject("Line")->AddComponent<LineRenderer>();
+    line->points = {{5, 40, -1}, {20, 45, -1}, {35, 40, -1}};
+    line->width = 0.8f;
+    line->color = Color{1, 1, 1, 1};
+    line->material = Mat(ShaderKind::Unlit);
+    GameObject* glow = scene_->CreateObject("Glow");
+    glow->transform()->SetPosition(Vec3{20, 20, -0.5f});
+    auto* gr = glow->AddComponent<MeshRenderer>();
+    gr->mesh = Primitives::Quad(6, 6);
+    gr->SetMaterial(Mat(ShaderKind::Additive, Color{0.3f, 0.3f, 0.3f, 1}));
+    const FrameImage f = Draw("line");
+    EXPECT_TRUE(ColorsNear(f.AtScreen(Screen(Vec3{20, 45, -1})), Color{1, 1, 1, 1}, 0.05f));
+    EXPECT_TRUE(IsSand(f.AtScreen(Screen(Vec3{20, 47, 0}))));
+    const Color lit = f.AtScreen(Screen(Vec3{20, 20, -0.5f}));
+    const Color plain = f.AtScreen(Screen(Vec3{30, 20, 0}));
+    EXPECT_NEAR(lit.b - plain.b, 0.3f, 0.06f);  // added, not blended
+}
+
+TEST_F(GLRenderTest, InterfaceIsDrawnOnTopOfTheFrame) {
+    AddSand([](int, int) { return false; }, false);
+    GameObject* canvasObj = scene_->CreateObject("Canvas");
+    canvasObj->AddComponent<Canvas>();
+    GameObject* bar = scene_->CreateObject("Bar", canvasObj->transform());
+    auto* rt = bar->AddComponent<RectTransform>();
+    rt->anchorMin = Vec2{0, 1};  // a strip across the top
+    rt->anchorMax = Vec2{1, 1};
+    rt->pivot = Vec2{0.5f, 1};
+    rt->sizeDelta = Vec2{0, 200};
+    bar->AddComponent<Image>()->color = Color{0.1f, 0.2f, 0.9f, 1};
+    Canvas::InstallInterfacePass(*renderer_);
+    const FrameImage f = Draw("interface");
+    const int withUI = renderer_->drawCallsLastFrame();
+    EXPECT_TRUE(ColorsNear(f.At(f.width / 2, 2), Color{0.1f, 0.2f, 0.9f, 1}, 0.02f));
+    EXPECT_TRUE(IsSand(f.At(f.width / 2, f.height - 20)));  // rows run top to bottom
+    renderer_->SetInterfacePass(nullptr);
+    Draw("no_interface");
+    EXPECT_EQ(renderer_->drawCallsLastFrame(), withUI - 1);
+}
+
+TEST(ScreenshotTest, BadImagesAndPathsFailWithALogLine) {
+    LogCapture log;
+    const std::vector<unsigned char> px(4 * 4 * 4, 255);
+    EXPECT_FALSE(SavePNG("/nonexistent-dir/shot.png", px, 4, 4));
+    EXPECT_FALSE(SavePNG(std::string(ZANDOR_BINARY_DIR) + "/short.png", px, 8, 8));
+    EXPECT_FALSE(SavePNG(std::string(ZANDOR_BINARY_DIR) + "/empty.png", px, 0, 4));
+    EXPECT_EQ(log.Count("screenshot:"), 3);
+    const std::string ok = std::string(ZANDOR_BINARY_DIR) + "/tiny.png";
+    EXPECT_TRUE(SavePNG(ok, px, 4, 4));
+    const TexturePtr back = Texture::LoadPNG(ok);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->width(), 4);
+    std::remove(ok.c_str());
+    auto null = CreateNullRenderer();
+    EXPECT_FALSE(SaveScreenshot(*null, ok));
+}
+
+}  // namespace
