@@ -7,6 +7,7 @@
 #include "actors/ObstacleScript.h"
 #include "actors/SolutionScript.h"
 #include "data/LocalDB.h"
+#include "data/LocalizationManager.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -288,7 +289,10 @@ void GameManager::HintButtonTapped() {
     (void)localDB->GetLevelStats(playerData->level_id);
     if (!levelData || levelData->solution.sectionList.empty()) {
         // A level without a recorded solution has no hint to pay for.
-        if (ScreenHost::instance) ScreenHost::instance->ShowToast("No hint for this level yet", 2);
+        if (ScreenHost::instance) ScreenHost::instance->ShowToast(
+                LocalizationManager::GetLocalizedValue("No hint for this level yet",
+                                                       std::string("No hint for this level yet")),
+                2);
         return;
     }
     if (playerData->solutions <= 0) {

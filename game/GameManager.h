@@ -141,6 +141,10 @@ public:
 
     // ActorHost.
     const LevelData* currentLevel() const override { return levelData.get(); }
+    engine::Transform* gameViewRect() const override {
+        engine::GameObject* view = ScreenHost::instance ? ScreenHost::instance->gameViewObject() : nullptr;
+        return view ? view->transform() : nullptr;
+    }
     // TerrainHost.
     engine::Transform* soilParent() override {
         return soilParentObj ? soilParentObj->transform() : nullptr;

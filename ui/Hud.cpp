@@ -94,6 +94,7 @@ Hud* Hud::Build(engine::Scene& s) {
     // Heads-up display of play.
     hud->gameView = s.CreateObject("Game View", root->transform());
     hud->gameView->AddComponent<engine::RectTransform>()->Stretch();
+    if (UIManager::instance) UIManager::instance->gameViewObj = hud->gameView;
     GameObject* bar = Node(s, "Top Bar", hud->gameView, {0.5f, 1.0f}, {0, -95}, {1080, 190});
     hud->restartButton = RoundButton(s, bar, "Restart", {0.0f, 0.5f}, {115, 0}, {150, 150}, kTeal,
                                      "\xE2\x86\xBB", 90);

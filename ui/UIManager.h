@@ -36,6 +36,9 @@ public:
     void LevelCellTapped(int level_id);
     void AllLevelsSolved();
 
+    engine::GameObject* gameViewObject() override { return gameViewObj; }
+    engine::GameObject* gameViewObj = nullptr;  // the heads-up display of play
+
     std::string toastText;
     float toastUntil = 0;
 

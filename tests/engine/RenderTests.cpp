@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -199,11 +200,17 @@ protected:
                 f.height);
         return f;
     }
-    Vec2 Screen(Vec3 world) const {
+    Vec2 ToScreen(Vec3 world) const {
         const Vec3 s = camera->WorldToScreenPoint(world);
         return Vec2{s.x, s.y};
     }
     bool IsSand(Color c) const { return ColorsNear(c, SandMean(), 0.16f); }
+    // Mean colour of the few pixels around the image of a world point.
+    Color MeanAt(const FrameImage& f, Vec3 world, int r = 2) const {
+        const Vec2 s = ToScreen(world);
+        const int x = static_cast<int>(s.x), y = f.height - 1 - static_cast<int>(s.y);
+        return f.Mean(x - r, y - r, x + r + 1, y + r + 1);
+    }
 
     static Window* window_;
     static Renderer* renderer_;
@@ -221,7 +228,7 @@ bool Bluish(Color c) { return c.b > 0.45f && c.b > c.r + 0.2f && c.b > c.g + 0.0
 
 TEST_F(GLRenderTest, LevelSceneShowsSandBallsAndNoHoles) {
     AddGradient(Color{0.45f, 0.7f, 0.95f, 1}, Color{0.95f, 0.8f, 0.65f, 1});
-    // Three holes with a ball in each, and a channel between two of them.
+    // Three holes with a ball in each (square centres), and a channel down the middle.
     const Vec3 balls[3] = {{10, 58, 2}, {30, 34, 2}, {18, 10, 2}};
     auto dug = [&](int x, int y) {
         for (const Vec3& b : balls)
@@ -229,9 +236,9 @@ TEST_F(GLRenderTest, LevelSceneShowsSandBallsAndNoHoles) {
         return x == 4 && y >= 3 && y <= 14;
     };
     AddSand(dug, false);
-    AddBall(*scene_, balls[0] + Vec3{2, 2, 0}, Color{0.95f, 0.15f, 0.2f, 1});
-    AddBall(*scene_, balls[1] + Vec3{2, 2, 0}, Color{0.2f, 0.8f, 0.3f, 1});
-    AddBall(*scene_, balls[2] + Vec3{2, 2, 0}, Color{0.2f, 0.4f, 0.95f, 1});
+    AddBall(*scene_, balls[0], Color{0.95f, 0.15f, 0.2f, 1});
+    AddBall(*scene_, balls[1], Color{0.2f, 0.8f, 0.3f, 1});
+    AddBall(*scene_, balls[2], Color{0.2f, 0.4f, 0.95f, 1});
     const FrameImage f = Draw("level");
     ASSERT_FALSE(f.empty());
     EXPECT_EQ(f.width, Screen::width());
@@ -244,15 +251,15 @@ TEST_F(GLRenderTest, LevelSceneShowsSandBallsAndNoHoles) {
             if (dug(x, y) || dug(x - 1, y) || dug(x + 1, y) || dug(x, y - 1) || dug(x, y + 1))
                 continue;
             ++samples;
-            sandy += IsSand(f.AtScreen(Screen(Vec3{x * 4.0f + 2, y * 4.0f + 2, 0}))) ? 1 : 0;
+            sandy += IsSand(f.AtScreen(ToScreen(Vec3{x * 4.0f + 2, y * 4.0f + 2, 0}))) ? 1 : 0;
         }
     ASSERT_GT(samples, 100);
     EXPECT_GE(sandy, samples * 95 / 100) << sandy << " of " << samples;
 
     // Each ball's colour at its place.
-    EXPECT_TRUE(Reddish(f.AtScreen(Screen(balls[0] + Vec3{2, 2, 0}))));
-    EXPECT_TRUE(Greenish(f.AtScreen(Screen(balls[1] + Vec3{2, 2, 0}))));
-    EXPECT_TRUE(Bluish(f.AtScreen(Screen(balls[2] + Vec3{2, 2, 0}))));
+    EXPECT_TRUE(Reddish(MeanAt(f, balls[0])));
+    EXPECT_TRUE(Greenish(MeanAt(f, balls[1])));
+    EXPECT_TRUE(Bluish(MeanAt(f, balls[2])));
 
     // Nothing black, nothing left undrawn.
     EXPECT_LT(f.Fraction([](Color c) { return Luma(c) < 0.06f; }), 0.01f);
@@ -267,7 +274,8 @@ struct BatchCase {
 class SandBatchTest : public GLRenderTest, public ::testing::WithParamInterface<BatchCase> {};
 
 TEST_P(SandBatchTest, TwoHundredPiecesTakeAFewDrawCalls) {
-    const std::vector<Piece> pieces = AddSand([](int, int) { return false; }, GetParam().materialPerPiece);
+    const std::vector<Piece> pieces =
+        AddSand([](int, int) { return false; }, GetParam().materialPerPiece);
     ASSERT_EQ(pieces.size(), 200u);
     const FrameImage f = Draw(std::string("batch_") + GetParam().name);
     EXPECT_LE(renderer_->drawCallsLastFrame(), 3);
@@ -281,8 +289,8 @@ INSTANTIATE_TEST_SUITE_P(Render, SandBatchTest,
 
 TEST_F(GLRenderTest, CutAndRemovedPiecesAreRedrawn) {
     std::vector<Piece> pieces = AddSand([](int, int) { return false; }, false);
-    const Vec2 cut = Screen(Vec3{23, 23, 0});     // inside the piece at (20, 20)
-    const Vec2 removed = Screen(Vec3{6, 6, 0});  // inside the piece at (4, 4)
+    const Vec2 cut = ToScreen(Vec3{23, 23, 0});     // inside the piece at (20, 20)
+    const Vec2 removed = ToScreen(Vec3{6, 7.5f, 0});  // inside the piece at (4, 4)
     FrameImage f = Draw("before_cut");
     ASSERT_TRUE(IsSand(f.AtScreen(cut)));
     ASSERT_TRUE(IsSand(f.AtScreen(removed)));
@@ -298,25 +306,25 @@ TEST_F(GLRenderTest, CutAndRemovedPiecesAreRedrawn) {
     f = Draw("after_cut");
     EXPECT_FALSE(IsSand(f.AtScreen(cut)));
     EXPECT_FALSE(IsSand(f.AtScreen(removed)));
-    EXPECT_TRUE(IsSand(f.AtScreen(Screen(Vec3{20.5f, 20.5f, 0}))));  // the part that is left
+    EXPECT_TRUE(IsSand(f.AtScreen(ToScreen(Vec3{20.5f, 20.5f, 0}))));  // the part that is left
 }
 
 TEST_F(GLRenderTest, HiddenLayerIsNotDrawn) {
     AddSand([](int, int) { return false; }, false);
     GameObject* ball = AddBall(*scene_, Vec3{20, 30, -2}, Color{0.95f, 0.1f, 0.1f, 1}, 2);
-    const Vec2 at = Screen(Vec3{20, 30, -2});
+    const Vec2 at = ToScreen(Vec3{20, 30, -2});
     ball->SetLayer(kHiddenLayer);
     EXPECT_TRUE(IsSand(Draw("hidden").AtScreen(at)));
-    ball->SetLayer(0);
+    ball->SetLayer(5);
     EXPECT_TRUE(Reddish(Draw("shown").AtScreen(at)));
-    camera->cullingMask = ~(1u << 0);
+    camera->cullingMask = ~(1u << 5);
     EXPECT_TRUE(IsSand(Draw("culled").AtScreen(at)));
 }
 
 TEST_F(GLRenderTest, BallShineStaysUpperLeftWhateverItsTurn) {
     GameObject* ball = AddBall(*scene_, Vec3{20, 30, 2}, Color{0.9f, 0.2f, 0.2f, 1}, 3);
-    const Vec2 c = Screen(Vec3{20, 30, 2});
-    const float r = Screen(Vec3{23, 30, 2}).x - c.x;
+    const Vec2 c = ToScreen(Vec3{20, 30, 2});
+    const float r = ToScreen(Vec3{23, 30, 2}).x - c.x;
     for (float turn : {0.0f, 90.0f, 180.0f}) {
         ball->transform()->SetLocalEulerAngles(Vec3{0, 0, turn});
         const FrameImage f = Draw("ball");
@@ -339,9 +347,9 @@ TEST_F(GLRenderTest, SideWallsAreLitFromAbove) {
     // in the field shows its ceiling (facing down).
     AddSand([](int x, int y) { return x == 5 && (y == 2 || y == 16); }, false);
     const FrameImage f = Draw("walls");
-    const Color floor = f.AtScreen(Screen(Vec3{22, 8, 1.5f}));
-    const Color ceiling = f.AtScreen(Screen(Vec3{22, 64, 1.5f}));
-    const Color deepFloor = f.AtScreen(Screen(Vec3{22, 8, 6.0f}));
+    const Color floor = MeanAt(f, Vec3{22, 8, 1.5f}, 1);
+    const Color ceiling = MeanAt(f, Vec3{22, 68, 1.5f}, 1);
+    const Color deepFloor = MeanAt(f, Vec3{22, 8, 6.0f}, 1);
     EXPECT_GT(Luma(floor), Luma(ceiling) + 0.1f);
     EXPECT_GT(Luma(floor), Luma(deepFloor) + 0.05f);  // darker toward the back
     EXPECT_FALSE(ColorsNear(floor, kSky, 0.1f));
@@ -369,10 +377,10 @@ TEST_F(GLRenderTest, LineAndGlowDrawOverTheSand) {
     gr->mesh = Primitives::Quad(6, 6);
     gr->SetMaterial(Mat(ShaderKind::Additive, Color{0.3f, 0.3f, 0.3f, 1}));
     const FrameImage f = Draw("line");
-    EXPECT_TRUE(ColorsNear(f.AtScreen(Screen(Vec3{20, 45, -1})), Color{1, 1, 1, 1}, 0.05f));
-    EXPECT_TRUE(IsSand(f.AtScreen(Screen(Vec3{20, 47, 0}))));
-    const Color lit = f.AtScreen(Screen(Vec3{20, 20, -0.5f}));
-    const Color plain = f.AtScreen(Screen(Vec3{30, 20, 0}));
+    EXPECT_TRUE(ColorsNear(f.AtScreen(ToScreen(Vec3{20, 45, -1})), Color{1, 1, 1, 1}, 0.05f));
+    EXPECT_TRUE(IsSand(f.AtScreen(ToScreen(Vec3{20, 47, 0}))));
+    const Color lit = MeanAt(f, Vec3{20, 20, -0.5f}, 4);
+    const Color plain = MeanAt(f, Vec3{30, 20, 0}, 4);
     EXPECT_NEAR(lit.b - plain.b, 0.3f, 0.06f);  // added, not blended
 }
 
