@@ -115,7 +115,7 @@ int Run(const AppOptions& o) {
 
     if (o.headless) {
         while (engine::Time::time() + 1e-4f < limit) {
-            if (bot && session->levelCompleted()) break;
+            if (bot && (!bot->started || session->levelCompleted())) break;
             const bool last = engine::Time::time() + GameSession::kFrame + 1e-4f >= limit;
             session->Frame(GameSession::kFrame, (renderer && last) ? std::function<void()>(draw)
                                                                    : std::function<void()>());

@@ -1,55 +1,74 @@
 #include "game/AutoplayBot.h"
 
+#include <algorithm>
+
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "game/GameManager.h"
 
 using engine::Vec2;
 
-void AutoplayBot::Begin() {
+namespace {
+// A finger lifted between two drags stays up this many frames, as a hand would.
+constexpr int kLiftFrames = 2;
+}  // namespace
+
+bool AutoplayBot::Begin() {
     GameManager* gm = GameManager::instance;
-    if (!gm || !gm->levelData) return;
+    if (!gm || !gm->levelData) return false;
+    if (gm->levelData->solution.sectionList.empty()) {
+        engine::Log::InfoParts("autoplay: no recorded solution for level ",
+                               gm->playerData->level_id);
+        return false;
+    }
     started = true;
-    gm->RestartLevel();
-    gm->StartSolutionPlayback();
+    gm->VideoRW();
+    return true;
 }
 
 void AutoplayBot::Update() {
     GameManager* gm = GameManager::instance;
     if (!started || !gm) return;
-    engine::Input& input = gameObject()->scene()->input();
-    if (finger_ == Finger::Down) {
-        const auto& drag = *gm->dragList;
-        const int n = static_cast<int>(drag.size());
-        // Head for the point after the one the replay has reached, one step per frame.
-        target_ = std::min(std::max(target_, gm->solutionDragIndex), n - 1);
-        const Vec2 goal = drag[target_].ToVector2();
-        const Vec2 d = goal - pos_;
-        const float len = d.Length();
-        if (len <= unitsPerFrame) {
-            pos_ = goal;
-            if (target_ < n - 1) ++target_;
-        } else {
-            pos_ += d * (unitsPerFrame / len);
-        }
-        if (gm->solutionDragIndex >= n) {
-            input.PointerUp(fingerId, gm->WorldToScreen(pos_));
-            finger_ = Finger::Up;
-            liftWait_ = 2;
+    if (fingerDown_) {
+        // A replay that stopped under the finger (restart, level left) lets it go.
+        if (!gm->isShowingSolution || !gm->dragList ||
+            gm->solutionDragIndex >= static_cast<int>(gm->dragList->size())) {
+            Lift();
             return;
         }
-        input.PointerMove(fingerId, gm->WorldToScreen(pos_));
+        Trace();
         return;
     }
     if (liftWait_ > 0) {
         --liftWait_;
         return;
     }
-    if (gm->IsWaitingForDrag()) {
-        const auto& drag = *gm->dragList;
-        target_ = gm->solutionDragIndex;
-        pos_ = drag[target_].ToVector2();
-        section_ = gm->solutionSectionIndex;
-        input.PointerDown(fingerId, gm->WorldToScreen(pos_));
-        finger_ = Finger::Down;
-    }
+    if (gm->IsWaitingForDrag()) Press();
+}
+
+void AutoplayBot::Press() {
+    GameManager* gm = GameManager::instance;
+    pos_ = (*gm->dragList)[gm->solutionDragIndex].ToVector2();
+    gameObject()->scene()->input().PointerDown(fingerId, gm->WorldToScreen(pos_));
+    fingerDown_ = true;
+}
+
+// Heads for the recorded point after the one the replay has reached, as a player follows the
+// arrow; the replay digs along the recording, never along this finger's own path.
+void AutoplayBot::Trace() {
+    GameManager* gm = GameManager::instance;
+    const auto& drag = *gm->dragList;
+    const int n = static_cast<int>(drag.size());
+    const Vec2 goal = drag[std::min(gm->solutionDragIndex + 1, n - 1)].ToVector2();
+    const Vec2 d = goal - pos_;
+    const float len = d.Length();
+    pos_ = len <= unitsPerFrame ? goal : pos_ + d * (unitsPerFrame / len);
+    gameObject()->scene()->input().PointerMove(fingerId, gm->WorldToScreen(pos_));
+}
+
+void AutoplayBot::Lift() {
+    GameManager* gm = GameManager::instance;
+    gameObject()->scene()->input().PointerUp(fingerId, gm->WorldToScreen(pos_));
+    fingerDown_ = false;
+    liftWait_ = kLiftFrames;
 }

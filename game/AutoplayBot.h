@@ -5,25 +5,24 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 
-class GameManager;
-
 class AutoplayBot : public engine::Behaviour {
 public:
-    // World units the finger moves per frame (a brisk swipe; the replay follows within 3).
+    // World units the finger moves per frame at most (a brisk swipe; the replay follows a
+    // finger that stays within 3 units of the next recorded point).
     float unitsPerFrame = 1.2f;
     int fingerId = 7;
     bool started = false;
-    bool completed = false;  // the level was completed while the bot played
 
-    // Starts the replay now (the level must be built and in play).
-    void Begin();
+    // Starts the replay of the level in play. False (and one log line) when the level has no
+    // recorded solution; the bot then stays idle.
+    bool Begin();
     void Update() override;
 
 private:
-    enum class Finger { Up, Down };
-    Finger finger_ = Finger::Up;
-    int section_ = -1;
-    int target_ = 0;        // drag index the finger heads for
-    engine::Vec2 pos_;      // finger position, world units
-    int liftWait_ = 0;      // frames to keep the finger up between drags
+    void Press();
+    void Trace();
+    void Lift();
+    bool fingerDown_ = false;
+    engine::Vec2 pos_;  // finger position, world units
+    int liftWait_ = 0;  // frames to keep the finger up between drags
 };

@@ -83,12 +83,14 @@ void GameManager::SetupLevel(int level_id, const LevelData& levelDataIn, int the
     levelObjects.clear();
 
     BuildSand(level, aspect);
+    scene->physics().FlushPairs();
     RoundInnerCorners(level);
     BuildBallsAndBaskets(level);
     BuildObstacles(level);
 
     engine::PhysicsWorld& physics = scene->physics();
     physics.IgnoreLayerCollision(physics.NameToLayer("ball"), physics.NameToLayer("basket"), true);
+    physics.FlushPairs();
     ApplyTheme();
 }
 

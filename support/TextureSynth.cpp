@@ -59,10 +59,10 @@ engine::TexturePtr MakeSand(int index, const std::string& name) {
             const size_t i = static_cast<size_t>(y) * n + x;
             // Six strata bands over the height keep the layering periodic; the clouds bend them.
             const float band = std::sin(synth::kTwoPi * (6.0f * y / n + 0.35f * cloud[i]));
-            const float m = cloud[i] * 0.9f + L.strata * band * 0.6f;
+            const float m = cloud[i] * 0.55f + L.strata * band * 0.6f;
             Rgb c =
                 m < 0 ? synth::Mix(base, dark, Clamp01(-m)) : synth::Mix(base, light, Clamp01(m));
-            const float grain = 0.06f * fine[i] + 0.05f * rng.Bipolar();
+            const float grain = 0.07f * fine[i] + 0.05f * rng.Bipolar();
             c = c * (1.0f + grain);
             img.Set(x, y, c);
         }
@@ -70,7 +70,7 @@ engine::TexturePtr MakeSand(int index, const std::string& name) {
     const Rgb speckDark = Hex(L.speckDark), speckLight = Hex(L.speckLight),
               mineral = Hex(L.mineral);
     for (int k = 0; k < 1400; ++k) {
-        const float x = rng.Range(0, n), y = rng.Range(0, n), r = rng.Range(0.45f, 1.3f);
+        const float x = rng.Range(0, n), y = rng.Range(0, n), r = rng.Range(0.5f, 1.5f);
         const float pick = rng.Uniform();
         if (pick < L.pits) {
             img.Disc(x + 0.6f, y + 0.6f, r + 0.3f, speckLight, 0.5f, 1.0f, true);

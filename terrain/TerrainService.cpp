@@ -1,3 +1,9 @@
+// The cut operations and the outline geometry behind them.
+//   input guards ............ Finite, OutOfReach, ClipSegment
+//   cleaning ................ CleanOutline (conservative point removal), Tidy (fragments)
+//   Clipper ................. SharedClipper, StrictUnion, MarkTouches, DifferenceSimplified
+//   holes ................... SplitAt, CarveAtDepth
+//   TerrainService .......... Carve, cutHole, SpawnPiece, PlayEffect, the six cut operations
 #include "terrain/TerrainService.h"
 
 #include <algorithm>
@@ -149,23 +155,34 @@ Paths StrictUnion(const Paths& in, bool preserveCollinear) {
     return out;
 }
 
+// Whether v lies within one path unit of the inside of segment ab (not of its ends).
+bool Touches(const IntPoint& a, const IntPoint& b, const IntPoint& v) {
+    const double abx = double(b.X - a.X), aby = double(b.Y - a.Y);
+    const double along = double(v.X - a.X) * abx + double(v.Y - a.Y) * aby;
+    const double ab2 = abx * abx + aby * aby;
+    if (along <= 0 || along >= ab2) return false;
+    const double cross = static_cast<double>(Cross(a, b, v));
+    return cross * cross < ab2;
+}
+
 // Adds to each outline, as a point of its own, every point of it that lies on one of its
-// other edges. Clipper's strictly simple output splits outlines only where two points
-// coincide, so a point touching an edge would otherwise stay (and stall ear clipping).
+// other edges or within one unit of it. Clipper's strictly simple output splits outlines
+// only where two points coincide, and its rounding can leave a point touching an edge or
+// poking a fraction of a unit through it; marked, such a point becomes a split.
 // Returns whether there was any.
 bool MarkTouches(Paths& paths) {
     bool any = false;
     for (Path& p : paths) {
         const size_t n = p.size();
-        std::vector<std::pair<size_t, IntPoint>> touches;  // (edge, point on it)
+        std::vector<std::pair<size_t, IntPoint>> touches;  // (edge, point near it)
         for (size_t e = 0; e < n; ++e) {
             const IntPoint& a = p[e];
             const IntPoint& b = p[(e + 1) % n];
-            const cInt x0 = std::min(a.X, b.X), x1 = std::max(a.X, b.X);
-            const cInt y0 = std::min(a.Y, b.Y), y1 = std::max(a.Y, b.Y);
+            const cInt x0 = std::min(a.X, b.X) - 1, x1 = std::max(a.X, b.X) + 1;
+            const cInt y0 = std::min(a.Y, b.Y) - 1, y1 = std::max(a.Y, b.Y) + 1;
             for (const IntPoint& v : p) {
                 if (v.X < x0 || v.X > x1 || v.Y < y0 || v.Y > y1 || v == a || v == b) continue;
-                if (Cross(a, b, v) == 0) touches.emplace_back(e, v);
+                if (Touches(a, b, v)) touches.emplace_back(e, v);
             }
         }
         if (touches.empty()) continue;

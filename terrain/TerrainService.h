@@ -14,7 +14,8 @@
 class TerrainService {
   public:
     static constexpr engine::LayerMask kSoilMask = 1u << Zandor::Poly::kSoilLayer;  // 256
-    // Grains thrown per animated cut at most (a whole 4 x 4 piece gives 4).
+    // An animated cut throws ceil(removed x 0.25) grains (removed in square world units), at
+    // most this many; a whole 4 x 4 piece gives 4.
     static constexpr int kMaxGrainsPerCut = 12;
     // Result outlines smaller than this (square world units) count as gone.
     static constexpr double kMinPieceArea = 0.01;

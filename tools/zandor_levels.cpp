@@ -1,11 +1,25 @@
 // zandor-levels: the level tool. One subcommand per entry of kCommands; each gets the
 // arguments after its name and returns the exit code (0 done, 1 failed, 2 bad arguments).
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "data/ContentBuilder.h"
+#include "data/LocalDB.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
+#include "game/GameManager.h"
+#include "ui/GameSession.h"
+#include "ui/SolutionTool.h"
 
 #ifndef ZANDOR_SOURCE_DIR
 #define ZANDOR_SOURCE_DIR "."
@@ -26,10 +40,13 @@ struct Command {
 };
 
 int RunBuildDb(const Args& args);
+int RunRecord(const Args& args);
+int RunVerify(const Args& args);
 
-// "record" and "verify" take their place here when they are added.
 constexpr Command kCommands[] = {
     {"build-db", "OUT.db [--content DIR]", RunBuildDb},
+    {"record", "ID --strokes FILE [--content DIR] [--verbose]", RunRecord},
+    {"verify", "[ID ...] [--content DIR] [--seconds S] [--verbose]", RunVerify},
 };
 
 void PrintUsage(std::FILE* out) {
@@ -69,6 +86,209 @@ int RunBuildDb(const Args& args) {
     }
     std::printf("built %s from %s\n", out.c_str(), contentDir.c_str());
     return kOk;
+}
+
+// A scratch folder for one run of a subcommand, removed with everything in it.
+class WorkFolder {
+public:
+    WorkFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "zandor-levels-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~WorkFolder() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    bool ok() const { return !path_.empty(); }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+bool ParseId(const std::string& text, int& out) {
+    const char* end = text.data() + text.size();
+    auto r = std::from_chars(text.data(), end, out);
+    return r.ec == std::errc() && r.ptr == end && out > 0;
+}
+
+bool ParseSeconds(const std::string& text, float& out) {
+    const char* end = text.data() + text.size();
+    auto r = std::from_chars(text.data(), end, out);
+    return r.ec == std::errc() && r.ptr == end && std::isfinite(out) && out > 0;
+}
+
+bool ReadFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::stringstream s;
+    s << in.rdbuf();
+    out = s.str();
+    return true;
+}
+
+// The game's own log lines stay quiet unless asked for; the tool reports what matters.
+void QuietGameLog(bool verbose) {
+    if (!verbose) engine::Log::SetEnabled(false, false);
+}
+
+struct SessionArgs {
+    std::string contentDir = ZANDOR_SOURCE_DIR "/content";
+    std::vector<int> ids;
+    std::string strokes;
+    float seconds = 120.0f;
+    bool verbose = false;
+};
+
+// Shared option parsing; a null error means the arguments were fine.
+const char* ParseSessionArgs(const Args& args, SessionArgs& out) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == "--content") {
+            if (!hasValue) return "--content needs a folder";
+            out.contentDir = args[++i];
+        } else if (a == "--strokes") {
+            if (!hasValue) return "--strokes needs a file";
+            out.strokes = args[++i];
+        } else if (a == "--seconds") {
+            if (!hasValue || !ParseSeconds(args[++i], out.seconds))
+                return "--seconds needs a positive number";
+        } else if (a == "--verbose") {
+            out.verbose = true;
+        } else if (a.starts_with("--")) {
+            return "unknown option";
+        } else {
+            int id = 0;
+            if (!ParseId(a, id)) return "a level id is a positive integer";
+            out.ids.push_back(id);
+        }
+    }
+    return nullptr;
+}
+
+// Plays one level with the recorder on, fed by scripted strokes, and writes the recorded
+// solution to <content>/solutions/<id>.json.
+int RunRecord(const Args& args) {
+    SessionArgs a;
+    if (const char* why = ParseSessionArgs(args, a)) return BadArguments(why);
+    if (a.ids.size() != 1) return BadArguments("record takes one level id");
+    if (a.strokes.empty()) return BadArguments("record needs --strokes FILE");
+    const int id = a.ids[0];
+    std::string text, error;
+    if (!ReadFile(a.strokes, text)) {
+        std::fprintf(stderr, "zandor-levels record: cannot read %s\n", a.strokes.c_str());
+        return kFailed;
+    }
+    StrokeScript script;
+    if (!StrokeScript::Parse(text, &script, &error)) {
+        std::fprintf(stderr, "zandor-levels record: %s: %s\n", a.strokes.c_str(), error.c_str());
+        return kFailed;
+    }
+    WorkFolder work;
+    if (!work.ok()) {
+        std::fprintf(stderr, "zandor-levels record: cannot create a scratch folder\n");
+        return kFailed;
+    }
+    QuietGameLog(a.verbose);
+    const std::string package = work.path() + "/package";
+    auto session = SolutionTool::BuildPackage(a.contentDir, package, &error)
+                       ? SolutionTool::OpenSession(package, work.path() + "/data", &error)
+                       : nullptr;
+    if (!session) {
+        std::fprintf(stderr, "zandor-levels record: %s\n", error.c_str());
+        return kFailed;
+    }
+    const SolutionTool::Recording r = SolutionTool::Record(*session, id, script);
+    if (!r.ok) {
+        std::fprintf(stderr, "zandor-levels record: level %d: %s\n", id, r.error.c_str());
+        return kFailed;
+    }
+    const std::string stamp = session->gm().localDB->GetVersion("solutions");
+    session.reset();
+    engine::Audio::SetBackend(nullptr);
+
+    const std::filesystem::path dir = std::filesystem::path(a.contentDir) / "solutions";
+    const std::filesystem::path file = dir / (std::to_string(id) + ".json");
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << SolutionTool::SolutionFileText(id, stamp, r.solution);
+    if (!out.flush()) {
+        std::fprintf(stderr, "zandor-levels record: cannot write %s\n", file.c_str());
+        return kFailed;
+    }
+    size_t steps = 0, drags = 0;
+    for (const SolutionSection& section : r.solution.sectionList) {
+        steps += section.playbackFrames.size();
+        drags += section.dragList.size();
+    }
+    std::printf("level %d solved in %.1f s with %d of %zu strokes: %zu sections, %zu steps, "
+                "%zu drag points -> %s\n",
+                id, r.gameSeconds, r.strokesUsed, script.strokes.size(),
+                r.solution.sectionList.size(), steps, drags, file.c_str());
+    return kOk;
+}
+
+void DrawProgress(size_t done, size_t total, int id) {
+    constexpr int kWidth = 30;
+    const int filled = total ? static_cast<int>(kWidth * done / total) : kWidth;
+    std::printf("\r[%s%s] %zu/%zu level %d ", std::string(filled, '#').c_str(),
+                std::string(kWidth - filled, '.').c_str(), done, total, id);
+    std::fflush(stdout);
+}
+
+void ClearProgress() {
+    std::printf("\r%60s\r", "");
+    std::fflush(stdout);
+}
+
+// Replays each level's recorded hint with the autoplay bot; one line per level that does not
+// complete within the bound.
+int RunVerify(const Args& args) {
+    SessionArgs a;
+    if (const char* why = ParseSessionArgs(args, a)) return BadArguments(why);
+    if (!a.strokes.empty()) return BadArguments("verify takes no --strokes");
+    WorkFolder work;
+    if (!work.ok()) {
+        std::fprintf(stderr, "zandor-levels verify: cannot create a scratch folder\n");
+        return kFailed;
+    }
+    QuietGameLog(a.verbose);
+    std::string error;
+    const std::string package = work.path() + "/package";
+    if (!SolutionTool::BuildPackage(a.contentDir, package, &error)) {
+        std::fprintf(stderr, "zandor-levels verify: %s\n", error.c_str());
+        return kFailed;
+    }
+    std::vector<int> ids = a.ids;
+    if (ids.empty()) {
+        auto db = LocalDB::OpenFile(package + "/" + GameGlobals::local_db, "0", &error);
+        if (!db) {
+            std::fprintf(stderr, "zandor-levels verify: %s\n", error.c_str());
+            return kFailed;
+        }
+        ids = SolutionTool::StageLevels(*db);
+    }
+    const bool bar = isatty(fileno(stdout)) && !a.verbose;
+    int failed = 0;
+    for (size_t k = 0; k < ids.size(); ++k) {
+        if (bar) DrawProgress(k, ids.size(), ids[k]);
+        const std::string data = work.path() + "/data-" + std::to_string(ids[k]);
+        auto session = SolutionTool::OpenSession(package, data, &error);
+        const SolutionTool::Verdict v = session ? SolutionTool::Verify(*session, ids[k], a.seconds)
+                                                : SolutionTool::Verdict{false, 0, error};
+        session.reset();
+        engine::Audio::SetBackend(nullptr);
+        if (v.completed) continue;
+        ++failed;
+        if (bar) ClearProgress();
+        std::printf("level %d: %s\n", ids[k], v.why.c_str());
+    }
+    if (bar) ClearProgress();
+    std::printf("%zu levels verified, %d failed\n", ids.size(), failed);
+    return failed ? kFailed : kOk;
 }
 
 }  // namespace

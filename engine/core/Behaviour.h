@@ -80,6 +80,8 @@ private:
     std::vector<Pending> invokes_;
     bool started_ = false;
     bool startQueued_ = false;
+    size_t sceneSlot_ = static_cast<size_t>(-1);  // position in the scene's behaviour list
+    size_t startSlot_ = static_cast<size_t>(-1);  // position in the scene's start queue
     int resuming_ = 0;
 };
 

@@ -189,38 +189,43 @@ void Scene::SendMessageToTree(GameObject* root, const std::string& name, const M
     for (Behaviour* b : targets) b->ReceiveMessage(name, arg);
 }
 
-void Scene::RegisterBehaviour(Behaviour* b) { behaviours_.push_back(b); }
+void Scene::RegisterBehaviour(Behaviour* b) {
+    b->sceneSlot_ = behaviours_.size();
+    behaviours_.push_back(b);
+}
 
 void Scene::UnregisterBehaviour(Behaviour* b) {
-    std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
-    std::replace(pendingStart_.begin(), pendingStart_.end(), b, static_cast<Behaviour*>(nullptr));
+    // Each behaviour knows its slot, so tearing down a level of hundreds stays linear.
+    if (b->sceneSlot_ < behaviours_.size() && behaviours_[b->sceneSlot_] == b)
+        behaviours_[b->sceneSlot_] = nullptr;
+    if (b->startQueued_ && b->startSlot_ < pendingStart_.size() && pendingStart_[b->startSlot_] == b)
+        pendingStart_[b->startSlot_] = nullptr;
+    b->sceneSlot_ = static_cast<size_t>(-1);
     behavioursDirty_ = true;
 }
 
 void Scene::QueueStart(Behaviour* b) {
     if (b->startQueued_ || b->started_) return;
     b->startQueued_ = true;
+    b->startSlot_ = pendingStart_.size();
     pendingStart_.push_back(b);
 }
 
 void Scene::FlushStarts() {
-    // Start may create objects whose own Start must also run before their first update.
-    for (int guard = 0; guard < 16 && !pendingStart_.empty(); ++guard) {
-        std::vector<Behaviour*> batch;
-        batch.swap(pendingStart_);
-        for (Behaviour* b : batch) {
-            if (!b) continue;
-            GameObject* o = b->gameObject();
-            if (o->destroyPending_) continue;
-            if (!o->activeInHierarchy() || !b->enabled()) {
-                b->startQueued_ = false;  // queued again when it is enabled
-                continue;
-            }
-            b->started_ = true;
-            b->startQueued_ = false;
-            b->Start();
-        }
+    // The queue may grow while it is walked: Start can create objects whose Start must also
+    // run before their first update.
+    for (size_t i = 0; i < pendingStart_.size(); ++i) {
+        Behaviour* b = pendingStart_[i];
+        if (!b) continue;
+        pendingStart_[i] = nullptr;
+        b->startQueued_ = false;  // queued again when it is enabled later
+        b->startSlot_ = static_cast<size_t>(-1);
+        GameObject* o = b->gameObject();
+        if (o->destroyPending_ || !o->activeInHierarchy() || !b->enabled()) continue;
+        b->started_ = true;
+        b->Start();
     }
+    pendingStart_.clear();
 }
 
 template <typename F>
@@ -236,6 +241,7 @@ void Scene::ForEachBehaviour(F&& f) {
     if (behavioursDirty_) {
         behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr),
                           behaviours_.end());
+        for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->sceneSlot_ = i;
         behavioursDirty_ = false;
     }
 }

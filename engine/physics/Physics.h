@@ -97,6 +97,11 @@ class PhysicsWorld {
     // Applies transform changes made by code to bodies and fixtures now. Step, the queries
     // and Collider2D::bounds do it themselves, so a piece placed this frame is found at once.
     void SyncTransforms();
+    // Lets Box2D pair up the proxies created since the last step without advancing time.
+    // Box2D scans its list of new proxies for every fixture destroyed before the next step,
+    // so building a level of hundreds of fixtures and then reshaping many of them is
+    // quadratic unless that list is emptied in between.
+    void FlushPairs();
 
     // Queries; polygons are solid (a circle wholly inside one finds it). Each collider is
     // reported once, in no particular order. Inactive and disabled colliders, and colliders

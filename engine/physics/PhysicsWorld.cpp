@@ -623,6 +623,14 @@ void PhysicsWorld::Step(float dt) {
     impl_->Gather();
 }
 
+void PhysicsWorld::FlushPairs() {
+    if (locked()) return;
+    SyncTransforms();
+    // A zero step finds new pairs and updates contacts; nothing moves.
+    world_->Step(0.0f, 0, 0);
+    impl_->RunDeferred();
+}
+
 void PhysicsWorld::DeliverEvents() {
     impl_->Deliver();
 }

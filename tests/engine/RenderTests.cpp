@@ -173,6 +173,7 @@ protected:
     // The whole field as 4 x 4 pieces, except the squares `dug` says.
     std::vector<Piece> AddSand(const std::function<bool(int, int)>& dug, bool materialPerPiece) {
         sandTexture = SandTexture();
+        sandMean = MeanOf(*sandTexture);
         auto face = Mat(ShaderKind::SandFace), wall = Mat(ShaderKind::SandWall);
         face->SetTexture("_MainTex", sandTexture);
         wall->SetTexture("_MainTex", sandTexture);
@@ -185,9 +186,9 @@ protected:
                                               materialPerPiece ? wall->Clone() : wall));
         return pieces;
     }
-    Color SandMean() const {
+    static Color MeanOf(const Texture& t) {
         Color sum{0, 0, 0, 0};
-        const auto& px = sandTexture->pixels();
+        const auto& px = t.pixels();
         for (size_t i = 0; i < px.size(); i += 4)
             sum += Color::FromBytes(px[i], px[i + 1], px[i + 2], 255);
         return sum / static_cast<float>(px.size() / 4);
@@ -204,7 +205,7 @@ protected:
         const Vec3 s = camera->WorldToScreenPoint(world);
         return Vec2{s.x, s.y};
     }
-    bool IsSand(Color c) const { return ColorsNear(c, SandMean(), 0.16f); }
+    bool IsSand(Color c) const { return ColorsNear(c, sandMean, 0.16f); }
     // Mean colour of the few pixels around the image of a world point.
     Color MeanAt(const FrameImage& f, Vec3 world, int r = 2) const {
         const Vec2 s = ToScreen(world);
@@ -217,6 +218,7 @@ protected:
     std::unique_ptr<Scene> scene_;
     Camera* camera = nullptr;
     TexturePtr sandTexture;
+    Color sandMean{-1, -1, -1, 1};  // matches nothing until sand is added
 };
 
 Window* GLRenderTest::window_ = nullptr;

@@ -128,6 +128,91 @@ TEST(Carve, SliversCountAsGone) {
         1u);
 }
 
+TEST(Carve, RoundingArtefactsOfClipperAreSplitApart) {
+    // Found by random cuts: Clipper rounds crossings to whole units and its strictly simple
+    // output splits only at coinciding points, so a point can touch or poke a fraction of a
+    // unit through an edge of its own outline.
+    struct Case {
+        const char* name;
+        Path subject, cutter;
+    };
+    const Case cases[] = {
+        {"star tip 0.23 units through an edge",
+         {{3198, 3914},
+          {3003, 3987},
+          {3006, 3972},
+          {3149, 3854},
+          {3019, 3903},
+          {3026, 3865},
+          {3170, 3742}},
+         {{3059, 4005},
+          {3040, 3914},
+          {2956, 3956},
+          {3016, 3884},
+          {2931, 3845},
+          {3025, 3847},
+          {3002, 3756},
+          {3059, 3831},
+          {3116, 3756},
+          {3093, 3847},
+          {3187, 3845},
+          {3101, 3884},
+          {3161, 3956},
+          {3078, 3914}}},
+        {"hole split through a point of the outline",
+         {{2400, 7442},
+          {2322, 7340},
+          {2356, 7476},
+          {2216, 7473},
+          {2343, 7531},
+          {2285, 7600},
+          {2082, 7600},
+          {2082, 7536},
+          {2085, 7535},
+          {2091, 7530},
+          {2095, 7523},
+          {2109, 7471},
+          {2107, 7463},
+          {2102, 7457},
+          {2095, 7453},
+          {2087, 7453},
+          {2082, 7454},
+          {2082, 7200},
+          {2400, 7200}},
+         {{2322, 7312},
+          {2316, 7287},
+          {2292, 7294},
+          {2310, 7277},
+          {2292, 7260},
+          {2316, 7267},
+          {2322, 7243},
+          {2328, 7267},
+          {2352, 7260},
+          {2333, 7277},
+          {2352, 7294},
+          {2328, 7287}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(terrain_test::IsSimple(c.subject));
+        const Paths out = TerrainService::Carve(c.subject, c.cutter);
+        ASSERT_FALSE(out.empty());
+        for (const Path& p : out) {
+            EXPECT_TRUE(terrain_test::IsSimple(p));
+            EXPECT_GT(ClipperLib::Area(p), 0);
+        }
+        EXPECT_LE(TotalArea(out), ClipperLib::Area(c.subject));
+    }
+    // The first case as Clipper alone leaves it.
+    ClipperLib::Clipper clipper;
+    clipper.AddPath(cases[0].subject, ClipperLib::ptSubject, true);
+    clipper.AddPath(cases[0].cutter, ClipperLib::ptClip, true);
+    Paths raw;
+    clipper.Execute(ClipperLib::ctDifference, raw, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
+    ClipperLib::SimplifyPolygons(raw, ClipperLib::pftPositive);
+    EXPECT_FALSE(std::all_of(raw.begin(), raw.end(), terrain_test::IsSimple));
+}
+
 TEST(Carve, DegenerateCuttersChangeNothing) {
     const Path cutters[] = {
         {},
