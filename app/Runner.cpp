@@ -148,8 +148,9 @@ int Run(const AppOptions& o) {
     const bool completed = session->levelCompleted() || session->completions() > 0;
     renderer.reset();
     session.reset();
-    window.reset();
+    // The mixer closes before SDL does.
     engine::Audio::SetBackend(nullptr);
+    window.reset();
     if (o.autoplay) return completed ? 0 : 1;
     return 0;
 }

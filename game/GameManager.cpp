@@ -116,6 +116,9 @@ void GameManager::Start() {
     if (!localDB || themePack.themeList.empty()) return;
     SetupMainMenu();
     if (ScreenHost::instance) ScreenHost::instance->StateDidChange(GameState::mainView);
+    // The tune plays from the title screen on; resuming restarts it when it stopped.
+    if (musicSource && GameSettings::musicOn && !engine::Audio::backend().IsMusicPlaying())
+        engine::Audio::backend().PlayMusic(musicSource->clip, musicSource->volume());
 }
 
 void GameManager::LoadThemePack() {

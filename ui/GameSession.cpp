@@ -5,7 +5,10 @@
 #include "engine/platform/Paths.h"
 #include "engine/platform/Preferences.h"
 #include "engine/render/Render.h"
+#include "engine/audio/Audio.h"
 #include "game/AutoplayBot.h"
+#include "support/GameSettings.h"
+#include "support/OptimizeFPS.h"
 #include "game/GameManager.h"
 #include "ui/UIManager.h"
 
@@ -23,6 +26,14 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& o, std::s
         if (!prefs) return nullptr;
         engine::Preferences::SetShared(std::move(prefs));
     }
+    // The player's switches, kept by the settings screen.
+    engine::Preferences& prefs = engine::Preferences::Shared();
+    GameSettings::soundOn = prefs.GetInt("soundOn", 1) != 0;
+    GameSettings::musicOn = prefs.GetInt("musicOn", 1) != 0;
+    GameSettings::vibrateOn = prefs.GetInt("vibrateOn", 1) != 0;
+    engine::Audio::backend().SetSoundEnabled(GameSettings::soundOn);
+    engine::Audio::backend().SetMusicEnabled(GameSettings::musicOn);
+    OptimizeFPS::developmentBuild = o.dev;
     engine::Screen::SetSize(o.width, o.height);
     engine::Time::Reset();
 

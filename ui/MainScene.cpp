@@ -41,6 +41,24 @@ GameObject* MakeSprite(engine::Scene& s, const std::string& name, float size,
     return o;
 }
 
+// A wooden border along the sides and the bottom of the field, in the theme's frame colour.
+void BuildFrame(engine::Scene& s, const engine::MaterialPtr& material) {
+    GameObject* frame = s.CreateObject("Frame");
+    const float t = 0.7f, top = 96.0f;
+    struct Bar {
+        Vec3 size, center;
+    };
+    const Bar bars[] = {{{t, top, 2.0f}, {t / 2, top / 2, 0.2f}},
+                        {{t, top, 2.0f}, {40 - t / 2, top / 2, 0.2f}},
+                        {{40, t, 2.0f}, {20, t / 2, 0.2f}}};
+    for (const Bar& b : bars) {
+        GameObject* o = s.CreateObject("Frame Bar", frame->transform());
+        auto* r = o->AddComponent<engine::MeshRenderer>();
+        r->mesh = engine::Primitives::Box(b.size, b.center - Vec3{0, 0, b.size.z / 2});
+        r->SetMaterial(material);
+    }
+}
+
 void BuildHintArrow(engine::Scene& s, GameManager* gm) {
     GameObject* root = s.CreateObject("Solution Arrow");
     auto* arrow = root->AddComponent<SolutionScript>();
@@ -140,6 +158,8 @@ std::unique_ptr<MainScene> BuildMainScene(engine::Scene& scene, const MainSceneO
         gm->musicSource =
             MakeAudio(scene, "Music", "music_theme", true, 0.35f)->GetComponent<engine::AudioSource>();
         gm->frameMaterial = std::make_shared<engine::Material>("Frame", engine::ShaderKind::Lit);
+        gm->frameMaterial->SetTexture("_MainTex", Assets::Texture("wood"));
+        BuildFrame(scene, gm->frameMaterial);
         BuildHintArrow(scene, gm);
         return gmObj;
     });

@@ -12,6 +12,8 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -376,6 +378,10 @@ void GLRenderer::Render(Scene& scene) {
         DrawItems(transparent_, true);
         DrawLines();
     }
+    if (getenv("RDBG")) fprintf(stderr, "3d draws %d: batches %zu opaque %zu transp %zu lines %zu\n", drawCalls_, batcher_.batches().size(), opaque_.size(), transparent_.size(), lines_.size());
+    if (getenv("RDBG")) for (auto& it : opaque_) fprintf(stderr, "  op %s prog %d idx %d\n", it.material->name().c_str(), (int)it.program, it.buffer->indexCount());
+    if (getenv("RDBG")) for (auto& it : transparent_) fprintf(stderr, "  tr %s prog %d idx %d\n", it.material->name().c_str(), (int)it.program, it.buffer->indexCount());
+    if (getenv("RDBG")) for (auto& b : batcher_.batches()) fprintf(stderr, "  batch %d idx %d\n", (int)b.key.shader, b.buffer.indexCount());
     if (interfacePass_) {
         ui_.Clear();
         interfacePass_(scene, ui_);
