@@ -53,7 +53,7 @@ struct Gpu {
         o.offscreen = true;
         window = Window::Create(o);
         if (window) {
-            renderer = CreateGLRenderer();
+            renderer = CreateGLRenderer(getenv("NOMSAA") ? 0 : 4);
             if (!renderer->Init(window->width(), window->height())) renderer.reset();
         }
         if (!renderer) state.SkipWithError("no OpenGL ES 3 context");

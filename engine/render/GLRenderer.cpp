@@ -12,8 +12,6 @@
 #include <array>
 #include <cstring>
 #include <string>
-#include <cstdio>
-#include <cstdlib>
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -39,19 +37,44 @@ constexpr float kWallDepth = 7.0f;
 // Frames between sweeps of GPU copies whose meshes and textures are gone.
 constexpr unsigned kSweepInterval = 120;
 
+// Meshes up to this many vertices that look alike are merged into one draw per frame
+// (dots, shines, markers, the wooden and stone parts of obstacles).
+constexpr int kMergeVertices = 400;
+
 struct DrawItem {
     const Material* material;
     const gl::GpuBuffer* buffer;
+    const Mesh* mesh;
     gl::BatchKey key;
     Program program;
     Mat4 model;
-    float depth;    // view-space z of the object's origin
-    bool mirrored;  // the model flips handedness, so the triangles' winding flips too
+    float depth;   // view-space z of the object's origin
+    GLenum front;  // the front face when back faces are culled, 0 when nothing is culled
 };
 
-bool SameRun(const DrawItem& a, const DrawItem& b) {
-    return a.buffer == b.buffer && a.program == b.program && a.key == b.key &&
-           a.mirrored == b.mirrored;
+// Items that one draw call can take together: same program, same look, same culling.
+bool SameLook(const DrawItem& a, const DrawItem& b) {
+    return a.program == b.program && a.key == b.key && a.front == b.front;
+}
+
+bool Small(const DrawItem& d) { return d.buffer->vertexCount <= kMergeVertices; }
+
+// A strict order on looks, so that equal ones end up next to each other.
+bool LookBefore(const DrawItem& a, const DrawItem& b) {
+    if (a.program != b.program) return a.program < b.program;
+    const gl::BatchKey &x = a.key, &y = b.key;
+    if (x.texture != y.texture) return x.texture < y.texture;
+    if (a.front != b.front) return a.front < b.front;
+    const float fx[] = {x.color.r,    x.color.g,    x.color.b,    x.color.a,  x.emission.r,
+                        x.emission.g, x.emission.b, x.tiling.x,   x.tiling.y, x.offset.x,
+                        x.offset.y};
+    const float fy[] = {y.color.r,    y.color.g,    y.color.b,    y.color.a,  y.emission.r,
+                        y.emission.g, y.emission.b, y.tiling.x,   y.tiling.y, y.offset.x,
+                        y.offset.y};
+    for (size_t i = 0; i < std::size(fx); ++i)
+        if (fx[i] != fy[i]) return fx[i] < fy[i];
+    if (x.shader != y.shader) return x.shader < y.shader;
+    return a.buffer < b.buffer;
 }
 
 float Det3(const Mat4& m) {
@@ -59,6 +82,36 @@ float Det3(const Mat4& m) {
            m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
            m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
 }
+
+// Back faces are culled for single-sided meshes whose triangles all wind one way around their
+// normals. The view is left-handed (x right, y up, looking along +z), so a mesh wound
+// counter-clockwise in the right-handed sense shows its front faces clockwise on screen; a
+// mirroring model flips that again.
+GLenum FrontFace(const Material& m, const gl::GpuBuffer& b, const Mat4& model) {
+    if (m.doubleSided || b.winding == 0) return 0;
+    return (b.winding > 0) != (Det3(model) < 0) ? GL_CW : GL_CCW;
+}
+
+// The six planes of the view volume, from a projection * view matrix.
+struct Frustum {
+    Vec4 planes[6];
+    explicit Frustum(const Mat4& m) {
+        for (int i = 0; i < 3; ++i)
+            for (int s = 0; s < 2; ++s) {
+                const float k = s == 0 ? 1.0f : -1.0f;
+                planes[2 * i + s] = Vec4{m.at(3, 0) + k * m.at(i, 0), m.at(3, 1) + k * m.at(i, 1),
+                                         m.at(3, 2) + k * m.at(i, 2), m.at(3, 3) + k * m.at(i, 3)};
+            }
+    }
+    Frustum() = default;
+    bool SphereOutside(Vec3 c, float r) const {
+        for (const Vec4& p : planes) {
+            const float len = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+            if (p.x * c.x + p.y * c.y + p.z * c.z + p.w < -r * len) return true;
+        }
+        return false;
+    }
+};
 
 bool IsTransparent(const Material& m) {
     return m.transparent || m.shader() == ShaderKind::Additive;
@@ -137,7 +190,9 @@ private:
     void ApplyMaterial(gl::ShaderProgram& p, const Material& m);
     void BindTexture(GLuint name);
     void SetBlend(bool on, bool additive);
-    void SetCulling(const DrawItem& item);
+    void SetCulling(GLenum front);
+    void DrawMerged(const std::vector<DrawItem>& items, size_t begin, size_t end);
+    void DrawInstanced(const std::vector<DrawItem>& items, size_t begin, size_t end);
 
     std::array<gl::ShaderProgram, static_cast<int>(Program::Count)> programs_;
     gl::MeshCache meshes_;
@@ -168,6 +223,11 @@ private:
     std::vector<gl::GpuVertex> lineVerts_;
     std::vector<uint32_t> lineIndices_;
     std::vector<float> instanceMatrices_;
+    std::vector<gl::GpuBuffer> mergeBuffers_;  // one per merged draw of a frame, reused
+    size_t mergeUsed_ = 0;
+    std::vector<gl::GpuVertex> mergeVerts_;
+    std::vector<uint32_t> mergeIndices_;
+    Frustum frustum_;
 
     GLuint uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
 
@@ -346,8 +406,19 @@ void GLRenderer::AddMesh(const MeshRenderer& r, const Mat4& world, const Transfo
     }
     const gl::GpuBuffer* buffer = meshes_.Get(r.mesh);
     if (!buffer) return;
-    DrawItem item{m.get(), buffer,       gl::KeyOf(*m),         gl::ProgramFor(m->shader()),
-                  world,  world.at(2, 3) - camPos_.z, Det3(world) < 0};
+    const float scale = std::max({Vec3{world.at(0, 0), world.at(1, 0), world.at(2, 0)}.Length(),
+                                  Vec3{world.at(0, 1), world.at(1, 1), world.at(2, 1)}.Length(),
+                                  Vec3{world.at(0, 2), world.at(1, 2), world.at(2, 2)}.Length()});
+    if (frustum_.SphereOutside(world.TransformPoint(buffer->center), buffer->radius * scale))
+        return;
+    DrawItem item{m.get(),
+                  buffer,
+                  r.mesh.get(),
+                  gl::KeyOf(*m),
+                  gl::ProgramFor(m->shader()),
+                  world,
+                  world.at(2, 3) - camPos_.z,
+                  FrontFace(*m, *buffer, world)};
     (IsTransparent(*m) ? transparent_ : opaque_).push_back(item);
 }
 
@@ -355,6 +426,7 @@ void GLRenderer::Render(Scene& scene) {
     if (!ready_) return;
     ++frame_;
     drawCalls_ = 0;
+    mergeUsed_ = 0;
     currentProgram_ = -1;
     boundTexture_ = 0;
     cullFront_ = 0;
@@ -362,6 +434,7 @@ void GLRenderer::Render(Scene& scene) {
     if (camera_) {
         camPos_ = camera_->transform()->position();
         viewProj_ = camera_->projection() * camera_->view();
+        frustum_ = Frustum(viewProj_);
     } else if (!warnedNoCamera_) {
         Log::Error("GL renderer: the scene has no camera; only the interface is drawn");
         warnedNoCamera_ = true;
@@ -378,10 +451,6 @@ void GLRenderer::Render(Scene& scene) {
         DrawItems(transparent_, true);
         DrawLines();
     }
-    if (getenv("RDBG")) fprintf(stderr, "3d draws %d: batches %zu opaque %zu transp %zu lines %zu\n", drawCalls_, batcher_.batches().size(), opaque_.size(), transparent_.size(), lines_.size());
-    if (getenv("RDBG")) for (auto& it : opaque_) fprintf(stderr, "  op %s prog %d idx %d\n", it.material->name().c_str(), (int)it.program, it.buffer->indexCount());
-    if (getenv("RDBG")) for (auto& it : transparent_) fprintf(stderr, "  tr %s prog %d idx %d\n", it.material->name().c_str(), (int)it.program, it.buffer->indexCount());
-    if (getenv("RDBG")) for (auto& b : batcher_.batches()) fprintf(stderr, "  batch %d idx %d\n", (int)b.key.shader, b.buffer.indexCount());
     if (interfacePass_) {
         ui_.Clear();
         interfacePass_(scene, ui_);
@@ -461,13 +530,7 @@ void GLRenderer::SetBlend(bool on, bool additive) {
                         GL_ONE);
 }
 
-// Back faces are culled for single-sided meshes whose triangles all wind one way around their
-// normals. The view is left-handed (x right, y up, looking along +z), so a mesh wound
-// counter-clockwise in the right-handed sense shows its front faces clockwise on screen.
-void GLRenderer::SetCulling(const DrawItem& item) {
-    const int winding = item.material->doubleSided ? 0 : item.buffer->winding;
-    GLenum front = 0;
-    if (winding != 0) front = (winding > 0) != item.mirrored ? GL_CW : GL_CCW;
+void GLRenderer::SetCulling(GLenum front) {
     if (front == cullFront_) return;
     if (front == 0) {
         glDisable(GL_CULL_FACE);
@@ -505,6 +568,8 @@ void GLRenderer::DrawBatches() {
         const bool transparent = IsTransparent(*b.material);
         SetBlend(transparent, b.key.shader == ShaderKind::Additive);
         glDepthMask(transparent ? GL_FALSE : GL_TRUE);
+        // Walls facing away from the camera lie under the sand's face: not worth drawing.
+        SetCulling(b.outward && !b.material->doubleSided ? GL_CW : 0);
         glUniformMatrix4fv(p.loc(Uniform::Models), 1, GL_FALSE, identity.m.data());
         b.buffer.Bind();
         glDrawElements(GL_TRIANGLES, b.buffer.indexCount(), GL_UNSIGNED_INT, nullptr);
@@ -512,6 +577,7 @@ void GLRenderer::DrawBatches() {
     }
     glDepthMask(GL_TRUE);
     SetBlend(false, false);
+    SetCulling(0);
 }
 
 void GLRenderer::DrawItems(std::vector<DrawItem>& items, bool transparent) {
@@ -524,38 +590,78 @@ void GLRenderer::DrawItems(std::vector<DrawItem>& items, bool transparent) {
     } else {
         std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
             if (a.key.queue != b.key.queue) return a.key.queue < b.key.queue;
-            if (a.program != b.program) return a.program < b.program;
-            if (a.key.texture != b.key.texture) return a.key.texture < b.key.texture;
-            return a.buffer < b.buffer;
+            return LookBefore(a, b);
         });
     }
     glDepthMask(transparent ? GL_FALSE : GL_TRUE);
+    // Runs of one look: their small meshes merged into one draw, the rest instanced by mesh.
+    // A transparent run is a stretch of the back-to-front order, so merging keeps that order.
     for (size_t i = 0; i < items.size();) {
         size_t end = i + 1;
-        while (end < items.size() && end - i < static_cast<size_t>(gl::kMaxInstances) &&
-               SameRun(items[i], items[end]))
-            ++end;
-        const DrawItem& first = items[i];
-        gl::ShaderProgram& p = UseProgram(first.program);
-        ApplyMaterial(p, *first.material);
-        SetBlend(transparent, first.key.shader == ShaderKind::Additive);
-        SetCulling(first);
-        instanceMatrices_.resize((end - i) * 16);
-        for (size_t k = i; k < end; ++k)
-            std::memcpy(&instanceMatrices_[(k - i) * 16], items[k].model.m.data(),
-                        16 * sizeof(float));
-        glUniformMatrix4fv(p.loc(Uniform::Models), static_cast<GLsizei>(end - i), GL_FALSE,
-                           instanceMatrices_.data());
-        first.buffer->Bind();
-        glDrawElementsInstanced(GL_TRIANGLES, first.buffer->indexCount(), GL_UNSIGNED_INT,
-                                nullptr, static_cast<GLsizei>(end - i));
-        ++drawCalls_;
+        while (end < items.size() && SameLook(items[i], items[end])) ++end;
+        gl::ShaderProgram& p = UseProgram(items[i].program);
+        ApplyMaterial(p, *items[i].material);
+        SetBlend(transparent, items[i].key.shader == ShaderKind::Additive);
+        SetCulling(items[i].front);
+        DrawMerged(items, i, end);
+        DrawInstanced(items, i, end);
         i = end;
     }
     glDepthMask(GL_TRUE);
     SetBlend(false, false);
-    if (cullFront_) glDisable(GL_CULL_FACE);
-    cullFront_ = 0;
+    SetCulling(0);
+}
+
+void GLRenderer::DrawMerged(const std::vector<DrawItem>& items, size_t begin, size_t end) {
+    int small = 0;
+    for (size_t k = begin; k < end; ++k) small += Small(items[k]) ? 1 : 0;
+    if (small < 2) return;  // a lone small mesh is drawn from its own buffer
+    mergeVerts_.clear();
+    mergeIndices_.clear();
+    for (size_t k = begin; k < end; ++k) {
+        if (!Small(items[k])) continue;
+        const size_t base = mergeVerts_.size();
+        gl::AppendVertices(*items[k].mesh, &items[k].model, mergeVerts_);
+        if (!gl::AppendIndices(*items[k].mesh, static_cast<uint32_t>(base), mergeIndices_))
+            mergeVerts_.resize(base);
+    }
+    if (mergeUsed_ == mergeBuffers_.size()) mergeBuffers_.emplace_back();
+    gl::GpuBuffer& buffer = mergeBuffers_[mergeUsed_++];
+    buffer.Upload(mergeVerts_, mergeIndices_, true);
+    const Mat4 identity;
+    gl::ShaderProgram& p = programs_[static_cast<int>(items[begin].program)];
+    glUniformMatrix4fv(p.loc(Uniform::Models), 1, GL_FALSE, identity.m.data());
+    buffer.Bind();
+    glDrawElements(GL_TRIANGLES, buffer.indexCount(), GL_UNSIGNED_INT, nullptr);
+    ++drawCalls_;
+}
+
+void GLRenderer::DrawInstanced(const std::vector<DrawItem>& items, size_t begin, size_t end) {
+    int small = 0;
+    for (size_t k = begin; k < end; ++k) small += Small(items[k]) ? 1 : 0;
+    const bool merged = small >= 2;
+    gl::ShaderProgram& p = programs_[static_cast<int>(items[begin].program)];
+    for (size_t i = begin; i < end;) {
+        if (merged && Small(items[i])) {
+            ++i;
+            continue;
+        }
+        size_t stop = i + 1;
+        while (stop < end && stop - i < static_cast<size_t>(gl::kMaxInstances) &&
+               items[stop].buffer == items[i].buffer)
+            ++stop;
+        instanceMatrices_.resize((stop - i) * 16);
+        for (size_t k = i; k < stop; ++k)
+            std::memcpy(&instanceMatrices_[(k - i) * 16], items[k].model.m.data(),
+                        16 * sizeof(float));
+        glUniformMatrix4fv(p.loc(Uniform::Models), static_cast<GLsizei>(stop - i), GL_FALSE,
+                           instanceMatrices_.data());
+        items[i].buffer->Bind();
+        glDrawElementsInstanced(GL_TRIANGLES, items[i].buffer->indexCount(), GL_UNSIGNED_INT,
+                                nullptr, static_cast<GLsizei>(stop - i));
+        ++drawCalls_;
+        i = stop;
+    }
 }
 
 void GLRenderer::DrawLines() {

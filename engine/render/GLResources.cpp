@@ -1,6 +1,7 @@
 #include "engine/render/GLResources.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/Log.h"
@@ -88,6 +89,21 @@ int WindingOf(const Mesh& mesh) {
     return 0;
 }
 
+void BoundsOf(const Mesh& mesh, Vec3& center, float& radius) {
+    center = Vec3{};
+    radius = 0;
+    if (mesh.vertices.empty()) return;
+    Vec3 lo = mesh.vertices[0], hi = lo;
+    for (const Vec3& v : mesh.vertices) {
+        lo = Vec3{std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
+        hi = Vec3{std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
+    }
+    center = (lo + hi) * 0.5f;
+    float r2 = 0;
+    for (const Vec3& v : mesh.vertices) r2 = std::max(r2, (v - center).LengthSquared());
+    radius = std::sqrt(r2);
+}
+
 // ---- GpuBuffer ----
 
 GpuBuffer::~GpuBuffer() { Release(); }
@@ -99,6 +115,9 @@ GpuBuffer& GpuBuffer::operator=(GpuBuffer&& o) noexcept {
     Release();
     vao_ = o.vao_, vbo_ = o.vbo_, ibo_ = o.ibo_, indexCount_ = o.indexCount_;
     winding = o.winding;
+    center = o.center;
+    radius = o.radius;
+    vertexCount = o.vertexCount;
     o.vao_ = o.vbo_ = o.ibo_ = 0;
     o.indexCount_ = 0;
     return *this;
@@ -164,6 +183,8 @@ const GpuBuffer* MeshCache::Get(const MeshPtr& mesh) {
         if (e.valid && !scratchI_.empty()) {
             e.buffer.Upload(scratchV_, scratchI_, false);
             e.buffer.winding = WindingOf(*mesh);
+            BoundsOf(*mesh, e.buffer.center, e.buffer.radius);
+            e.buffer.vertexCount = static_cast<int>(mesh->vertices.size());
         }
         e.valid = e.valid && !scratchI_.empty();
     }

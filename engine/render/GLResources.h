@@ -30,6 +30,9 @@ bool AppendIndices(const Mesh& mesh, uint32_t base, std::vector<uint32_t>& out);
 // The winding shared by nearly all triangles of the mesh relative to its normals (see
 // GpuBuffer::winding); 0 without normals or when the triangles disagree.
 int WindingOf(const Mesh& mesh);
+// The centre and radius of a sphere around every vertex (the box's centre, the farthest
+// vertex's distance).
+void BoundsOf(const Mesh& mesh, Vec3& center, float& radius);
 
 // A vertex array with its vertex and index buffers.
 class GpuBuffer {
@@ -48,6 +51,10 @@ public:
     // How the triangles wind around their normals: +1 counter-clockwise (right-handed),
     // −1 clockwise, 0 mixed or unknown (never culled).
     int winding = 0;
+    // A sphere around every vertex, in the mesh's own units (for frustum culling).
+    Vec3 center;
+    float radius = 0;
+    int vertexCount = 0;
     void Release();
 
 private:

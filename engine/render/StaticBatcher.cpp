@@ -107,15 +107,19 @@ void StaticBatcher::Rebuild(size_t index) {
     }
     std::vector<EdgeKey> edges;
     if (walls) CollectWallEdges(s, starts, edges);
+    bool outward = walls;
     for (size_t k = 0; k < s.meshes.size(); ++k) {
         const Mesh& mesh = *s.meshes[k];
         const uint32_t base = static_cast<uint32_t>(starts[k]);
         // A piece with broken indices appends nothing: it is left out, not the whole sand.
-        if (walls && IsWallLayout(mesh))
+        if (walls && IsWallLayout(mesh)) {
             AppendOpenWalls(mesh, base, edges);
-        else
+        } else {
             AppendIndices(mesh, base, scratchI_);
+            outward = false;
+        }
     }
+    batches_[index].outward = outward;
     batches_[index].buffer.Upload(scratchV_, scratchI_, true);
     s.built = s.members;
     ++rebuilds_;
@@ -139,12 +143,23 @@ void StaticBatcher::CollectWallEdges(const Slot& s, const std::vector<size_t>& s
 void StaticBatcher::AppendOpenWalls(const Mesh& mesh, uint32_t base,
                                     const std::vector<EdgeKey>& edges) {
     const size_t n = mesh.vertices.size() / 2;
+    // A counter-clockwise outline's wall triangles wind counter-clockwise around the outside;
+    // a clockwise one's are turned around.
+    float area = 0;
+    for (size_t i = 0, j = n - 1; i < n; j = i++)
+        area += scratchV_[base + j].pos[0] * scratchV_[base + i].pos[1] -
+                scratchV_[base + i].pos[0] * scratchV_[base + j].pos[1];
+    const bool flip = area < 0;
     for (size_t i = 0; i < n; ++i) {
         const EdgeKey reversed =
             KeyOfEdge(scratchV_[base + (i + 1) % n], scratchV_[base + i]);
         if (std::binary_search(edges.begin(), edges.end(), reversed)) continue;
-        for (int t = 0; t < 6; ++t)
-            scratchI_.push_back(base + static_cast<uint32_t>(mesh.triangles[6 * i + t]));
+        for (int t = 0; t < 6; t += 3) {
+            const int* tri = &mesh.triangles[6 * i + t];
+            scratchI_.push_back(base + static_cast<uint32_t>(tri[0]));
+            scratchI_.push_back(base + static_cast<uint32_t>(tri[flip ? 2 : 1]));
+            scratchI_.push_back(base + static_cast<uint32_t>(tri[flip ? 1 : 2]));
+        }
     }
 }
 

@@ -3,7 +3,8 @@
 // renderers whose materials agree on shader, texture, colours and tiling share a batch even
 // when each has its own Material object. A batch is rebuilt only when its member list, a
 // member's mesh version or a member's transform changed since the last build. Side walls
-// that two pieces share along a whole edge are left out (they cannot be seen). Internal to
+// that two pieces share along a whole edge are left out (they cannot be seen), and walls are
+// wound to face out of their piece whichever way its outline runs. Internal to
 // the GLES 3 backend; needs its context.
 #include <array>
 #include <cstdint>
@@ -33,6 +34,9 @@ public:
         MaterialPtr material;  // the first member's: supplies the uniforms
         GpuBuffer buffer;
         bool used = false;
+        // Every triangle faces out of its piece, counter-clockwise around its outward side
+        // (side walls in the sand's layout): back faces can be culled.
+        bool outward = false;
     };
 
     // Call once per frame before Add.

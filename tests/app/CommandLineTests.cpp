@@ -1,0 +1,70 @@
+// The zandor program run as a player or a check would run it.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int exitCode;
+    std::string log;
+};
+
+// Runs zandor with `args` and a fresh writable folder; the log goes to a file.
+Result RunZandor(const std::string& args) {
+    std::string pattern = (fs::temp_directory_path() / "zandor-app-XXXXXX").string();
+    const std::string dir = mkdtemp(pattern.data());
+    const std::string log = dir + "/log.txt";
+    const std::string cmd = std::string(ZANDOR_BINARY_DIR) + "/zandor --data-dir " + dir +
+                            "/data --log " + log + " " + args + " >/dev/null 2>" + dir + "/err.txt";
+    const int status = std::system(cmd.c_str());
+    auto read = [](const std::string& path) {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string text = read(log) + read(dir + "/err.txt");
+    fs::remove_all(dir);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
+}
+
+TEST(CommandLine, HeadlessLevelBuildsAndExits) {
+    const Result r = RunZandor("--headless --level 1000 --seconds 5");
+    EXPECT_EQ(r.exitCode, 0) << r.log;
+    EXPECT_NE(r.log.find("setupLevel:1000"), std::string::npos) << r.log;
+}
+
+TEST(CommandLine, HeadlessTitleScreenRunsForItsSeconds) {
+    const Result r = RunZandor("--headless --seconds 2");
+    EXPECT_EQ(r.exitCode, 0) << r.log;
+    EXPECT_NE(r.log.find("setupLevel:1177"), std::string::npos) << "the main-menu level of 9:16";
+}
+
+TEST(CommandLine, TallScreenUsesTheOtherMainMenuLevel) {
+    const Result r = RunZandor("--headless --seconds 1 --size 1080x2340");
+    EXPECT_EQ(r.exitCode, 0) << r.log;
+    EXPECT_NE(r.log.find("setupLevel:1150"), std::string::npos) << r.log;
+}
+
+TEST(CommandLine, BadOptionsPrintUsageAndExitTwo) {
+    for (const char* args : {"--bogus", "--size big", "--level", "--seconds -2"}) {
+        const Result r = RunZandor(args);
+        EXPECT_EQ(r.exitCode, 2) << args;
+        EXPECT_NE(r.log.find("usage: zandor"), std::string::npos) << args;
+    }
+}
+
+TEST(CommandLine, UnreadableShippedDatabaseStopsWithItsPath) {
+    const Result r = RunZandor("--headless --seconds 1 --package-dir /nonexistent/zandor-package");
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_NE(r.log.find("/nonexistent/zandor-package"), std::string::npos) << r.log;
+}
+
+}  // namespace
