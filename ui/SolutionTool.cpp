@@ -15,7 +15,7 @@
 #include "ui/UIManager.h"
 
 namespace fs = std::filesystem;
-using Json = nlohmann::json;
+using Json = nlohmann::ordered_json;
 using engine::Vec2;
 
 namespace {
