@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "actors/BallScript.h"
 #include "data/ContentBuilder.h"
 #include "data/LocalDB.h"
 #include "engine/core/Time.h"
@@ -60,6 +61,19 @@ bool ReadStroke(const Json& s, size_t index, StrokeScript::Stroke* out, std::str
 // Whether the level now in play is level_id (an unknown id falls back to level 1000).
 bool IsInPlay(GameManager& gm, int level_id) {
     return gm.levelData && gm.levelData->level_id == level_id;
+}
+
+// Where the balls that are not home yet are, for an author whose strokes fell short.
+std::string BallsOut(GameManager& gm) {
+    std::ostringstream out;
+    out.precision(3);
+    for (engine::GameObject* obj : gm.levelObjects) {
+        const BallScript* ball = obj->GetComponent<BallScript>();
+        if (!ball || ball->inBasket) continue;
+        const engine::Vec3 p = obj->transform()->position();
+        out << "; ball " << ball->index << " at (" << p.x << ", " << p.y << ")";
+    }
+    return out.str();
 }
 
 std::string ReplayState(GameManager& gm) {
@@ -152,7 +166,7 @@ SolutionTool::Recording SolutionTool::Record(GameSession& s, int level_id,
     if (!s.RunUntil(done, script.timeout)) {
         std::ostringstream why;
         why << gm.ballsLeft << " of " << gm.totalBalls << " balls still out "
-            << script.timeout << " s after the last stroke";
+            << script.timeout << " s after the last stroke" << BallsOut(gm);
         r.error = why.str();
         return r;
     }

@@ -76,7 +76,11 @@ GameObject* BuildIronBall(engine::Scene& s) {
     auto* c = root->AddComponent<engine::CircleCollider2D>();
     c->SetRadius(Tuning::kIronBallRadius);
     SetSurface(c, 0.5f, 0.05f);
-    AddMesh(root, Primitives::Sphere(Tuning::kIronBallRadius), Lit("IronBall", kMetal, "metal"));
+    // Polished iron: the ball shader's shine reads as metal where flat lighting looks black.
+    auto iron = std::make_shared<engine::Material>("IronBall", engine::ShaderKind::Sphere);
+    iron->SetColor("_Color", Color::FromBytes(150, 156, 168));
+    iron->SetColor("_EmissionColor", Color{0, 0, 0, 1});
+    AddMesh(root, Primitives::Sphere(Tuning::kIronBallRadius), iron);
     GiveSounds(s, root, root->AddComponent<ObstacleScript>());
     return root;
 }
@@ -141,8 +145,11 @@ GameObject* BuildBomb(engine::Scene& s) {
     SetSurface(c, 0.6f, 0.0f);
     auto* bomb = root->AddComponent<BombScript>();
     // Material 1 is a second, transparent pass over the same mesh whose emission blinks.
-    bomb->renderer =
-        AddMesh(root, Primitives::Bomb(Tuning::kBombRadius), Lit("Bomb", kMetal, "metal"));
+    // A glossy black shell: the ball shader gives it its round shine.
+    auto shell = std::make_shared<engine::Material>("Bomb", engine::ShaderKind::Sphere);
+    shell->SetColor("_Color", Color::FromBytes(52, 54, 66));
+    shell->SetColor("_EmissionColor", Color{0, 0, 0, 1});
+    bomb->renderer = AddMesh(root, Primitives::Bomb(Tuning::kBombRadius), shell);
     auto blink = Lit("BombBlink", Color{1, 1, 1, 0.0f});
     blink->SetColor("_EmissionColor", Color{0.1f, 0, 0, 0.1f});
     blink->transparent = true;
