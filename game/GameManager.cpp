@@ -267,6 +267,7 @@ void GameManager::BallEnteredBasket(BallScript* ball, const BallItem& basketItem
     const Vec3 pos = ball->transform()->position();
     if (const Prefab* party = PrefabManager::instance->getPrefab("GoalParty"))
         levelObjects.push_back(Instantiate(*party, pos));
+    if (goalSource && GameSettings::soundOn) goalSource->Play();
     if (isRecordingSolution)
         AppendEventEntry(SolutionPlayback(PlaybackItem::ball, ball->index, Vec2{pos.x, pos.y},
                                           ball->transform()->eulerAngles().z,

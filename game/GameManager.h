@@ -53,6 +53,7 @@ public:
     engine::GameObject* tutHand = nullptr;
     engine::AudioSource* sandLoopSourceObj = nullptr;
     engine::AudioSource* musicSource = nullptr;
+    engine::AudioSource* goalSource = nullptr;  // the chime of a ball coming home
     engine::MaterialPtr frameMaterial;
     engine::Camera* mainCamera = nullptr;  // null: Camera::main()
     // Where the theme pack, the database and preferences come from.

@@ -45,7 +45,7 @@ int RunVerify(const Args& args);
 
 constexpr Command kCommands[] = {
     {"build-db", "OUT.db [--content DIR]", RunBuildDb},
-    {"record", "ID --strokes FILE [--content DIR] [--verbose]", RunRecord},
+    {"record", "ID --strokes FILE [--content DIR] [--partial] [--verbose]", RunRecord},
     {"verify", "[ID ...] [--content DIR] [--seconds S] [--verbose]", RunVerify},
 };
 
@@ -139,6 +139,7 @@ struct SessionArgs {
     std::string strokes;
     float seconds = 120.0f;
     bool verbose = false;
+    bool partial = false;
 };
 
 // Shared option parsing; a null error means the arguments were fine.
@@ -157,6 +158,8 @@ const char* ParseSessionArgs(const Args& args, SessionArgs& out) {
                 return "--seconds needs a positive number";
         } else if (a == "--verbose") {
             out.verbose = true;
+        } else if (a == "--partial") {
+            out.partial = true;
         } else if (a.starts_with("--")) {
             return "unknown option";
         } else {
@@ -203,7 +206,8 @@ int RunRecord(const Args& args) {
     const SolutionTool::Recording r = SolutionTool::Record(*session, id, script);
     if (!r.ok) {
         std::fprintf(stderr, "zandor-levels record: level %d: %s\n", id, r.error.c_str());
-        return kFailed;
+        // A partial recording is kept only to be watched (zandor --autoplay); verify fails it.
+        if (!a.partial) return kFailed;
     }
     const std::string stamp = session->gm().localDB->GetVersion("solutions");
     session.reset();
@@ -224,11 +228,11 @@ int RunRecord(const Args& args) {
         steps += section.playbackFrames.size();
         drags += section.dragList.size();
     }
-    std::printf("level %d solved in %.1f s with %d of %zu strokes: %zu sections, %zu steps, "
+    std::printf("level %d %s in %.1f s with %d of %zu strokes: %zu sections, %zu steps, "
                 "%zu drag points -> %s\n",
-                id, r.gameSeconds, r.strokesUsed, script.strokes.size(),
+                id, r.ok ? "solved" : "partly recorded", r.gameSeconds, r.strokesUsed, script.strokes.size(),
                 r.solution.sectionList.size(), steps, drags, file.c_str());
-    return kOk;
+    return r.ok ? kOk : kFailed;
 }
 
 void DrawProgress(size_t done, size_t total, int id) {

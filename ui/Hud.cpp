@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "data/LocalizationManager.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/widgets/Button.h"
@@ -12,6 +13,8 @@
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
 #include "game/GameManager.h"
+#include "support/Assets.h"
+#include "support/GameSettings.h"
 #include "ui/UIManager.h"
 
 using engine::Color;
@@ -142,6 +145,10 @@ Hud* Hud::Build(engine::Scene& s) {
     hud->toastLabel = Label(s, hud->toast, "", 48, kCream, {0.5f, 0.5f}, {}, {860, 110});
     hud->toastLabel->shadow = false;
 
+    hud->sound = root->AddComponent<engine::AudioSource>();
+    for (engine::Button* b : {hud->playButton, hud->restartButton, hud->hintButton, hud->continueButton})
+        b->onClick.AddListener([hud] { hud->PlaySound("button"); });
+
     hud->gameView->SetActive(false);
     hud->completePanel->SetActive(false);
     hud->toast->SetActive(false);
@@ -161,7 +168,9 @@ void Hud::Update() {
     if (!complete) completeShownAt_ = -1;
     // The panel comes in after the celebration has had a moment, with a small pop.
     const float since = complete ? engine::Time::time() - completeShownAt_ : -1;
+    const bool wasShown = completePanel->activeSelf();
     completePanel->SetActive(complete && since >= 0.6f);
+    if (completePanel->activeSelf() && !wasShown) PlaySound("level_complete");
     if (completePanel->activeSelf()) {
         const float t = std::min(1.0f, (since - 0.6f) / 0.25f);
         const float s = 0.7f + 0.3f * (1 - (1 - t) * (1 - t)) + 0.05f * std::sin(t * 3.14159f);
@@ -177,4 +186,9 @@ void Hud::Update() {
     const bool toastOn = !ui->toastText.empty() && engine::Time::time() < ui->toastUntil;
     toast->SetActive(toastOn);
     if (toastOn) toastLabel->text = ui->toastText;
+}
+
+void Hud::PlaySound(const std::string& clip) {
+    if (!GameSettings::soundOn || !sound) return;
+    sound->PlayOneShot(Assets::Clip(clip));
 }

@@ -2,6 +2,8 @@
 // The interface over play: the title screen's logo and play button, the heads-up display of
 // a level (restart, level name, hint with its counter), the level-complete panel and toasts.
 // It follows the screen manager's state every frame; the full screens build on the same canvas.
+#include <string>
+
 #include "engine/core/Behaviour.h"
 
 namespace engine {
@@ -10,6 +12,7 @@ class Canvas;
 class GameObject;
 class Image;
 class Text;
+class AudioSource;
 }  // namespace engine
 
 class Hud : public engine::Behaviour {
@@ -31,7 +34,10 @@ public:
     engine::Button* playButton = nullptr;
     engine::Button* continueButton = nullptr;
 
+    engine::AudioSource* sound = nullptr;
+
     void Update() override;
+    void PlaySound(const std::string& clip);
 
 private:
     float completeShownAt_ = -1;

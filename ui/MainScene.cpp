@@ -155,6 +155,8 @@ std::unique_ptr<MainScene> BuildMainScene(engine::Scene& scene, const MainSceneO
         gm->tutHand->transform()->SetPosition(Vec3{-3000, 0, 0});
         gm->sandLoopSourceObj =
             MakeAudio(scene, "Sand Loop", "dig_loop", false, 0.6f)->GetComponent<engine::AudioSource>();
+        gm->goalSource =
+            MakeAudio(scene, "Goal", "goal", false, 0.8f)->GetComponent<engine::AudioSource>();
         gm->musicSource =
             MakeAudio(scene, "Music", "music_theme", true, 0.35f)->GetComponent<engine::AudioSource>();
         gm->frameMaterial = std::make_shared<engine::Material>("Frame", engine::ShaderKind::Lit);

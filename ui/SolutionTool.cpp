@@ -163,15 +163,17 @@ SolutionTool::Recording SolutionTool::Record(GameSession& s, int level_id,
         ++r.strokesUsed;
         s.RunUntil(done, stroke.wait);
     }
-    if (!s.RunUntil(done, script.timeout)) {
+    const bool home = s.RunUntil(done, script.timeout);
+    r.gameSeconds = engine::Time::time() - t0;
+    if (!home) {
         std::ostringstream why;
         why << gm.ballsLeft << " of " << gm.totalBalls << " balls still out "
             << script.timeout << " s after the last stroke" << BallsOut(gm);
         r.error = why.str();
+        r.solution = gm.levelData->solution;
         return r;
     }
     r.ok = true;
-    r.gameSeconds = engine::Time::time() - t0;
     r.solution = gm.levelData->solution;
     return r;
 }

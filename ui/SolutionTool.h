@@ -32,7 +32,7 @@ class SolutionTool {
 public:
     struct Recording {
         bool ok = false;
-        Solution solution;     // the recorded solution when ok
+        Solution solution;     // the recorded solution; when not ok, what was recorded so far
         int strokesUsed = 0;   // strokes fed before the last ball came home
         float gameSeconds = 0;
         std::string error;     // why not ok
