@@ -59,6 +59,7 @@ GameObject* BuildBall(engine::Scene& s) {
     GameObject* root = Child(s, "Ball", nullptr);
     root->SetTag("ball");
     auto* rb = AddBody(root, engine::Rigidbody2D::BodyType::Dynamic, Tuning::kBallMass);
+    rb->SetAngularDamping(Tuning::kBallAngularDamping);
     rb->SetBullet(true);  // fast balls must not tunnel through boards and doors
     auto* col = root->AddComponent<engine::CircleCollider2D>();
     col->SetRadius(Tuning::kBallRadius);

@@ -19,6 +19,10 @@ inline constexpr float kBallMass = 1.5f;
 // Enough grip to roll instead of slide in channels; a little bounce so impacts read.
 inline constexpr float kBallFriction = 0.5f;
 inline constexpr float kBallBounce = 0.25f;
+// Rolling drag: Box2D circles roll forever, so a ball would rock in the V of a basket for
+// seconds before the motion rule lets it rest. This settles it within a second or two and
+// barely slows a ball running down a channel, which gravity keeps feeding.
+inline constexpr float kBallAngularDamping = 3.0f;
 
 // Iron ball: in a hole of radius 2.4, so it settles by 0.15 at the start; heavy enough that
 // a ball cannot lift it and a bomb only nudges it.

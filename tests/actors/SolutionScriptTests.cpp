@@ -108,17 +108,19 @@ TEST_F(SolutionScriptTest, DotsMarkersAndLineForTheRemainingDrag) {
         std::vector<DragPos> drag;
         int fromIndex;
         std::vector<float> dots;
-        float start;
+        float start, head;
     } cases[] = {
-        {Drag({{0, 0}, {10.5f, 0}}), 1, {2.3f, 4.6f, 6.9f, 9.2f}, 10.5f},
+        {Drag({{0, 0}, {10.5f, 0}}), 1, {2.3f, 4.6f, 6.9f, 9.2f}, 10.5f, 9.2f},
         // The mark of drag point 0 is the first point after the start: Q[0] never has a dot.
-        {Drag({{0, 0}, {10.5f, 0}}), 0, {2.3f, 4.6f, 6.9f, 9.2f}, 0},
-        {Drag({{0, 0}, {5, 0}, {10.5f, 0}}), 2, {6.9f, 9.2f}, 10.5f},
-        // The mark lies on the last dense point, which thinning never looks at: no dots.
-        {Drag({{0, 0}, {10.5f, 0}, {11, 0}}), 2, {}, 11},
+        {Drag({{0, 0}, {10.5f, 0}}), 0, {2.3f, 4.6f, 6.9f, 9.2f}, 0, 9.2f},
+        {Drag({{0, 0}, {5, 0}, {10.5f, 0}}), 2, {6.9f, 9.2f}, 10.5f, 9.2f},
+        // Total 11, spacing 2.5: Q is 0, 2.6, 5.2, 7.8, 10.5. The mark lies on the last dense
+        // point, which thinning never looks at: no dots.
+        {Drag({{0, 0}, {10.5f, 0}, {11, 0}}), 2, {}, 11, 10.5f},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "fromIndex " << c.fromIndex << " of " << c.drag.size());
+        SCOPED_TRACE(testing::Message() << "fromIndex " << c.fromIndex << " of "
+                                        << c.drag.size() << ", start " << c.start);
         arrow->UpdateArrow1(c.drag, c.fromIndex);
         ExpectNear(DotXs(), c.dots);
         EXPECT_EQ(arrow->lastDragIndex, c.fromIndex);
@@ -126,7 +128,7 @@ TEST_F(SolutionScriptTest, DotsMarkersAndLineForTheRemainingDrag) {
         EXPECT_NEAR(arrow->startTRN->position().x, c.start, kEps);
         EXPECT_FLOAT_EQ(arrow->startTRN->position().z, SolutionScript::zPos);
         ASSERT_TRUE(Shown(arrow->endTRN));
-        EXPECT_NEAR(arrow->endTRN->position().x, 9.2f, kEps) << "the head sits on the last thinned point";
+        EXPECT_NEAR(arrow->endTRN->position().x, c.head, kEps) << "on the last thinned point";
         EXPECT_FLOAT_EQ(arrow->endTRN->position().z, SolutionScript::zPos);
         EXPECT_NEAR(arrow->endTRN->eulerAngles().z, 0, kEps) << "pointing along +x";
         EXPECT_TRUE(arrow->line->visible);
@@ -150,7 +152,9 @@ TEST_F(SolutionScriptTest, ArrowHeadTurnsAlongTheLastStretchAndNeedsThreePoints)
     for (const Case& c : cases) {
         arrow->UpdateArrow1(c.drag, 0);
         EXPECT_EQ(Shown(arrow->endTRN), c.head);
-        if (c.head) EXPECT_NEAR(arrow->endTRN->eulerAngles().z, c.angle, 1e-2f);
+        if (c.head) {
+            EXPECT_NEAR(arrow->endTRN->eulerAngles().z, c.angle, 1e-2f);
+        }
         arrow->CleanUp();
     }
 }
