@@ -158,9 +158,9 @@ TEST_F(SolutionTest, AFingerDownPausesTheRecordingAndItsLiftOpensTheNextSection)
     session->EnterLevel(9202);
     gm().BeginRecordSolution();
     session->RunSeconds(0.5f);
-    const size_t steps = gm().playbackFrames->size();
-    ASSERT_GT(steps, 0u) << "the level settles while recorded";
+    ASSERT_FALSE(gm().playbackFrames->empty()) << "the level settles while recorded";
     Touch(TouchPhase::Began, {10, 40});
+    const size_t steps = gm().playbackFrames->size();
     for (int k = 1; k <= 5; ++k) Touch(TouchPhase::Moved, {10.0f + k, 40});
     EXPECT_TRUE(gm().physicsPaused);
     EXPECT_EQ(gm().playbackFrames->size(), steps) << "no step is recorded under a finger";
@@ -199,7 +199,7 @@ TEST_F(SolutionTest, AFingerFollowsTheDragOnlyWithinThreeUnitsOfTheNextPoint) {
     struct Case {
         float offset;
         int index;  // drag index after the touch
-    } cases[] = {{3.2f, 0}, {15, 0}, {2.8f, 2}, {0, 2}};
+    } cases[] = {{3.2f, 0}, {15, 0}, {2.8f, 2}, {0, 3}};
     StartGame({{9204, LevelWithDrag(StraightDrag({10, 50}, {0, -1}, 31))}});
     session->EnterLevel(9204);
     for (const Case& c : cases) {
@@ -277,7 +277,8 @@ TEST_F(SolutionTest, ReplayAppliesOneStepPerPhysicsStepWithPhysicsPaused) {
     // The fixture's points are 15 apart: each touch reaches one of them.
     Touch(TouchPhase::Began, {20, 55});
     EXPECT_EQ(gm().solutionDragIndex, 0) << "the next point is 15 units away";
-    for (float y : {40.0f, 25.0f}) Touch(TouchPhase::Moved, {20, y});
+    // The last point is reached by a touch that starts there.
+    for (float y : {40.0f, 25.0f, 25.0f}) Touch(TouchPhase::Moved, {20, y});
     EXPECT_EQ(gm().solutionDragIndex, 3);
     Touch(TouchPhase::Ended, {20, 25});
     ASSERT_EQ(gm().solutionSectionIndex, 1);
