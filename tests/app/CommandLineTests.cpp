@@ -53,6 +53,19 @@ TEST(CommandLine, TallScreenUsesTheOtherMainMenuLevel) {
     EXPECT_NE(r.log.find("setupLevel:1150"), std::string::npos) << r.log;
 }
 
+TEST(CommandLine, AutoplayCompletesLevelOneThousandAndExitsZero) {
+    const Result r = RunZandor("--headless --level 1000 --autoplay");
+    EXPECT_EQ(r.exitCode, 0) << r.log;
+    EXPECT_NE(r.log.find("level completed"), std::string::npos) << r.log;
+}
+
+TEST(CommandLine, AutoplayOutOfTimeExitsOne) {
+    // A tenth of a second cannot get a ball home.
+    const Result r = RunZandor("--headless --level 1000 --autoplay --seconds 0.1");
+    EXPECT_EQ(r.exitCode, 1) << r.log;
+    EXPECT_EQ(r.log.find("level completed"), std::string::npos) << r.log;
+}
+
 TEST(CommandLine, BadOptionsPrintUsageAndExitTwo) {
     for (const char* args : {"--bogus", "--size big", "--level", "--seconds -2"}) {
         const Result r = RunZandor(args);

@@ -1,0 +1,67 @@
+// A recorded hint replayed headless by the autoplay bot, from entering the level to its
+// completion: the whole game loop (touch handling, fixed physics steps, actors, digging, the
+// replay) without drawing. Reported as game seconds simulated per wall-clock second.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "data/ContentBuilder.h"
+#include "engine/core/Log.h"
+#include "game/AutoplayBot.h"
+#include "game/records/GameGlobals.h"
+#include "ui/GameSession.h"
+
+namespace {
+
+void BM_HeadlessSolve(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    const int levelId = static_cast<int>(state.range(0));
+    std::string pattern = (fs::temp_directory_path() / "zandor-bench-XXXXXX").string();
+    const std::string dir = mkdtemp(pattern.data());
+    std::string error;
+    fs::create_directories(dir + "/package");
+    ContentBuilder::BuildDatabase(std::string(ZANDOR_SOURCE_DIR) + "/content",
+                                  dir + "/package/" + GameGlobals::local_db, &error);
+    if (!getenv("ZANDOR_BENCH_LOG")) engine::Log::SetEnabled(false, false);
+    SessionOptions o;
+    o.packageDir = dir + "/package";
+    o.dataDir = dir + "/data";
+    o.volatilePreferences = true;
+    auto session = GameSession::Create(o, &error);
+    if (!session) {
+        state.SkipWithError(error.c_str());
+        fs::remove_all(dir);
+        return;
+    }
+    double gameSeconds = 0, wallSeconds = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        session->EnterLevel(levelId);
+        AutoplayBot& bot = session->StartAutoplay();
+        int frames = 0;
+        while (!session->levelCompleted() && frames < 60 * 180) {
+            session->Frame();
+            ++frames;
+        }
+        wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        gameSeconds += frames * GameSession::kFrame;
+        session->scene().Destroy(bot.gameObject());  // one bot per solve
+        if (!session->levelCompleted()) {
+            state.SkipWithError("the hint did not complete the level");
+            break;
+        }
+    }
+    state.counters["game_s_per_solve"] = gameSeconds / std::max<double>(1, state.iterations());
+    state.counters["game_s_per_wall_s"] = wallSeconds > 0 ? gameSeconds / wallSeconds : 0;
+    session.reset();
+    engine::Log::SetEnabled(true, true);
+    fs::remove_all(dir);
+}
+// Level 1000 (one drag, one ball) and 1022 (the last level of stage 3).
+BENCHMARK(BM_HeadlessSolve)->Arg(1000)->Arg(1022)->Unit(benchmark::kMillisecond);
+
+}  // namespace
