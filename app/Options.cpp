@@ -28,6 +28,24 @@ const char* UsageLine() {
            "[--screenshot FILE.png] [--dev] [--launcher]";
 }
 
+const char* HelpText() {
+    return "usage: zandor [options]\n"
+           "  --size WxH           window (or headless screen) size in pixels; default 540x960\n"
+           "  --lang CODE          language of the texts (en de fr it es pt ru sv zh ja ko)\n"
+           "  --level ID           start in this level instead of on the title screen\n"
+           "  --headless           no window; with --screenshot, draws offscreen\n"
+           "  --seconds S          stop after S seconds of game time\n"
+           "  --autoplay           play the level's hint; exit 0 when it completes, 1 if not\n"
+           "  --screenshot F.png   write the last frame to a PNG file\n"
+           "  --data-dir DIR       writable folder for the database and settings\n"
+           "  --package-dir DIR    folder holding the shipped LocalDB006.db\n"
+           "  --log FILE           write the log to FILE\n"
+           "  --dev                developer mode\n"
+           "  --launcher           start on the level picker (not in this build yet)\n"
+           "  -h, --help           this text\n"
+           "in the window: F11 or Alt+Enter toggles fullscreen\n";
+}
+
 std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std::string* error) {
     AppOptions o;
     auto fail = [&](const std::string& why) -> std::optional<AppOptions> {
@@ -42,7 +60,9 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             return true;
         };
         std::string v;
-        if (a == "--headless") {
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;

@@ -18,8 +18,11 @@ struct AppOptions {
     std::string screenshot;
     bool dev = false;
     bool launcher = false;
+    bool help = false;  // --help / -h: print the usage and the options, then exit 0
 };
 
 // Parses argv[1..]; on an unknown or malformed option returns nullopt and sets `error`.
 std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std::string* error);
 const char* UsageLine();
+// The usage line followed by one line per option.
+const char* HelpText();

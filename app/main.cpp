@@ -13,5 +13,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zandor: %s\n%s\n", error.c_str(), UsageLine());
         return 2;
     }
+    if (options->help) {
+        std::fputs(HelpText(), stdout);
+        return 0;
+    }
     return Run(*options);
 }

@@ -66,6 +66,22 @@ TEST(CommandLine, AutoplayOutOfTimeExitsOne) {
     EXPECT_EQ(r.log.find("level completed"), std::string::npos) << r.log;
 }
 
+TEST(CommandLine, HelpListsTheOptionsAndExitsZero) {
+    for (const char* args : {"--help", "-h"}) {
+        // The help goes to standard output, which RunZandor drops: capture it here.
+        const std::string cmd = std::string(ZANDOR_BINARY_DIR) + "/zandor " + args + " 2>&1";
+        FILE* pipe = popen(cmd.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string out;
+        char buf[512];
+        while (size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
+        const int status = pclose(pipe);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << args;
+        for (const char* option : {"--autoplay", "--screenshot", "--level", "--size"})
+            EXPECT_NE(out.find(option), std::string::npos) << args << " " << option;
+    }
+}
+
 TEST(CommandLine, BadOptionsPrintUsageAndExitTwo) {
     for (const char* args : {"--bogus", "--size big", "--level", "--seconds -2"}) {
         const Result r = RunZandor(args);
