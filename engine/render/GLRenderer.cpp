@@ -12,6 +12,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <typeinfo>
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -27,9 +28,6 @@ namespace {
 using gl::Program;
 using gl::Uniform;
 
-const std::string kColor = "_Color";
-const std::string kEmission = "_EmissionColor";
-const std::string kMainTex = "_MainTex";
 const std::string kTopColor = "_TopColor";
 const std::string kBottomColor = "_BottomColor";
 // z of the far edge of the sand's side wall, where it is darkest.
@@ -81,6 +79,34 @@ float Det3(const Mat4& m) {
     return m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
            m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
            m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
+}
+
+// Translation * rotation * scale of a transform; without a turn (most objects) no sines.
+Mat4 LocalMatrix(const Transform& t) {
+    const Vec3 e = t.localEulerAngles();
+    if (e.x != 0 || e.y != 0 || e.z != 0)
+        return Mat4::TRS(t.localPosition(), e, t.localScale());
+    const Vec3 p = t.localPosition(), s = t.localScale();
+    Mat4 m;
+    m.at(0, 0) = s.x;
+    m.at(1, 1) = s.y;
+    m.at(2, 2) = s.z;
+    m.at(0, 3) = p.x;
+    m.at(1, 3) = p.y;
+    m.at(2, 3) = p.z;
+    return m;
+}
+
+// a * b for transforms whose bottom rows are (0, 0, 0, 1), as every object's is.
+Mat4 AffineProduct(const Mat4& a, const Mat4& b) {
+    Mat4 r;
+    for (int row = 0; row < 3; ++row) {
+        for (int c = 0; c < 4; ++c)
+            r.at(row, c) = a.at(row, 0) * b.at(0, c) + a.at(row, 1) * b.at(1, c) +
+                           a.at(row, 2) * b.at(2, c);
+        r.at(row, 3) += a.at(row, 3);
+    }
+    return r;
 }
 
 // Back faces are culled for single-sided meshes whose triangles all wind one way around their
@@ -178,7 +204,10 @@ private:
     void Resolve();
     Camera* FindCamera(Scene& scene) const;
     void Collect(Scene& scene);
-    void Visit(GameObject* obj, const Mat4& parent);
+    enum class ComponentKind { Mesh, Line, Light, Other };
+    // What a component is to the renderer, looked up by its dynamic type.
+    ComponentKind KindOf(const Component& c);
+    void Visit(GameObject* obj, const Mat4& parent, bool parentIsIdentity);
     void AddMesh(const MeshRenderer& r, const Mat4& world, const Transform& t);
     void SetupFrame();
     void DrawBackground();
@@ -200,6 +229,7 @@ private:
     gl::StaticBatcher batcher_;
     std::vector<DrawItem> opaque_, transparent_;
     std::vector<const LineRenderer*> lines_;
+    std::vector<std::pair<const std::type_info*, ComponentKind>> kinds_;
     MaterialPtr gradient_;
     MaterialPtr defaultMaterial_;
     Camera* camera_ = nullptr;
@@ -367,35 +397,54 @@ void GLRenderer::Collect(Scene& scene) {
     hiddenLayer_ = scene.physics().NameToLayer("hidden");
     drawMask_ = camera_ ? camera_->cullingMask : 0xffffffffu;
     batcher_.BeginFrame();
-    for (GameObject* root : scene.Roots()) Visit(root, Mat4{});
+    for (GameObject* root : scene.Roots()) Visit(root, Mat4{}, true);
     batcher_.EndFrame();
 }
 
-void GLRenderer::Visit(GameObject* obj, const Mat4& parent) {
+GLRenderer::ComponentKind GLRenderer::KindOf(const Component& c) {
+    const std::type_info& type = typeid(c);
+    for (const auto& [known, kind] : kinds_)
+        if (*known == type) return kind;
+    const ComponentKind kind = dynamic_cast<const MeshRenderer*>(&c)   ? ComponentKind::Mesh
+                               : dynamic_cast<const LineRenderer*>(&c) ? ComponentKind::Line
+                               : dynamic_cast<const Light*>(&c)        ? ComponentKind::Light
+                                                                       : ComponentKind::Other;
+    kinds_.emplace_back(&type, kind);
+    return kind;
+}
+
+void GLRenderer::Visit(GameObject* obj, const Mat4& parent, bool parentIsIdentity) {
     if (!obj->activeSelf() || obj->destroyed()) return;
     const Transform& t = *obj->transform();
-    const Mat4 world =
-        parent * Mat4::TRS(t.localPosition(), t.localEulerAngles(), t.localScale());
+    const Mat4 local = LocalMatrix(t);
+    const Mat4 world = parentIsIdentity ? local : AffineProduct(parent, local);
     const int layer = obj->layer();
     const bool drawn = layer != hiddenLayer_ && layer >= 0 && layer < 32 &&
                        (drawMask_ >> layer & 1u) != 0;
     for (const auto& c : obj->components()) {
         Component* comp = c.get();
         if (!comp->enabled()) continue;
-        if (auto* r = dynamic_cast<MeshRenderer*>(comp)) {
-            if (drawn) AddMesh(*r, world, t);
-        } else if (auto* l = dynamic_cast<LineRenderer*>(comp)) {
-            if (drawn && l->visible) lines_.push_back(l);
-        } else if (!light_) {
-            if (auto* li = dynamic_cast<Light*>(comp)) light_ = li;
+        switch (KindOf(*comp)) {
+            case ComponentKind::Mesh:
+                if (drawn) AddMesh(*static_cast<MeshRenderer*>(comp), world, t);
+                break;
+            case ComponentKind::Line:
+                if (auto* l = static_cast<LineRenderer*>(comp); drawn && l->visible)
+                    lines_.push_back(l);
+                break;
+            case ComponentKind::Light:
+                if (!light_) light_ = static_cast<Light*>(comp);
+                break;
+            case ComponentKind::Other: break;
         }
     }
-    for (Transform* ch : t.children()) Visit(ch->gameObject(), world);
+    for (Transform* ch : t.children()) Visit(ch->gameObject(), world, false);
 }
 
 void GLRenderer::AddMesh(const MeshRenderer& r, const Mat4& world, const Transform& t) {
     if (!r.mesh) return;
-    MaterialPtr m = r.material() ? r.material() : defaultMaterial_;
+    const MaterialPtr& m =
+        !r.materials.empty() && r.materials[0] ? r.materials[0] : defaultMaterial_;
     if (m->shader() == ShaderKind::Gradient) {
         if (!gradient_) gradient_ = m;
         return;
@@ -510,13 +559,13 @@ void GLRenderer::BindTexture(GLuint name) {
 }
 
 void GLRenderer::ApplyMaterial(gl::ShaderProgram& p, const Material& m) {
-    const Color c = m.GetColor(kColor);
-    const Color e = m.GetColor(kEmission, Color{0, 0, 0, 0});
+    const Color c = m.color();
+    const Color e = m.emission();
     glUniform4f(p.loc(Uniform::Color), c.r, c.g, c.b, c.a);
     glUniform3f(p.loc(Uniform::Emission), e.r, e.g, e.b);
     const Vec2 s = m.textureScale(), o = m.textureOffset();
     glUniform4f(p.loc(Uniform::ST), s.x, s.y, o.x, o.y);
-    BindTexture(textures_.Get(m.GetTexture(kMainTex)));
+    BindTexture(textures_.Get(m.mainTexture()));
 }
 
 void GLRenderer::SetBlend(bool on, bool additive) {

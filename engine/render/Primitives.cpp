@@ -95,11 +95,13 @@ MeshPtr Primitives::Sphere(float radius, int segments, int rings) {
         }
     }
     const int row = segments + 1;
+    // The first and last rings meet at a pole: one triangle per quad there, the other would
+    // have no area.
     for (int r = 0; r < rings; ++r)
         for (int s = 0; s < segments; ++s) {
             const int a = r * row + s, b = a + row;
-            AddTriangle(*m, a, a + 1, b);
-            AddTriangle(*m, a + 1, b + 1, b);
+            if (r > 0) AddTriangle(*m, a, a + 1, b);
+            if (r + 1 < rings) AddTriangle(*m, a + 1, b + 1, b);
         }
     return Finish(m);
 }
@@ -190,7 +192,7 @@ MeshPtr Primitives::Parts(const std::vector<std::vector<Vec2>>& convexParts, flo
 }
 
 MeshPtr Primitives::Bomb(float radius) {
-    auto body = Sphere(radius, 28, 18);
+    auto body = Sphere(radius, 20, 14);
     auto fuse = Cylinder(radius * 0.18f, radius * 0.35f, 12, true);
     for (Vec3& v : fuse->vertices) v.y += radius * 1.05f;
     auto m = Merge({body, fuse});

@@ -11,8 +11,9 @@ namespace engine {
 
 class Primitives {
   public:
-    // UV sphere; segments around z, rings from pole to pole (both at least 3).
-    static MeshPtr Sphere(float radius, int segments = 24, int rings = 16);
+    // UV sphere; segments around y, rings from pole to pole (both at least 3). The defaults
+    // give a 24-sided outline seen from the front, smooth at the size balls are on screen.
+    static MeshPtr Sphere(float radius, int segments = 18, int rings = 12);
     // Axis-aligned box of `size`, centred on `center`.
     static MeshPtr Box(Vec3 size, Vec3 center = {});
     // Closed cylinder of `radius` and `length`, centred; along z (a disc facing the camera)

@@ -57,6 +57,17 @@ void Mesh::RecalculateBounds() {
     MarkChanged();
 }
 
+void Material::SetColor(const std::string& prop, Color c) {
+    colors_[prop] = c;
+    if (prop == "_Color") color_ = c;
+    if (prop == "_EmissionColor") emission_ = c;
+}
+
+void Material::SetTexture(const std::string& prop, TexturePtr t) {
+    if (prop == "_MainTex") mainTexture_ = t;
+    textures_[prop] = std::move(t);
+}
+
 Color Material::GetColor(const std::string& prop, Color fallback) const {
     auto it = colors_.find(prop);
     return it == colors_.end() ? fallback : it->second;

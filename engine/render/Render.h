@@ -91,13 +91,18 @@ public:
     ShaderKind shader() const { return shader_; }
     void SetShader(ShaderKind s) { shader_ = s; }
 
-    void SetColor(const std::string& prop, Color c) { colors_[prop] = c; }
+    void SetColor(const std::string& prop, Color c);
     Color GetColor(const std::string& prop, Color fallback = Color{1, 1, 1, 1}) const;
     bool HasColor(const std::string& prop) const { return colors_.count(prop) > 0; }
     void SetFloat(const std::string& prop, float v) { floats_[prop] = v; }
     float GetFloat(const std::string& prop, float fallback = 0) const;
-    void SetTexture(const std::string& prop, TexturePtr t) { textures_[prop] = std::move(t); }
+    void SetTexture(const std::string& prop, TexturePtr t);
     TexturePtr GetTexture(const std::string& prop) const;
+    // The properties every draw reads, without a lookup by name: "_Color" (white when unset),
+    // "_EmissionColor" (transparent black when unset) and "_MainTex" (null when unset).
+    Color color() const { return color_; }
+    Color emission() const { return emission_; }
+    const TexturePtr& mainTexture() const { return mainTexture_; }
     // Tiling and offset of "_MainTex".
     void SetTextureScale(Vec2 s) { tiling_ = s; }
     void SetTextureOffset(Vec2 o) { offset_ = o; }
@@ -114,6 +119,9 @@ private:
     std::map<std::string, Color> colors_;
     std::map<std::string, float> floats_;
     std::map<std::string, TexturePtr> textures_;
+    Color color_{1, 1, 1, 1};
+    Color emission_{0, 0, 0, 0};
+    TexturePtr mainTexture_;
     Vec2 tiling_{1, 1};
     Vec2 offset_{0, 0};
 };

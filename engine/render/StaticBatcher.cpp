@@ -8,10 +8,6 @@
 namespace engine::gl {
 namespace {
 
-const std::string kColor = "_Color";
-const std::string kEmission = "_EmissionColor";
-const std::string kMainTex = "_MainTex";
-
 bool IsIdentity(const Mat4& m) { return m.m == Mat4{}.m; }
 
 // A side wall laid out as sand pieces build it: near ring 0..n-1, far ring n..2n-1, and for
@@ -44,10 +40,10 @@ std::array<uint32_t, 4> KeyOfEdge(const GpuVertex& a, const GpuVertex& b) {
 BatchKey KeyOf(const Material& m) {
     BatchKey k;
     k.shader = m.shader();
-    const TexturePtr tex = m.GetTexture(kMainTex);
+    const TexturePtr& tex = m.mainTexture();
     k.texture = tex ? tex->id() : 0;
-    k.color = m.GetColor(kColor);
-    k.emission = m.GetColor(kEmission, Color{0, 0, 0, 0});
+    k.color = m.color();
+    k.emission = m.emission();
     k.tiling = m.textureScale();
     k.offset = m.textureOffset();
     k.transparent = m.transparent;
@@ -61,15 +57,16 @@ void StaticBatcher::BeginFrame() {
     for (Slot& s : slots_) {
         s.members.clear();
         s.worlds.clear();
-        s.meshes.clear();
     }
 }
 
 void StaticBatcher::Add(const MeshRenderer& r, const MaterialPtr& m, const Mat4& world,
                         unsigned transformVersion) {
     const BatchKey key = KeyOf(*m);
-    size_t i = 0;
+    // Pieces come in runs of one look (faces, then their walls): try the last batch first.
+    size_t i = lastBatch_ < batches_.size() && batches_[lastBatch_].key == key ? lastBatch_ : 0;
     while (i < batches_.size() && !(batches_[i].key == key)) ++i;
+    lastBatch_ = i;
     if (i == batches_.size()) {
         batches_.push_back(Batch{key, m, GpuBuffer{}, false});
         slots_.emplace_back();
@@ -80,7 +77,6 @@ void StaticBatcher::Add(const MeshRenderer& r, const MaterialPtr& m, const Mat4&
     Slot& s = slots_[i];
     s.members.push_back(Member{&r, r.mesh->id(), r.mesh->version(), transformVersion});
     s.worlds.push_back(world);
-    s.meshes.push_back(r.mesh);
 }
 
 void StaticBatcher::EndFrame() {
@@ -100,16 +96,17 @@ void StaticBatcher::Rebuild(size_t index) {
     scratchV_.clear();
     scratchI_.clear();
     const bool walls = batches_[index].key.shader == ShaderKind::SandWall;
-    std::vector<size_t> starts(s.meshes.size());
-    for (size_t k = 0; k < s.meshes.size(); ++k) {
+    std::vector<size_t> starts(s.members.size());
+    for (size_t k = 0; k < s.members.size(); ++k) {
         starts[k] = scratchV_.size();
-        AppendVertices(*s.meshes[k], IsIdentity(s.worlds[k]) ? nullptr : &s.worlds[k], scratchV_);
+        AppendVertices(*s.members[k].renderer->mesh,
+                       IsIdentity(s.worlds[k]) ? nullptr : &s.worlds[k], scratchV_);
     }
     std::vector<EdgeKey> edges;
     if (walls) CollectWallEdges(s, starts, edges);
     bool outward = walls;
-    for (size_t k = 0; k < s.meshes.size(); ++k) {
-        const Mesh& mesh = *s.meshes[k];
+    for (size_t k = 0; k < s.members.size(); ++k) {
+        const Mesh& mesh = *s.members[k].renderer->mesh;
         const uint32_t base = static_cast<uint32_t>(starts[k]);
         // A piece with broken indices appends nothing: it is left out, not the whole sand.
         if (walls && IsWallLayout(mesh)) {
@@ -127,8 +124,8 @@ void StaticBatcher::Rebuild(size_t index) {
 
 void StaticBatcher::CollectWallEdges(const Slot& s, const std::vector<size_t>& starts,
                                      std::vector<EdgeKey>& edges) const {
-    for (size_t k = 0; k < s.meshes.size(); ++k) {
-        const Mesh& mesh = *s.meshes[k];
+    for (size_t k = 0; k < s.members.size(); ++k) {
+        const Mesh& mesh = *s.members[k].renderer->mesh;
         if (!IsWallLayout(mesh)) continue;
         const size_t n = mesh.vertices.size() / 2;
         for (size_t i = 0; i < n; ++i)

@@ -59,10 +59,10 @@ private:
         unsigned transformVersion;
         bool operator==(const Member&) const = default;
     };
+    // A frame's members; their renderers (and so their meshes) are alive until EndFrame.
     struct Slot {
         std::vector<Member> members, built;
         std::vector<Mat4> worlds;
-        std::vector<MeshPtr> meshes;
     };
     using EdgeKey = std::array<uint32_t, 4>;
     void Rebuild(size_t index);
@@ -75,6 +75,7 @@ private:
     std::vector<GpuVertex> scratchV_;
     std::vector<uint32_t> scratchI_;
     int rebuilds_ = 0;
+    size_t lastBatch_ = 0;
 };
 
 }  // namespace engine::gl

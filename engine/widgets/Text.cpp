@@ -83,10 +83,22 @@ const FontChoice& Text::Font() {
 int Text::PixelSize(const Rect& rect, float canvasScale) {
     int px = std::max(1, static_cast<int>(std::lround(fontSize * canvasScale)));
     if (!bestFit || wrap) return px;
-    TTF_Font* f = FontLibrary::Get(Font(), px);
-    int w = 0, h = 0;
+    const FontChoice& fc = Font();
+    // Measured once per string, font and size: shaping the string again every frame costs
+    // more than drawing it.
+    if (fitWidth_ < 0 || fitPx_ != px || fitText_ != text || fitFont_ != fc.path ||
+        fitFace_ != fc.face) {
+        TTF_Font* f = FontLibrary::Get(fc, px);
+        int w = 0, h = 0;
+        fitWidth_ = f && TTF_SizeUTF8(f, text.c_str(), &w, &h) == 0 ? w : 0;
+        fitText_ = text;
+        fitFont_ = fc.path;
+        fitFace_ = fc.face;
+        fitPx_ = px;
+    }
+    const int w = fitWidth_;
     const float room = rect.width * canvasScale;
-    if (f && TTF_SizeUTF8(f, text.c_str(), &w, &h) == 0 && w > room && w > 0) {
+    if (w > room && w > 0) {
         const int least = std::max(1, static_cast<int>(std::lround(minSize * canvasScale)));
         px = std::max(least, static_cast<int>(std::floor(px * room / w)));
     }

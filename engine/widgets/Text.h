@@ -54,6 +54,9 @@ private:
     std::string chosenFor_, chosenFont_;
     FontChoice chosen_;
     bool hasChoice_ = false;
+    // The one-line width of fitText_ in fitFont_ at fitPx_ (bestFit); negative: not measured.
+    std::string fitText_, fitFont_;
+    int fitFace_ = 0, fitPx_ = 0, fitWidth_ = -1;
 };
 
 }  // namespace engine

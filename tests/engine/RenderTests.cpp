@@ -407,6 +407,47 @@ TEST_F(GLRenderTest, InterfaceIsDrawnOnTopOfTheFrame) {
     EXPECT_EQ(renderer_->drawCallsLastFrame(), withUI - 1);
 }
 
+TEST(MaterialTest, DrawPropertiesFollowTheirNamedProperties) {
+    Material m("m", ShaderKind::Lit);
+    EXPECT_TRUE(ColorsNear(m.color(), Color{1, 1, 1, 1}, 0));
+    EXPECT_TRUE(ColorsNear(m.emission(), Color{0, 0, 0, 0}, 0));
+    EXPECT_EQ(m.mainTexture(), nullptr);
+    const TexturePtr sand = SandTexture();
+    m.SetColor("_Color", Color{0.2f, 0.3f, 0.4f, 0.5f});
+    m.SetColor("_EmissionColor", Color{0.6f, 0.7f, 0.8f, 1});
+    m.SetColor("_TopColor", Color{0, 0, 1, 1});  // other names leave them alone
+    m.SetTexture("_MainTex", sand);
+    m.SetTexture("_Other", nullptr);
+    EXPECT_TRUE(ColorsNear(m.color(), m.GetColor("_Color"), 0));
+    EXPECT_TRUE(ColorsNear(m.color(), Color{0.2f, 0.3f, 0.4f, 0.5f}, 0));
+    EXPECT_TRUE(ColorsNear(m.emission(), Color{0.6f, 0.7f, 0.8f, 1}, 0));
+    EXPECT_EQ(m.mainTexture(), sand);
+    const MaterialPtr copy = m.Clone();
+    m.SetColor("_Color", Color{1, 0, 0, 1});
+    m.SetTexture("_MainTex", nullptr);
+    EXPECT_TRUE(ColorsNear(copy->color(), Color{0.2f, 0.3f, 0.4f, 0.5f}, 0));
+    EXPECT_EQ(copy->mainTexture(), sand);
+    EXPECT_TRUE(ColorsNear(m.color(), Color{1, 0, 0, 1}, 0));
+    EXPECT_EQ(m.mainTexture(), nullptr);
+}
+
+TEST(PrimitivesTest, SpheresHaveNoCollapsedTrianglesAndARoundOutline) {
+    struct Case {
+        int segments, rings;
+    };
+    for (const Case c : {Case{18, 12}, Case{3, 3}, Case{24, 16}}) {
+        const MeshPtr s = Primitives::Sphere(2.0f, c.segments, c.rings);
+        // Two triangles per quad, one per quad in the rings that touch a pole.
+        EXPECT_EQ(s->triangles.size(), static_cast<size_t>(3 * c.segments * (2 * c.rings - 2)));
+        for (size_t i = 0; i + 2 < s->triangles.size(); i += 3) {
+            const Vec3 a = s->vertices[s->triangles[i]], b = s->vertices[s->triangles[i + 1]],
+                       d = s->vertices[s->triangles[i + 2]];
+            EXPECT_GT(Cross(b - a, d - a).Length(), 1e-6f) << "triangle " << i / 3;
+        }
+        for (const Vec3& v : s->vertices) EXPECT_NEAR(v.Length(), 2.0f, 1e-4f);
+    }
+}
+
 TEST(ScreenshotTest, BadImagesAndPathsFailWithALogLine) {
     LogCapture log;
     const std::vector<unsigned char> px(4 * 4 * 4, 255);

@@ -443,6 +443,22 @@ TEST_F(WidgetTest, BestFitShrinksTextToTheWidth) {
     const float width = list.vertices()[1].pos.x - list.vertices()[0].pos.x;
     EXPECT_LE(width, 201);
     EXPECT_GT(width, 150);
+
+    // The width is measured once per string: a shorter one fits at full size again, a longer
+    // one shrinks further, and putting back the first gives the first width.
+    auto widthOf = [&](const std::string& s) {
+        text->text = s;
+        UIDrawList l;
+        canvas->Populate(l);
+        return l.vertices().empty() ? 0.0f : l.vertices()[1].pos.x - l.vertices()[0].pos.x;
+    };
+    const float shortWidth = widthOf("Go");
+    EXPECT_GT(shortWidth, 0);
+    EXPECT_LT(shortWidth, 150);
+    EXPECT_LE(widthOf("An even longer title than before"), 201);
+    EXPECT_NEAR(widthOf("A rather long title"), width, 0.5f);
+    text->fontSize = 10;  // small enough to fit unshrunk: a new size is measured anew
+    EXPECT_LT(widthOf("A rather long title"), width * 0.7f);
 }
 
 }  // namespace
