@@ -46,6 +46,11 @@ void BM_SetupLevelFull(benchmark::State& state) {
     GameManager& gm = session->gm();
     const LevelData level = FullLevel();
     int pieces = 0;
+    // The session starts on the title screen's level; the game always clears a level before
+    // building the next, so clear it here too.
+    gm.CleanupLevel();
+    session->scene().FlushDestroyed();
+    session->scene().physics().FlushPairs();
     for (auto _ : state) {
         gm.SetupLevel(1000, level, 0);
         state.PauseTiming();

@@ -24,10 +24,13 @@ constexpr float kCornerRadius = 1.25f;
 constexpr float kCornerInset = 1.225f;
 constexpr float kDegPerRad = 57.29578f;
 
-GameObject* Create(const std::string& name, Vec3 pos, Vec3 euler, engine::GameObject* parent) {
+// Instantiates the template `name` and puts it under `parent` keeping its world pose;
+// `setup` (may be empty) runs before the object's components wake.
+GameObject* Create(const std::string& name, Vec3 pos, Vec3 euler, engine::GameObject* parent,
+                   const std::function<void(GameObject*)>& setup = nullptr) {
     const Prefab* p = PrefabManager::instance->getPrefab(name);
     if (!p) return nullptr;
-    GameObject* obj = Instantiate(*p, pos, euler);
+    GameObject* obj = InstantiateWith(*p, setup, pos, euler);
     if (obj && parent) obj->transform()->SetParent(parent->transform(), true);
     return obj;
 }
@@ -98,12 +101,14 @@ void GameManager::BuildSand(const LevelData& level, float aspect) {
     const int mult = GameGlobals::soilMultiple;
     const int columns = GameGlobals::soilColumns * mult;
     const int rows = GameGlobals::soilRows * mult;
+    // Each piece wakes as its own square with the theme's sand texture.
     auto makePiece = [&](int vx, int vy) {
-        GameObject* obj = Create("Poly", Vec3{}, Vec3{}, soilParentObj);
+        GameObject* obj = Create("Poly", Vec3{}, Vec3{}, soilParentObj, [&](GameObject* o) {
+            if (auto* piece = o->GetComponent<Zandor::Poly>())
+                piece->StartAt(vx, vy, theme.texture);
+        });
         if (!obj) return;
         obj->SetName("Poly");
-        if (auto* piece = obj->GetComponent<Zandor::Poly>())
-            piece->CreateMeshAt(vx, vy, theme.texture);
         levelObjects.push_back(obj);
     };
     for (int vx = 0; vx < columns; ++vx) {

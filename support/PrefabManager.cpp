@@ -31,6 +31,13 @@ const Prefab* TemplateRegistry::Find(const std::string& name) {
 
 engine::GameObject* Instantiate(const Prefab& prefab, engine::Vec3 position, engine::Vec3 eulerDeg,
                                 engine::Transform* parent) {
+    return InstantiateWith(prefab, nullptr, position, eulerDeg, parent);
+}
+
+engine::GameObject* InstantiateWith(const Prefab& prefab,
+                                    const std::function<void(engine::GameObject*)>& setup,
+                                    engine::Vec3 position, engine::Vec3 eulerDeg,
+                                    engine::Transform* parent) {
     engine::Scene* scene = engine::Scene::current();
     engine::GameObject* obj = scene->Build([&](engine::Scene& s) {
         engine::GameObject* o = prefab.build(s);
@@ -38,6 +45,7 @@ engine::GameObject* Instantiate(const Prefab& prefab, engine::Vec3 position, eng
             if (parent) o->transform()->SetParent(parent, false);
             o->transform()->SetPosition(position);
             o->transform()->SetEulerAngles(eulerDeg);
+            if (setup) setup(o);
         }
         return o;
     });

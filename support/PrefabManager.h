@@ -25,6 +25,12 @@ public:
 // Builds `prefab` in the current scene at a world position and rotation (degrees).
 engine::GameObject* Instantiate(const Prefab& prefab, engine::Vec3 position = {},
                                 engine::Vec3 eulerDeg = {}, engine::Transform* parent = nullptr);
+// The same, with `setup` run on the built object (when there is one) before any of its
+// components wakes: fields set there are what Awake sees.
+engine::GameObject* InstantiateWith(const Prefab& prefab,
+                                    const std::function<void(engine::GameObject*)>& setup,
+                                    engine::Vec3 position = {}, engine::Vec3 eulerDeg = {},
+                                    engine::Transform* parent = nullptr);
 
 class PrefabManager {
 public:

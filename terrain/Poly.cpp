@@ -37,24 +37,31 @@ bool SolidTriangle(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b,
     return twice / longest >= kMinTriangleHeight;
 }
 
-}  // namespace
-
-void Poly::Awake() {
-    mesh = std::make_shared<engine::Mesh>("Mesh");
-    if (auto* r = gameObject()->GetComponent<MeshRenderer>()) r->mesh = mesh;
-    bevelMesh = std::make_shared<engine::Mesh>("Bevel");
-    if (bevelObject)
-        if (auto* r = bevelObject->GetComponent<MeshRenderer>()) r->mesh = bevelMesh;
-    collider_ = gameObject()->GetComponent<engine::PolygonCollider2D>();
-    engine::TexturePtr texture;
-    if (TerrainService::instance) texture = TerrainService::instance->host().sandTexture();
-    CreateMeshAt(px, py, texture);
+// Outline points in world units.
+std::vector<Vec2> WorldPoints(const ClipperLib::Path& path) {
+    std::vector<Vec2> points;
+    points.reserve(path.size());
+    for (const auto& p : path)
+        points.push_back(Vec2{static_cast<float>(p.X) * 0.01f, static_cast<float>(p.Y) * 0.01f});
+    return points;
 }
 
-void Poly::CreateMeshAt(int vx, int vy, engine::TexturePtr texture) {
-    px = vx;
-    py = vy;
-    if (mesh) mesh->SetName("Mesh");
+// The texture tile of a first build of `points`: the larger side of their box grown to hold
+// the origin, so the texture stays put in world space.
+float TileSize(const std::vector<Vec2>& points) {
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    for (Vec2 p : points) {
+        minX = std::min(minX, p.x);
+        minY = std::min(minY, p.y);
+        maxX = std::max(maxX, p.x);
+        maxY = std::max(maxY, p.y);
+    }
+    return std::max(maxX - minX, maxY - minY);
+}
+
+}  // namespace
+
+ClipperLib::Path Poly::CellOutline(int vx, int vy) {
     const float w = GameGlobals::fieldWidth / GameGlobals::soilColumns / GameGlobals::soilMultiple;
     const float h = GameGlobals::fieldHeight / GameGlobals::soilRows / GameGlobals::soilMultiple;
     const float x0 = w * static_cast<float>(vx * scale);
@@ -64,7 +71,53 @@ void Poly::CreateMeshAt(int vx, int vy, engine::TexturePtr texture) {
     using ClipperLib::cInt;
     const cInt ix0 = static_cast<cInt>(x0), iy0 = static_cast<cInt>(y0);
     const cInt ix1 = static_cast<cInt>(x1), iy1 = static_cast<cInt>(y1);
-    CreateMesh(ClipperLib::Path{{ix0, iy0}, {ix1, iy0}, {ix1, iy1}, {ix0, iy1}});
+    return ClipperLib::Path{{ix0, iy0}, {ix1, iy0}, {ix1, iy1}, {ix0, iy1}};
+}
+
+float Poly::CellTileSize() {
+    static const float tile = TileSize(WorldPoints(CellOutline(0, 0)));
+    return tile;
+}
+
+void Poly::StartAt(int vx, int vy, engine::TexturePtr texture) {
+    px = vx;
+    py = vy;
+    size = CellTileSize();
+    startTexture_ = std::move(texture);
+}
+
+void Poly::StartAs(const ClipperLib::Path& outline) {
+    size = CellTileSize();
+    path = outline;
+}
+
+void Poly::Awake() {
+    mesh = std::make_shared<engine::Mesh>("Mesh");
+    if (auto* r = gameObject()->GetComponent<MeshRenderer>()) r->mesh = mesh;
+    bevelMesh = std::make_shared<engine::Mesh>("Bevel");
+    if (bevelObject)
+        if (auto* r = bevelObject->GetComponent<MeshRenderer>()) r->mesh = bevelMesh;
+    collider_ = gameObject()->GetComponent<engine::PolygonCollider2D>();
+    engine::TexturePtr texture;
+    if (startTexture_)
+        texture = std::move(*startTexture_);
+    else if (TerrainService::instance)
+        texture = TerrainService::instance->host().sandTexture();
+    startTexture_.reset();
+    if (path.empty()) {
+        CreateMeshAt(px, py, texture);
+        return;
+    }
+    CreateMesh(path);
+    SetTextureOn(gameObject(), texture);
+    SetTextureOn(bevelObject, texture);
+}
+
+void Poly::CreateMeshAt(int vx, int vy, engine::TexturePtr texture) {
+    px = vx;
+    py = vy;
+    if (mesh) mesh->SetName("Mesh");
+    CreateMesh(CellOutline(vx, vy));
     SetTextureOn(gameObject(), texture);
     SetTextureOn(bevelObject, texture);
 }
@@ -83,10 +136,7 @@ bool Poly::UpdateMesh(const ClipperLib::Path& pathIn) {
 
 bool Poly::CreateMesh(const ClipperLib::Path& pathIn) {
     path = pathIn;
-    std::vector<Vec2> points;
-    points.reserve(path.size());
-    for (const auto& p : path)
-        points.push_back(Vec2{static_cast<float>(p.X) * 0.01f, static_cast<float>(p.Y) * 0.01f});
+    std::vector<Vec2> points = WorldPoints(path);
     Triangulator triangulator(points);
     const std::vector<int> tris = triangulator.Triangulate();
     area = triangulator.area;
@@ -107,17 +157,7 @@ void Poly::BuildCollider(std::vector<Vec2> points, const std::vector<int>& tris)
 
 void Poly::BuildFace(const std::vector<Vec2>& points, const std::vector<int>& tris) {
     if (!mesh) return;
-    if (size == 0) {
-        // The tile box always holds the origin, so the texture stays put in world space.
-        float minX = 0, minY = 0, maxX = 0, maxY = 0;
-        for (Vec2 p : points) {
-            minX = std::min(minX, p.x);
-            minY = std::min(minY, p.y);
-            maxX = std::max(maxX, p.x);
-            maxY = std::max(maxY, p.y);
-        }
-        size = std::max(maxX - minX, maxY - minY);
-    }
+    if (size == 0) size = TileSize(points);
     mesh->vertices.clear();
     mesh->uv.clear();
     mesh->vertices.reserve(points.size());

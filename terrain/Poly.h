@@ -3,6 +3,7 @@
 // mesh, a side-wall mesh and a solid polygon collider. The piece's object stays at the world
 // origin unrotated and unscaled, so all of it is in world coordinates.
 #include <cstdint>
+#include <optional>
 #include <polyclipping/clipper.hpp>
 #include <vector>
 
@@ -28,9 +29,21 @@ class Poly : public engine::Behaviour {
     engine::GameObject* bevelObject = nullptr;  // child showing bevelMesh; set by the template
     float size = 0;  // texture tile size, world units; fixed by the first build
 
-    // Creates both meshes, attaches them, and builds the square of (px, py) with the terrain
-    // service's sand texture.
+    // Creates both meshes, attaches them, and builds the piece with the terrain service's
+    // sand texture: `path` when one was given before Awake (StartAs), else the square of
+    // (px, py).
     void Awake() override;
+
+    // Before Awake only (from a template or Instantiate's setup): the first build makes the
+    // square of grid cell (vx, vy) with `texture`, or `outline` (path units), straight away.
+    // The tile is that of a grid square, as for a piece first built at (0, 0) and then
+    // reshaped, which is what this saves.
+    void StartAt(int vx, int vy, engine::TexturePtr texture);
+    void StartAs(const ClipperLib::Path& outline);
+    // The outline of grid cell (vx, vy), path units.
+    static ClipperLib::Path CellOutline(int vx, int vy);
+    // The tile of a first build as the square of cell (0, 0).
+    static float CellTileSize();
 
     // Makes the piece the square of grid cell (vx, vy) and sets `texture` as "_MainTex" on
     // every renderer of the piece and of bevelObject.
@@ -56,6 +69,7 @@ class Poly : public engine::Behaviour {
 
     engine::PolygonCollider2D* collider_ = nullptr;
     std::vector<int> colliderTriangles_;
+    std::optional<engine::TexturePtr> startTexture_;  // set by StartAt, used by Awake
 };
 
 }  // namespace Zandor

@@ -365,12 +365,14 @@ Poly* TerrainService::SpawnPiece(const Path& outline) {
         engine::Log::Error("prefab not found: Poly");
         return nullptr;
     }
-    engine::GameObject* obj = Instantiate(*prefab);
+    // The piece wakes as the outline rather than as a square to be reshaped at once.
+    engine::GameObject* obj = InstantiateWith(*prefab, [&](engine::GameObject* o) {
+        if (Poly* p = o->GetComponent<Poly>()) p->StartAs(outline);
+    });
     Poly* piece = obj ? obj->GetComponent<Poly>() : nullptr;
     if (!piece) return nullptr;
     obj->SetName("Poly");
     obj->transform()->SetParent(host_.soilParent(), true);
-    piece->UpdateMesh(outline);
     host_.AddLevelObject(obj);
     return piece;
 }

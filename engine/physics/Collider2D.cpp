@@ -224,6 +224,7 @@ void Collider2D::BuildFixtures() {
     def.isSensor = trigger_;
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
     int dropped = 0;
+    thread_local std::vector<Vec2> pts;  // kept between calls: colliders rebuild often
     for (const Part& part : LocalParts()) {
         if (part.points.size() == 1 && part.radius != 0) {
             const Vec2 c = m.Apply(part.points[0]);
@@ -239,8 +240,7 @@ void Collider2D::BuildFixtures() {
             fixtures_.push_back(body->CreateFixture(&def));
             continue;
         }
-        std::vector<Vec2> pts;
-        pts.reserve(part.points.size());
+        pts.clear();
         for (Vec2 p : part.points) pts.push_back(m.Apply(p));
         for (const auto& poly : ConvexDecomposition::MakeSafe(pts, dropped)) {
             b2PolygonShape s;

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <unordered_map>
 
 namespace engine {
 namespace {
@@ -36,24 +34,63 @@ double Turn(Vec2 a, Vec2 b, Vec2 c) {
 
 constexpr double kFlatTurn = 1e-9;
 
-uint64_t EdgeKey(int i, int j) {
-    return (static_cast<uint64_t>(static_cast<uint32_t>(i)) << 32) | static_cast<uint32_t>(j);
-}
+// Directed edges of the polygons being merged and the polygon each belongs to, grouped by
+// start vertex. Every edge is entered once at the start (the first polygon to name it keeps
+// it); later edges are only removed or handed to another polygon.
+class EdgeOwners {
+  public:
+    void Build(int vertexCount, const std::vector<std::vector<int>>& polys, size_t count) {
+        start_.assign(static_cast<size_t>(vertexCount) + 1, 0);
+        for (size_t p = 0; p < count; ++p)
+            for (int v : polys[p]) ++start_[static_cast<size_t>(v) + 1];
+        for (size_t v = 1; v < start_.size(); ++v) start_[v] += start_[v - 1];
+        fill_.assign(start_.begin(), start_.end() - 1);
+        to_.assign(static_cast<size_t>(start_.back()), -1);
+        owner_.assign(static_cast<size_t>(start_.back()), -1);
+        for (size_t p = 0; p < count; ++p) {
+            const std::vector<int>& P = polys[p];
+            for (size_t k = 0; k < P.size(); ++k) {
+                const int i = P[k], j = P[(k + 1) % P.size()];
+                if (Find(i, j) >= 0) continue;
+                const int slot = fill_[static_cast<size_t>(i)]++;
+                to_[static_cast<size_t>(slot)] = j;
+                owner_[static_cast<size_t>(slot)] = static_cast<int>(p);
+            }
+        }
+    }
+    // Slot of edge i -> j, or -1.
+    int Find(int i, int j) const {
+        for (int s = start_[static_cast<size_t>(i)]; s < start_[static_cast<size_t>(i) + 1]; ++s)
+            if (to_[static_cast<size_t>(s)] == j) return s;
+        return -1;
+    }
+    int Owner(int slot) const { return owner_[static_cast<size_t>(slot)]; }
+    void SetOwner(int slot, int p) { owner_[static_cast<size_t>(slot)] = p; }
+    void Erase(int i, int j) {
+        if (const int s = Find(i, j); s >= 0) to_[static_cast<size_t>(s)] = -1;
+    }
 
-// Joins polygon q onto p across p's edge k (p[k] -> p[k+1]), which q holds reversed.
-std::vector<int> Join(const std::vector<int>& p, const std::vector<int>& q, size_t k) {
+  private:
+    std::vector<int> start_, fill_, to_, owner_;
+};
+
+// Joins polygon q onto p across p's edge k (p[k] -> p[k+1]), which q holds reversed, into
+// `out`. False (out unspecified) when q lacks that edge or the result repeats a vertex.
+// `seen` has a slot per vertex, none of them equal to `stamp`.
+bool Join(const std::vector<int>& p, const std::vector<int>& q, size_t k, std::vector<int>& out,
+          std::vector<unsigned>& seen, unsigned stamp) {
     const int i = p[k], j = p[(k + 1) % p.size()];
     size_t m = 0;
     while (m < q.size() && !(q[m] == j && q[(m + 1) % q.size()] == i)) ++m;
-    if (m == q.size()) return {};
-    std::vector<int> out;
-    out.reserve(p.size() + q.size() - 2);
+    if (m == q.size()) return false;
+    out.clear();
     for (size_t s = 0; s < p.size(); ++s) out.push_back(p[(k + 1 + s) % p.size()]);
     for (size_t s = 2; s < q.size(); ++s) out.push_back(q[(m + s) % q.size()]);
-    std::vector<int> sorted = out;
-    std::sort(sorted.begin(), sorted.end());
-    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return {};
-    return out;
+    for (int v : out) {
+        if (seen[static_cast<size_t>(v)] == stamp) return false;
+        seen[static_cast<size_t>(v)] = stamp;
+    }
+    return true;
 }
 
 // Convex (flat corners allowed) with at most maxCorners corners that really turn.
@@ -68,10 +105,12 @@ bool ConvexWithin(const std::vector<Vec2>& pts, const std::vector<int>& poly, in
     return corners <= maxCorners;
 }
 
-std::vector<Vec2> Weld(const std::vector<Vec2>& pts) {
+// The finite points of `pts`, each kept unless it lies within the weld distance of one kept
+// before it.
+void WeldInto(const std::vector<Vec2>& pts, std::vector<Vec2>& out) {
     const double weld2 = static_cast<double>(ConvexDecomposition::kWeldDistance) *
                          ConvexDecomposition::kWeldDistance;
-    std::vector<Vec2> out;
+    out.clear();
     for (Vec2 p : pts) {
         if (!Finite(p)) continue;
         bool unique = true;
@@ -82,7 +121,28 @@ std::vector<Vec2> Weld(const std::vector<Vec2>& pts) {
             }
         if (unique) out.push_back(p);
     }
-    return out;
+}
+
+// Counterclockwise hull without collinear points of the finite points `pts`, which it sorts.
+void HullInto(std::vector<Vec2>& pts, std::vector<Vec2>& hull) {
+    std::sort(pts.begin(), pts.end(),
+              [](Vec2 a, Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    pts.erase(std::unique(pts.begin(), pts.end()), pts.end());
+    if (pts.size() < 3) {
+        hull = pts;
+        return;
+    }
+    hull.resize(2 * pts.size());
+    size_t k = 0;
+    for (size_t i = 0; i < pts.size(); ++i) {
+        while (k >= 2 && Cross(hull[k - 2], hull[k - 1], pts[i]) <= 0) --k;
+        hull[k++] = pts[i];
+    }
+    for (size_t i = pts.size() - 1, lower = k + 1; i-- > 0;) {
+        while (k >= lower && Cross(hull[k - 2], hull[k - 1], pts[i]) <= 0) --k;
+        hull[k++] = pts[i];
+    }
+    hull.resize(k - 1);
 }
 
 // Sine of the least turn a corner may make: below it the corner's float normals are hard to
@@ -175,7 +235,15 @@ std::vector<std::vector<Vec2>> ConvexDecomposition::MergeTriangles(const std::ve
                                                                    const std::vector<int>& tris,
                                                                    int maxVertices) {
     const int n = static_cast<int>(pts.size());
-    std::vector<std::vector<int>> polys;
+    // Working storage kept between calls: a collider is rebuilt after every cut.
+    thread_local std::vector<std::vector<int>> polys;
+    thread_local std::vector<char> alive;
+    thread_local EdgeOwners owner;
+    thread_local std::vector<int> joined;
+    thread_local std::vector<unsigned> seen;
+    thread_local unsigned stamp = 0;
+
+    size_t count = 0;
     for (size_t t = 0; t + 2 < tris.size(); t += 3) {
         int a = tris[t], b = tris[t + 1], c = tris[t + 2];
         if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;
@@ -183,43 +251,50 @@ std::vector<std::vector<Vec2>> ConvexDecomposition::MergeTriangles(const std::ve
         const double cr = Cross(pts[a], pts[b], pts[c]);
         if (!(cr > 0) && !(cr < 0)) continue;
         if (cr < 0) std::swap(b, c);
-        polys.push_back({a, b, c});
+        if (polys.size() <= count) polys.emplace_back();
+        polys[count++].assign({a, b, c});
     }
-    std::vector<bool> alive(polys.size(), true);
-    std::unordered_map<uint64_t, int> owner;
-    for (size_t p = 0; p < polys.size(); ++p)
-        for (size_t k = 0; k < 3; ++k)
-            owner.emplace(EdgeKey(polys[p][k], polys[p][(k + 1) % 3]), static_cast<int>(p));
+    alive.assign(count, 1);
+    owner.Build(n, polys, count);
+    if (seen.size() < static_cast<size_t>(n)) {
+        seen.assign(static_cast<size_t>(n), 0);
+        stamp = 0;
+    }
 
-    for (size_t p = 0; p < polys.size(); ++p) {
+    for (size_t p = 0; p < count; ++p) {
         if (!alive[p]) continue;
         for (bool merged = true; merged;) {
             merged = false;
             std::vector<int>& P = polys[p];
             for (size_t k = 0; k < P.size() && !merged; ++k) {
                 const int i = P[k], j = P[(k + 1) % P.size()];
-                auto it = owner.find(EdgeKey(j, i));
-                if (it == owner.end()) continue;
-                const int q = it->second;
-                if (q == static_cast<int>(p) || !alive[q]) continue;
-                std::vector<int> joined = Join(P, polys[q], k);
-                if (joined.empty() || !ConvexWithin(pts, joined, maxVertices)) continue;
-                owner.erase(EdgeKey(i, j));
-                owner.erase(EdgeKey(j, i));
-                const std::vector<int>& Q = polys[q];
-                for (size_t s = 0; s < Q.size(); ++s) {
-                    auto e = owner.find(EdgeKey(Q[s], Q[(s + 1) % Q.size()]));
-                    if (e != owner.end() && e->second == q) e->second = static_cast<int>(p);
+                const int slot = owner.Find(j, i);
+                if (slot < 0) continue;
+                const int q = owner.Owner(slot);
+                if (q == static_cast<int>(p) || !alive[static_cast<size_t>(q)]) continue;
+                if (++stamp == 0) {
+                    std::fill(seen.begin(), seen.end(), 0u);
+                    stamp = 1;
                 }
-                alive[q] = false;
-                P = std::move(joined);
+                if (!Join(P, polys[static_cast<size_t>(q)], k, joined, seen, stamp) ||
+                    !ConvexWithin(pts, joined, maxVertices))
+                    continue;
+                owner.Erase(i, j);
+                owner.Erase(j, i);
+                const std::vector<int>& Q = polys[static_cast<size_t>(q)];
+                for (size_t s = 0; s < Q.size(); ++s) {
+                    const int e = owner.Find(Q[s], Q[(s + 1) % Q.size()]);
+                    if (e >= 0 && owner.Owner(e) == q) owner.SetOwner(e, static_cast<int>(p));
+                }
+                alive[static_cast<size_t>(q)] = 0;
+                P.swap(joined);
                 merged = true;
             }
         }
     }
 
     std::vector<std::vector<Vec2>> out;
-    for (size_t p = 0; p < polys.size(); ++p) {
+    for (size_t p = 0; p < count; ++p) {
         if (!alive[p]) continue;
         std::vector<Vec2> poly;
         poly.reserve(polys[p].size());
@@ -234,21 +309,8 @@ std::vector<Vec2> ConvexDecomposition::Hull(const std::vector<Vec2>& input) {
     pts.reserve(input.size());
     for (Vec2 p : input)
         if (Finite(p)) pts.push_back(p);
-    std::sort(pts.begin(), pts.end(),
-              [](Vec2 a, Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-    pts.erase(std::unique(pts.begin(), pts.end()), pts.end());
-    if (pts.size() < 3) return pts;
-    std::vector<Vec2> hull(2 * pts.size());
-    size_t k = 0;
-    for (size_t i = 0; i < pts.size(); ++i) {
-        while (k >= 2 && Cross(hull[k - 2], hull[k - 1], pts[i]) <= 0) --k;
-        hull[k++] = pts[i];
-    }
-    for (size_t i = pts.size() - 1, lower = k + 1; i-- > 0;) {
-        while (k >= lower && Cross(hull[k - 2], hull[k - 1], pts[i]) <= 0) --k;
-        hull[k++] = pts[i];
-    }
-    hull.resize(k - 1);
+    std::vector<Vec2> hull;
+    HullInto(pts, hull);
     return hull;
 }
 
@@ -275,28 +337,30 @@ bool ConvexDecomposition::IsSafe(const std::vector<Vec2>& poly) {
 std::vector<std::vector<Vec2>> ConvexDecomposition::MakeSafe(const std::vector<Vec2>& part,
                                                              int& dropped) {
     std::vector<std::vector<Vec2>> out;
-    std::vector<Vec2> hull = Hull(Weld(part));
+    // Working storage kept between calls: every fixture of every rebuilt collider comes here.
+    thread_local std::vector<Vec2> welded, hull, piece;
+    WeldInto(part, welded);
+    HullInto(welded, hull);
     DropFlatCorners(hull);
     if (hull.size() < 3) {
         ++dropped;
         return out;
     }
-    std::vector<std::vector<Vec2>> pieces;
     if (hull.size() <= static_cast<size_t>(kMaxVertices)) {
-        pieces.push_back(hull);
-    } else {
-        // Fan from the first corner; neighbouring pieces share an edge.
-        const size_t step = kMaxVertices - 2;
-        for (size_t s = 1; s + 1 < hull.size(); s += step) {
-            std::vector<Vec2> piece{hull[0]};
-            const size_t end = std::min(s + step, hull.size() - 1);
-            for (size_t i = s; i <= end; ++i) piece.push_back(hull[i]);
-            pieces.push_back(std::move(piece));
-        }
+        if (IsSafe(hull))
+            out.emplace_back(hull.begin(), hull.end());
+        else
+            ++dropped;
+        return out;
     }
-    for (auto& piece : pieces) {
+    // Fan from the first corner; neighbouring pieces share an edge.
+    const size_t step = kMaxVertices - 2;
+    for (size_t s = 1; s + 1 < hull.size(); s += step) {
+        piece.assign(1, hull[0]);
+        const size_t end = std::min(s + step, hull.size() - 1);
+        for (size_t i = s; i <= end; ++i) piece.push_back(hull[i]);
         if (IsSafe(piece))
-            out.push_back(std::move(piece));
+            out.emplace_back(piece.begin(), piece.end());
         else
             ++dropped;
     }

@@ -25,6 +25,8 @@ engine::MaterialPtr BallMaterial(const char* name, Color c) {
     return m;
 }
 
+// Meshes are built once and shared by every ball (nothing reshapes them); materials stay per
+// object.
 void AddBallLooks(engine::Scene& s, GameObject* root, BallScript* ball) {
     GameObject* rotate = Child(s, "Rotate", root);
     GameObject* scale = Child(s, "Scale", rotate);
@@ -32,12 +34,13 @@ void AddBallLooks(engine::Scene& s, GameObject* root, BallScript* ball) {
     ball->materialGreen = BallMaterial("BallGreen", Color::FromBytes(76, 200, 80));
     ball->materialYellow = BallMaterial("BallYellow", Color::FromBytes(255, 210, 40));
     ball->materialBlue = BallMaterial("BallBlue", Color::FromBytes(60, 140, 255));
-    ball->renderer = AddMesh(body, Primitives::Sphere(Tuning::kBallRadius), ball->materialGreen);
+    static const engine::MeshPtr sphere = Primitives::Sphere(Tuning::kBallRadius);
+    ball->renderer = AddMesh(body, sphere, ball->materialGreen);
     // The highlight floats just in front of the body, up and to the left.
     const float r = Tuning::kBallRadius;
     GameObject* shine = Child(s, "Shine", root, {-0.35f * r, 0.4f * r, -r - 0.05f});
-    ball->shine = AddMesh(shine, Primitives::Quad(0.8f * r, 0.8f * r),
-                          Glow("BallShine", Color{1, 1, 1, 0.6f}, "glow"));
+    static const engine::MeshPtr shineQuad = Primitives::Quad(0.8f * r, 0.8f * r);
+    ball->shine = AddMesh(shine, shineQuad, Glow("BallShine", Color{1, 1, 1, 0.6f}, "glow"));
     ball->rotateObject = rotate->transform();
     ball->scaleObject = scale->transform();
     ball->shineObject = shine->transform();
@@ -85,8 +88,8 @@ GameObject* BuildBasket(engine::Scene& s) {
     for (size_t i = 0; i < parts.size(); ++i) col->SetPath(static_cast<int>(i), parts[i]);
     SetSurface(col, 0.5f, 0.1f);
     auto* basket = root->AddComponent<BasketScript>();
-    basket->rend = AddMesh(cup, Primitives::Parts(parts, -1.5f, 1.5f),
-                           Lit("BasketCup", Color{0.8f, 0.8f, 0.8f, 1}));
+    static const engine::MeshPtr cupMesh = Primitives::Parts(parts, -1.5f, 1.5f);
+    basket->rend = AddMesh(cup, cupMesh, Lit("BasketCup", Color{0.8f, 0.8f, 0.8f, 1}));
     return root;
 }
 

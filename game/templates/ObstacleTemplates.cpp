@@ -25,6 +25,13 @@ const Color kWood = Color::FromBytes(196, 142, 86);
 const Color kStone = Color::FromBytes(150, 150, 158);
 const Color kMetal = Color::FromBytes(70, 74, 84);
 
+// Meshes are built once and shared by every object of a template (nothing reshapes them;
+// scaling is the transform's); materials stay per object.
+engine::MeshPtr UnitCube() {
+    static const engine::MeshPtr cube = Primitives::Box({1, 1, 1});
+    return cube;
+}
+
 GameObject* Root(engine::Scene& s, const char* name, const char* tag) {
     GameObject* root = Child(s, name, nullptr);
     root->SetLayer(Layers::obstacle);
@@ -56,7 +63,8 @@ engine::BoxCollider2D* UnitBox(GameObject* obj, float friction, float bounce, fl
 GameObject* BuildWall(engine::Scene& s) {
     GameObject* root = Root(s, "Wall", "wall");
     UnitBox(root, 0.4f, 0.1f, 1);
-    AddMesh(root, Primitives::Box({1, 1, Tuning::kSlabDepth}), Lit("Wall", kStone, "stone"));
+    static const engine::MeshPtr slab = Primitives::Box({1, 1, Tuning::kSlabDepth});
+    AddMesh(root, slab, Lit("Wall", kStone, "stone"));
     root->AddComponent<ObstacleScript>();
     return root;
 }
@@ -65,7 +73,7 @@ GameObject* BuildBox(engine::Scene& s) {
     GameObject* root = Root(s, "Box", "wood");
     AddBody(root, Rigidbody2D::BodyType::Dynamic, Tuning::kBoxDefaultMass);
     UnitBox(root, Tuning::kWoodFriction, 0.05f, 1);
-    AddMesh(root, Primitives::Box({1, 1, 1}), Lit("Box", kWood, "wood"));
+    AddMesh(root, UnitCube(), Lit("Box", kWood, "wood"));
     GiveSounds(s, root, root->AddComponent<ObstacleScript>());
     return root;
 }
@@ -80,7 +88,8 @@ GameObject* BuildIronBall(engine::Scene& s) {
     auto iron = std::make_shared<engine::Material>("IronBall", engine::ShaderKind::Sphere);
     iron->SetColor("_Color", Color::FromBytes(150, 156, 168));
     iron->SetColor("_EmissionColor", Color{0, 0, 0, 1});
-    AddMesh(root, Primitives::Sphere(Tuning::kIronBallRadius), iron);
+    static const engine::MeshPtr sphere = Primitives::Sphere(Tuning::kIronBallRadius);
+    AddMesh(root, sphere, iron);
     GiveSounds(s, root, root->AddComponent<ObstacleScript>());
     return root;
 }
@@ -90,8 +99,9 @@ GameObject* BuildBoard(engine::Scene& s) {
     AddBody(root, Rigidbody2D::BodyType::Dynamic);
     auto* c = UnitBox(root, Tuning::kWoodFriction, 0.05f, Tuning::kWoodDensity);
     c->SetSize({1, Tuning::kBoardThickness});
-    AddMesh(root, Primitives::Box({1, Tuning::kBoardThickness, Tuning::kSlabDepth}),
-            Lit("Board", kWood, "wood"));
+    static const engine::MeshPtr plank =
+        Primitives::Box({1, Tuning::kBoardThickness, Tuning::kSlabDepth});
+    AddMesh(root, plank, Lit("Board", kWood, "wood"));
     GiveSounds(s, root, root->AddComponent<ObstacleScript>());
     return root;
 }
@@ -108,12 +118,13 @@ GameObject* BuildTrapdoor(engine::Scene& s) {
     auto* c = UnitBox(door, Tuning::kWoodFriction, 0.05f, Tuning::kWoodDensity);
     c->SetSize({1, Tuning::kBoardThickness});
     c->SetOffset({-0.5f, 0});
-    AddMesh(door, Primitives::Box({1, Tuning::kBoardThickness, Tuning::kSlabDepth}, {-0.5f, 0, 0}),
-            Lit("Door", kWood, "wood"));
+    static const engine::MeshPtr plank =
+        Primitives::Box({1, Tuning::kBoardThickness, Tuning::kSlabDepth}, {-0.5f, 0, 0});
+    AddMesh(door, plank, Lit("Door", kWood, "wood"));
     door->AddComponent<engine::HingeJoint2D>();  // anchor at the door's origin: the hinge
     GameObject* pin = Child(s, "Pin", root, {0, 0, -0.1f});
-    AddMesh(pin, Primitives::Cylinder(0.45f, Tuning::kSlabDepth + 0.2f),
-            Lit("Pin", kMetal, "metal"));
+    static const engine::MeshPtr pinMesh = Primitives::Cylinder(0.45f, Tuning::kSlabDepth + 0.2f);
+    AddMesh(pin, pinMesh, Lit("Pin", kMetal, "metal"));
     root->AddComponent<TrapDoorScript>()->door = door;
     return root;
 }
@@ -123,8 +134,9 @@ GameObject* BuildPeg(engine::Scene& s) {
     auto* c = root->AddComponent<engine::CircleCollider2D>();
     c->SetRadius(Tuning::kPegRadius);
     SetSurface(c, 0.4f, 0.2f);
-    AddMesh(root, Primitives::Cylinder(Tuning::kPegRadius, Tuning::kSlabDepth),
-            Lit("Peg", kStone, "stone"));
+    static const engine::MeshPtr pegMesh =
+        Primitives::Cylinder(Tuning::kPegRadius, Tuning::kSlabDepth);
+    AddMesh(root, pegMesh, Lit("Peg", kStone, "stone"));
     root->AddComponent<ObstacleScript>();
     return root;
 }
@@ -149,7 +161,8 @@ GameObject* BuildBomb(engine::Scene& s) {
     auto shell = std::make_shared<engine::Material>("Bomb", engine::ShaderKind::Sphere);
     shell->SetColor("_Color", Color::FromBytes(52, 54, 66));
     shell->SetColor("_EmissionColor", Color{0, 0, 0, 1});
-    bomb->renderer = AddMesh(root, Primitives::Bomb(Tuning::kBombRadius), shell);
+    static const engine::MeshPtr bombMesh = Primitives::Bomb(Tuning::kBombRadius);
+    bomb->renderer = AddMesh(root, bombMesh, shell);
     auto blink = Lit("BombBlink", Color{1, 1, 1, 0.0f});
     blink->SetColor("_EmissionColor", Color{0.1f, 0, 0, 0.1f});
     blink->transparent = true;
@@ -169,8 +182,9 @@ GameObject* BuildStar(engine::Scene& s) {
     c->SetTrigger(true);
     auto star = Lit("Star", Color::FromBytes(255, 214, 60));
     star->SetColor("_EmissionColor", Color{0.35f, 0.28f, 0.05f, 1});
-    AddMesh(root, Primitives::Star(Tuning::kStarRadius, Tuning::kStarRadius * 0.45f, 5, 0.3f),
-            star);
+    static const engine::MeshPtr starMesh =
+        Primitives::Star(Tuning::kStarRadius, Tuning::kStarRadius * 0.45f, 5, 0.3f);
+    AddMesh(root, starMesh, star);
     root->AddComponent<ObstacleScript>();
     return root;
 }
@@ -197,11 +211,12 @@ GameObject* BuildHeavyButton(engine::Scene& s) {
         GameObject* end = Child(s, name, root, {x, 0, 0});
         end->transform()->SetLocalEulerAngles({90, 0, 0});
         end->transform()->SetLocalScale({2 * kButtonRadius, 1, 2 * kButtonRadius});
-        AddMesh(end, Primitives::Cylinder(0.5f, 1.0f, 24, true), Lit(name, tint));
+        static const engine::MeshPtr endMesh = Primitives::Cylinder(0.5f, 1.0f, 24, true);
+        AddMesh(end, endMesh, Lit(name, tint));
     }
     GameObject* mid = Child(s, "midCube", root);
     mid->transform()->SetLocalScale({kButtonLength, 2 * kButtonRadius, 1});
-    AddMesh(mid, Primitives::Box({1, 1, 1}), Lit("midCube", tint));
+    AddMesh(mid, UnitCube(), Lit("midCube", tint));
     root->AddComponent<ObstacleScript>();
     return root;
 }
@@ -211,11 +226,12 @@ GameObject* BuildHeavyButton(engine::Scene& s) {
 GameObject* BuildLogo(engine::Scene& s, const char* name, Color color) {
     GameObject* root = Root(s, name, "wood");
     AddBody(root, Rigidbody2D::BodyType::Dynamic, Tuning::kLogoMass);
-    const std::vector<Vec2> outline = Primitives::RoundedRect(Tuning::kLogoSize, 1.5f);
+    static const std::vector<Vec2> outline = Primitives::RoundedRect(Tuning::kLogoSize, 1.5f);
     auto* c = root->AddComponent<engine::PolygonCollider2D>();
     c->SetPath(0, outline);
     SetSurface(c, Tuning::kWoodFriction, 0.05f);
-    AddMesh(root, Primitives::Prism(outline, -1.0f, 1.0f), Lit(name, color, "wood"));
+    static const engine::MeshPtr plate = Primitives::Prism(outline, -1.0f, 1.0f);
+    AddMesh(root, plate, Lit(name, color, "wood"));
     root->AddComponent<ObstacleScript>();
     return root;
 }

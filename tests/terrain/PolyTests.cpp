@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "terrain/Poly.h"
@@ -186,6 +188,64 @@ TEST_F(PolyTest, CleanUpReleasesMeshesAndTheSideWall) {
     EXPECT_TRUE(bevel->destroyed());
     scene.FlushDestroyed();
     EXPECT_EQ(scene.Find("Soil/Poly/Bevel"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A piece started in place (as the level builder and the cut now make them) must be the piece
+// that a first build at cell (0, 0) followed by a reshape gives.
+class PolyStartTest : public terrain_test::TerrainScene {
+  protected:
+    Poly* Started(const std::function<void(Poly*)>& setup) {
+        engine::GameObject* o = InstantiateWith(
+            *prefabs.getPrefab("Poly"),
+            [&](engine::GameObject* g) { setup(g->GetComponent<Poly>()); });
+        o->transform()->SetParent(host.soil, true);
+        host.levelObjects.push_back(o);
+        return o->GetComponent<Poly>();
+    }
+    void ExpectSame(const Poly& a, const Poly& b) const {
+        EXPECT_EQ(a.path, b.path);
+        EXPECT_FLOAT_EQ(a.area, b.area);
+        EXPECT_FLOAT_EQ(a.size, b.size);
+        EXPECT_EQ(a.px, b.px);
+        EXPECT_EQ(a.py, b.py);
+        EXPECT_EQ(a.mesh->vertices, b.mesh->vertices);
+        EXPECT_EQ(a.mesh->uv, b.mesh->uv);
+        EXPECT_EQ(a.mesh->triangles, b.mesh->triangles);
+        EXPECT_EQ(a.bevelMesh->vertices, b.bevelMesh->vertices);
+        EXPECT_EQ(a.bevelMesh->uv, b.bevelMesh->uv);
+        EXPECT_EQ(a.colliderTriangles(), b.colliderTriangles());
+        const auto* ca = a.gameObject()->GetComponent<engine::PolygonCollider2D>();
+        const auto* cb = b.gameObject()->GetComponent<engine::PolygonCollider2D>();
+        ASSERT_TRUE(ca && cb);
+        EXPECT_EQ(ca->fixtureCount(), cb->fixtureCount());
+        EXPECT_GT(ca->fixtureCount(), 0);
+        for (const engine::GameObject* o : {a.gameObject(), a.bevelObject})
+            EXPECT_EQ(o->GetComponent<engine::MeshRenderer>()->material()->GetTexture("_MainTex"),
+                      host.texture);
+    }
+};
+
+TEST_F(PolyStartTest, StartedAtACellIsTheCellBuiltAfterTheOrigin) {
+    for (auto [vx, vy] : {std::pair{3, 5}, std::pair{0, 0}, std::pair{9, 19}}) {
+        SCOPED_TRACE(testing::Message() << vx << "," << vy);
+        const Poly* old = MakePiece(vx, vy);
+        const Poly* now = Started([&](Poly* p) { p->StartAt(vx, vy, host.texture); });
+        ExpectSame(*now, *old);
+    }
+}
+
+TEST_F(PolyStartTest, StartedAsAnOutlineIsTheOriginSquareReshaped) {
+    // An L-shaped remainder away from the origin, as a cut leaves behind.
+    const Path outline{{1200, 2000}, {2000, 2000}, {2000, 2400}, {1600, 2400}, {1600, 2800},
+                       {1200, 2800}};
+    Poly* old = MakePiece(0, 0);
+    old->UpdateMesh(outline);
+    const Poly* now = Started([&](Poly* p) { p->StartAs(outline); });
+    ExpectSame(*now, *old);
 }
 
 }  // namespace
