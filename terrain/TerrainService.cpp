@@ -379,6 +379,9 @@ Poly* TerrainService::SpawnPiece(const Path& outline) {
 
 void TerrainService::PlayEffect(Vec2 cutPosition, float removed, float radius) {
     if (!(removed > kMinRemovedArea)) return;
+    // The smaller of ceil(removed x 0.25) and 1: one grain per piece a cut bites into. A
+    // stroke cuts a few pieces every frame, which keeps a steady trickle of sand in the air
+    // without flooding the physics world with grains.
     const int count = std::min(static_cast<int>(std::ceil(removed * 0.25f)), kMaxGrainsPerCut);
     if (PoolSkill::current)
         if (engine::GameObject* obj = PoolSkill::current->GetPoolObject(

@@ -14,9 +14,9 @@
 class TerrainService {
   public:
     static constexpr engine::LayerMask kSoilMask = 1u << Zandor::Poly::kSoilLayer;  // 256
-    // An animated cut throws ceil(removed x 0.25) grains (removed in square world units), at
-    // most this many; a whole 4 x 4 piece gives 4.
-    static constexpr int kMaxGrainsPerCut = 12;
+    // An animated cut throws the smaller of ceil(removed x 0.25) (removed in square world
+    // units) and this many grains per piece it cuts: any sand removed gives one grain.
+    static constexpr int kMaxGrainsPerCut = 1;
     // Result outlines smaller than this (square world units) count as gone.
     static constexpr double kMinPieceArea = 0.01;
     // Result outlines thinner than this on average (twice the area over the perimeter, path

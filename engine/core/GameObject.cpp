@@ -86,6 +86,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
         SetPosition(worldPos);
     }
     Touch();
+    owner_->RefreshActiveInHierarchy();
     owner_->PropagateActive(wasActive);
 }
 
@@ -141,17 +142,17 @@ void GameObject::SetLayerRecursive(int layer) {
     for (Transform* ch : transform_.children()) ch->gameObject()->SetLayerRecursive(layer);
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o;
-         o = o->transform_.parent() ? o->transform_.parent()->gameObject() : nullptr)
-        if (!o->activeSelf_) return false;
-    return true;
+void GameObject::RefreshActiveInHierarchy() {
+    const Transform* parent = transform_.parent();
+    activeInHierarchy_ = activeSelf_ && (!parent || parent->gameObject()->activeInHierarchy_);
+    for (Transform* ch : transform_.children()) ch->gameObject()->RefreshActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool on) {
     if (on == activeSelf_) return;
     const bool was = activeInHierarchy();
     activeSelf_ = on;
+    RefreshActiveInHierarchy();
     PropagateActive(was);
 }
 

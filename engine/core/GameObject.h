@@ -105,7 +105,9 @@ public:
     void SetLayerRecursive(int layer);
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // This object and every object above it are active (kept up to date by SetActive and
+    // SetParent: the scene asks it for every behaviour several times a frame).
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool on);
 
     Transform* transform() { return &transform_; }
@@ -157,12 +159,15 @@ private:
     friend class Transform;
     void AttachComponent(std::unique_ptr<Component> c);
     void PropagateActive(bool wasActive);
+    // Recomputes activeInHierarchy_ here and below.
+    void RefreshActiveInHierarchy();
 
     Scene* scene_;
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
     bool destroyPending_ = false;
     bool built_ = true;  // false while a template builds it: lifecycle calls wait
     Transform transform_;

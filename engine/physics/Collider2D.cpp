@@ -276,7 +276,42 @@ void Collider2D::SyncFromTransform() {
         return;
     }
     if (ownBody_) PlaceOwnBody();
-    if (!RelativeToBody().NearlyEquals(builtMatrix_)) BuildFixtures();
+    const ShapeAffine m = RelativeToBody();
+    if (m.NearlyEquals(builtMatrix_)) return;
+    // A shrinking grain changes its scale every frame: resize its circle where it is.
+    if (!ReshapeCirclesInPlace(m)) BuildFixtures();
+}
+
+bool Collider2D::ReshapeCirclesInPlace(const ShapeAffine& m) {
+    b2Body* body = TargetBody();
+    PhysicsWorld* w = world();
+    if (!body || !w || w->locked() || fixtures_.empty()) return false;
+    const std::vector<Part> parts = LocalParts();
+    if (parts.size() != fixtures_.size()) return false;
+    const float scale = std::max(std::hypot(m.a, m.c), std::hypot(m.b, m.d));
+    thread_local std::vector<std::pair<Vec2, float>> circles;
+    circles.clear();
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const Part& part = parts[i];
+        if (part.points.size() != 1 || part.radius == 0 ||
+            fixtures_[i]->GetType() != b2Shape::e_circle)
+            return false;
+        const Vec2 c = m.Apply(part.points[0]);
+        const float r = part.radius * scale;
+        // What BuildFixtures would drop is left to it.
+        if (!Finite(c) || !std::isfinite(r) || r < ConvexDecomposition::kWeldDistance) return false;
+        circles.emplace_back(c, r);
+    }
+    for (size_t i = 0; i < circles.size(); ++i) {
+        auto* shape = static_cast<b2CircleShape*>(fixtures_[i]->GetShape());
+        shape->m_p.Set(circles[i].first.x, circles[i].first.y);
+        shape->m_radius = circles[i].second;
+    }
+    builtMatrix_ = m;
+    // Setting the pose it has refreshes the fixtures' broadphase boxes.
+    body->SetTransform(body->GetPosition(), body->GetAngle());
+    if (rigidbody_) rigidbody_->ApplyMass();
+    return true;
 }
 
 const std::vector<Behaviour*>& Collider2D::Listeners() {

@@ -297,6 +297,10 @@ class Collider2D : public Component {
     b2Body* TargetBody() const;
     ShapeAffine RelativeToBody() const;
     void PlaceOwnBody();
+    // Follows a change of scale or offset by resizing the existing circle fixtures instead of
+    // recreating them (which would churn the broadphase); false when the fixtures are not all
+    // circles matching the parts one to one.
+    bool ReshapeCirclesInPlace(const ShapeAffine& m);
     Rigidbody2D* rigidbody_ = nullptr;
     b2Body* ownBody_ = nullptr;  // implicit static body when there is no Rigidbody2D
     std::vector<b2Fixture*> fixtures_;

@@ -665,6 +665,43 @@ TEST_P(PhysicsChildTest, ChildCollidersJoinTheParentBodyWithScale) {
     EXPECT_NEAR(child->transform()->position().x, 3, 1e-3f);
 }
 
+TEST_F(PhysicsTest, ShrinkingCircleKeepsItsFixtureAndFollowsTheScale) {
+    world().SetGravity({0, 0});
+    // A grain: a dynamic circle whose object shrinks every frame.
+    GameObject* grain = scene.CreateObject("Grain");
+    grain->transform()->SetPosition(Vec3{5, 5, 0});
+    auto* rb = grain->AddComponent<Rigidbody2D>();
+    auto* circle = grain->AddComponent<CircleCollider2D>();
+    circle->SetRadius(1);
+    Steps(1);
+    ASSERT_EQ(circle->fixtureCount(), 1);
+    const b2Fixture* fixture = circle->fixtures()[0];
+    const float fullMass = rb->mass();
+    for (float s : {0.8f, 0.5f, 0.25f}) {
+        SCOPED_TRACE(s);
+        grain->transform()->SetLocalScale(Vec3{s, s, s});
+        Steps(1);
+        ASSERT_EQ(circle->fixtureCount(), 1);
+        EXPECT_EQ(circle->fixtures()[0], fixture) << "resized where it is, not recreated";
+        auto [lo, hi] = circle->bounds();
+        EXPECT_NEAR(hi.x - lo.x, 2 * s, 1e-4f);
+        EXPECT_NEAR(rb->mass(), fullMass * s * s, 1e-3f * fullMass);
+        // Queries see the new size at once.
+        EXPECT_EQ(world().OverlapCircleAll({5 + s - 0.05f, 5}, 0.01f, kAllLayers).size(), 1u);
+        EXPECT_TRUE(world().OverlapCircleAll({5 + s + 0.05f, 5}, 0.01f, kAllLayers).empty());
+    }
+    // Growing back past the broadphase margin still collides with what it reaches.
+    GameObject* wall = scene.CreateObject("Wall");
+    wall->transform()->SetPosition(Vec3{8, 5, 0});
+    wall->AddComponent<BoxCollider2D>()->SetSize({1, 10});
+    auto* log = grain->AddComponent<ContactLog>();
+    Steps(2);
+    EXPECT_EQ(log->Count("enter"), 0);
+    grain->transform()->SetLocalScale(Vec3{3, 3, 3});
+    Steps(2);
+    EXPECT_EQ(log->Count("enter"), 1) << "a radius of 3 reaches the wall at 7.5";
+}
+
 INSTANTIATE_TEST_SUITE_P(Physics, PhysicsChildTest,
                          ::testing::Values(ChildCase{"BodyFirst", true},
                                            ChildCase{"CollidersFirst", false}),

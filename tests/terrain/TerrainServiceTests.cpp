@@ -111,19 +111,19 @@ TEST_F(CutTest, AnimatedCutsThrowSandAndRestartTheDigSound) {
          1,
          1,
          {2, 2}},
-        // 8 square units: two grains, effect size 0.
+        // 8 square units: still one grain, effect size 0.
         {"box",
          [](TerrainService& s) {
              s.CutBoxHoleAt({2, 2}, {6, 2}, 0, true);
          },
-         2,
+         1,
          0,
          {2, 2}},
         {"line",
          [](TerrainService& s) {
              s.CutRoundedLine({-1, 2}, {5, 2}, 1, true);
          },
-         2,
+         1,
          1,
          {5, 2}},
         // Half of a 16-point star of radii 2 and 1 (about 3 square units): one grain.
@@ -157,12 +157,15 @@ TEST_F(CutTest, AnimatedCutsThrowSandAndRestartTheDigSound) {
     }
 }
 
-TEST_F(CutTest, GrainsGrowWithTheSandRemovedUpToTheCap) {
+TEST_F(CutTest, EachPieceCutThrowsOneGrainHoweverMuchIsRemoved) {
+    // Three quarters of one piece (12 square units), then a sliver of another.
     Poly* p = MakePiece(0, 0);
-    // Three quarters of the piece (12 square units) in one cut: ceil(12 x 0.25) = 3 grains.
+    Poly* q = MakePiece(1, 0);
     service.cutHole({1, 1}, *p, Cutters::GetCutterBoxPath({2, 4}, {6, 6}, 0), true, 2);
-    ASSERT_EQ(FakeEmitter::calls().size(), 1u);
-    EXPECT_EQ(FakeEmitter::calls()[0].amount, 3);
+    service.cutHole({5, 1}, *q, Cutters::GetCutterBoxPath({4.05f, 2}, {0.1f, 1}, 0), true, 2);
+    ASSERT_EQ(FakeEmitter::calls().size(), 2u);
+    EXPECT_EQ(FakeEmitter::calls()[0].amount, 1);
+    EXPECT_EQ(FakeEmitter::calls()[1].amount, 1);
 }
 
 TEST_F(CutTest, NotAnimatedMeansNoSandAndNoSound) {
