@@ -19,6 +19,8 @@ namespace {
 constexpr Vec3 kWallLight{20.0f, 70.0f, 24.0f};
 // z of the side wall's near ring, just behind the face.
 constexpr float kWallNear = 0.02f;
+// How far a face reaches past its outline (world units; a phone pixel is about 0.05).
+constexpr float kFaceBleed = 0.03f;
 // Triangles below these sizes (path units) would be degenerate for Box2D: its assertions
 // reject collinear corners, and anything thinner than its linear slop (0.005 world units)
 // is welded flat.
@@ -162,8 +164,36 @@ void Poly::BuildFace(const std::vector<Vec2>& points, const std::vector<int>& tr
     mesh->uv.clear();
     mesh->vertices.reserve(points.size());
     mesh->uv.reserve(points.size());
-    for (Vec2 p : points) {
-        mesh->vertices.push_back(Vec3{p.x, p.y, 0.0f});
+    // The face reaches kFaceBleed past the outline, so that neighbouring pieces overlap a
+    // little: where one piece has a corner on an edge of the other (a T-junction left by a
+    // cut), an exact fit lets specks of the side walls behind show through. The texture
+    // stays where the outline puts it.
+    const size_t n = points.size();
+    double twiceArea = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const Vec2 a = points[i], b = points[(i + 1) % n];
+        twiceArea += double(a.x) * b.y - double(b.x) * a.y;
+    }
+    const float outward = twiceArea >= 0 ? 1.0f : -1.0f;
+    auto edgeNormal = [&](Vec2 a, Vec2 b) {
+        const Vec2 d = b - a;
+        const float len = d.Length();
+        return len > 1e-6f ? Vec2{d.y / len, -d.x / len} * outward : Vec2{};
+    };
+    for (size_t i = 0; i < n; ++i) {
+        const Vec2 p = points[i];
+        const Vec2 prev = points[(i + n - 1) % n], next = points[(i + 1) % n];
+        const Vec2 n1 = edgeNormal(prev, p), n2 = edgeNormal(p, next);
+        Vec2 m = n1 + n2;
+        const float len = m.Length();
+        Vec2 offset{};
+        if (len > 1e-3f) {
+            m = m * (1.0f / len);
+            // Miter length, limited at sharp corners.
+            const float cosHalf = std::max(0.5f, m.x * n1.x + m.y * n1.y);
+            offset = m * (kFaceBleed / cosHalf);
+        }
+        mesh->vertices.push_back(Vec3{p.x + offset.x, p.y + offset.y, 0.0f});
         mesh->uv.push_back(Vec2{(p.x + size / 2) / size, (p.y + size / 2) / size});
     }
     mesh->normals.assign(points.size(), Vec3{0.0f, 0.0f, -1.0f});

@@ -51,14 +51,17 @@ TEST_F(PolyTest, FaceMeshFollowsTheOutline) {
     Poly* p = MakePiece(3, 5);
     const engine::Mesh& m = *p->mesh;
     ASSERT_EQ(m.vertices.size(), 4u);
-    const Vec3 corners[4] = {{12, 20, 0}, {16, 20, 0}, {16, 24, 0}, {12, 24, 0}};
+    // Each corner reaches 0.03 past both of its edges, so neighbours overlap without cracks.
+    const float b = 0.03f;
+    const Vec3 corners[4] = {{12 - b, 20 - b, 0}, {16 + b, 20 - b, 0}, {16 + b, 24 + b, 0},
+                             {12 - b, 24 + b, 0}};
     for (int i = 0; i < 4; ++i) ExpectVec(m.vertices[i], corners[i]);
     for (Vec3 n : m.normals) ExpectVec(n, Vec3{0, 0, -1});
-    std::vector<Vec2> world;
-    for (Vec3 v : m.vertices) world.push_back(Vec2{v.x, v.y});
+    std::vector<Vec2> world;  // the outline's own triangulation
+    for (const auto& q : p->path) world.push_back(Vec2{q.X * 0.01f, q.Y * 0.01f});
     EXPECT_EQ(m.triangles, Triangulator(world).Triangulate());
-    ExpectVec(m.boundsMin(), Vec3{12, 20, 0});
-    ExpectVec(m.boundsMax(), Vec3{16, 24, 0});
+    ExpectVec(m.boundsMin(), Vec3{12 - b, 20 - b, 0});
+    ExpectVec(m.boundsMax(), Vec3{16 + b, 24 + b, 0});
     EXPECT_EQ(p->gameObject()->GetComponent<engine::MeshRenderer>()->mesh, p->mesh);
 }
 
