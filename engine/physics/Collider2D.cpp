@@ -302,14 +302,20 @@ bool Collider2D::ReshapeCirclesInPlace(const ShapeAffine& m) {
         if (!Finite(c) || !std::isfinite(r) || r < ConvexDecomposition::kWeldDistance) return false;
         circles.emplace_back(c, r);
     }
+    bool grew = false;
     for (size_t i = 0; i < circles.size(); ++i) {
         auto* shape = static_cast<b2CircleShape*>(fixtures_[i]->GetShape());
-        shape->m_p.Set(circles[i].first.x, circles[i].first.y);
-        shape->m_radius = circles[i].second;
+        const Vec2 c = circles[i].first;
+        const float r = circles[i].second;
+        const float moved = std::hypot(c.x - shape->m_p.x, c.y - shape->m_p.y);
+        grew = grew || moved + r > shape->m_radius;
+        shape->m_p.Set(c.x, c.y);
+        shape->m_radius = r;
     }
     builtMatrix_ = m;
-    // Setting the pose it has refreshes the fixtures' broadphase boxes.
-    body->SetTransform(body->GetPosition(), body->GetAngle());
+    // A circle inside its old self still lies in its broadphase box, and the step refreshes
+    // the boxes of moving bodies. Otherwise setting the pose it has refreshes them now.
+    if (grew) body->SetTransform(body->GetPosition(), body->GetAngle());
     if (rigidbody_) rigidbody_->ApplyMass();
     return true;
 }
