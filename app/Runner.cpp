@@ -23,6 +23,7 @@
 namespace {
 constexpr float kHeadlessDefaultSeconds = 10.0f;
 constexpr float kAutoplayDefaultSeconds = 180.0f;
+constexpr float kScreenshotLinger = 2.5f;
 
 std::vector<std::string> SystemLocales() {
     std::vector<std::string> out;
@@ -114,8 +115,16 @@ int Run(const AppOptions& o) {
     };
 
     if (o.headless) {
+        // With a screenshot asked for, an autoplay run lingers after the completion long
+        // enough for the level-complete panel to show in the picture.
+        const float linger = o.screenshot.empty() ? 0.0f : kScreenshotLinger;
+        float completedAt = -1;
         while (engine::Time::time() + 1e-4f < limit) {
-            if (bot && (!bot->started || session->levelCompleted())) break;
+            if (bot && !bot->started) break;
+            if (bot && session->levelCompleted()) {
+                if (completedAt < 0) completedAt = engine::Time::time();
+                if (engine::Time::time() >= completedAt + linger) break;
+            }
             const bool last = engine::Time::time() + GameSession::kFrame + 1e-4f >= limit;
             session->Frame(GameSession::kFrame, (renderer && last) ? std::function<void()>(draw)
                                                                    : std::function<void()>());
