@@ -35,6 +35,7 @@
 #include "game/GameManager.h"
 #include "game/records/RecordJson.h"
 #include "terrain/Poly.h"
+#include "support/Assets.h"
 #include "ui/GameSession.h"
 
 using namespace engine;
@@ -76,6 +77,8 @@ struct Package {
         std::string error;
         ContentBuilder::BuildDatabase(std::string(ZANDOR_SOURCE_DIR) + "/content",
                                       dir + "/package/" + GameGlobals::local_db, &error);
+        // As the build makes them: the clips are read at start, not synthesised.
+        Assets::WriteClipFiles(dir + "/package/sounds", &error);
     }
     ~Package() { std::filesystem::remove_all(dir); }
     std::unique_ptr<GameSession> Session(std::string* error) const {

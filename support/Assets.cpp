@@ -1,10 +1,15 @@
 #include "support/Assets.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Paths.h"
 #include "support/PictureSynth.h"
 #include "support/SoundSynth.h"
 #include "support/TextureSynth.h"
@@ -16,7 +21,61 @@ void ReportMissing(const char* kind, const std::string& name) {
     if (reported.insert(std::string(kind) + name).second)
         engine::Log::ErrorParts("Assets: no ", kind, " named ", name);
 }
+// A clip file: this magic, the sample count (32-bit), then the 16-bit samples, all in the
+// byte order of the machine that built the package.
+constexpr char kClipMagic[8] = {'Z', 'S', 'N', 'D', 'P', 'C', 'M', '1'};
+constexpr uint32_t kMaxClipSamples = 10u * 60u * engine::AudioClip::kRate;
+
+std::string ClipPath(const std::string& dir, const std::string& name) {
+    return dir + "/" + name + ".pcm";
+}
 }  // namespace
+
+engine::AudioClipPtr Assets::ReadClipFile(const std::string& path, const std::string& name) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return nullptr;
+    char magic[sizeof kClipMagic];
+    uint32_t count = 0;
+    if (!in.read(magic, sizeof magic) || std::memcmp(magic, kClipMagic, sizeof magic) != 0 ||
+        !in.read(reinterpret_cast<char*>(&count), sizeof count) || count > kMaxClipSamples)
+        return nullptr;
+    std::vector<short> samples(count);
+    if (!in.read(reinterpret_cast<char*>(samples.data()),
+                 static_cast<std::streamsize>(count * sizeof(short))) ||
+        in.peek() != std::char_traits<char>::eof())
+        return nullptr;
+    return std::make_shared<engine::AudioClip>(name, std::move(samples));
+}
+
+bool Assets::WriteClipFiles(const std::string& dir, std::string* error) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    for (const std::string& name : ClipNames()) {
+        const engine::AudioClipPtr clip = MakeClip(name);
+        if (!clip) continue;
+        const std::string path = ClipPath(dir, name);
+        const std::string temp = path + ".part";
+        {
+            std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+            const auto& samples = clip->samples();
+            const uint32_t count = static_cast<uint32_t>(samples.size());
+            out.write(kClipMagic, sizeof kClipMagic);
+            out.write(reinterpret_cast<const char*>(&count), sizeof count);
+            out.write(reinterpret_cast<const char*>(samples.data()),
+                      static_cast<std::streamsize>(samples.size() * sizeof(short)));
+            if (!out.flush()) {
+                if (error) *error = "cannot write " + temp;
+                return false;
+            }
+        }
+        std::filesystem::rename(temp, path, ec);
+        if (ec) {
+            if (error) *error = "cannot rename " + temp + ": " + ec.message();
+            return false;
+        }
+    }
+    return true;
+}
 
 engine::TexturePtr Assets::MakeTexture(const std::string& name) {
     if (auto t = TextureSynth::Make(name)) return t;
@@ -44,7 +103,11 @@ engine::AudioClipPtr Assets::Clip(const std::string& name) {
     static std::map<std::string, engine::AudioClipPtr> cache;
     auto it = cache.find(name);
     if (it != cache.end()) return it->second;
-    engine::AudioClipPtr c = MakeClip(name);
+    // Made at build time when the package has it; the music alone takes a tenth of a second
+    // to synthesise, which a start should not wait for.
+    engine::AudioClipPtr c =
+        ReadClipFile(ClipPath(engine::Paths::PackageDir() + "/sounds", name), name);
+    if (!c) c = MakeClip(name);
     if (!c) {
         ReportMissing("clip", name);
         return nullptr;

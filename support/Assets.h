@@ -1,6 +1,6 @@
 #pragma once
 // Generated assets by name: textures and sound clips made by our own code (deterministic, no
-// files), created on first use and kept for the run. Main thread only.
+// downloads), created on first use and kept for the run. Main thread only.
 //
 // Textures: "sand0".."sand4" (one per theme), "wood", "stone", "metal", "grain", "dot",
 //           "glow", "flash", "star", "hand", "white"; pictures "illustration0".."illustration4"
@@ -26,6 +26,12 @@ class Assets {
 
     static std::vector<std::string> TextureNames();
     static std::vector<std::string> ClipNames();
+    // Clips are synthesised at build time into <package>/sounds/<name>.pcm (WriteClipFiles)
+    // and read from there at start; a missing or damaged file falls back to synthesis.
+    // False with *error when a file cannot be written.
+    static bool WriteClipFiles(const std::string& dir, std::string* error);
+    // The clip stored in `path`; nullptr when the file is missing or not a whole clip file.
+    static engine::AudioClipPtr ReadClipFile(const std::string& path, const std::string& name);
     // Fresh, uncached copies (nullptr for unknown names), for tools and checks.
     static engine::TexturePtr MakeTexture(const std::string& name);
     static engine::AudioClipPtr MakeClip(const std::string& name);

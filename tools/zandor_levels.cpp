@@ -18,6 +18,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "game/GameManager.h"
+#include "support/Assets.h"
 #include "ui/GameSession.h"
 #include "ui/SolutionTool.h"
 
@@ -40,11 +41,13 @@ struct Command {
 };
 
 int RunBuildDb(const Args& args);
+int RunBuildSounds(const Args& args);
 int RunRecord(const Args& args);
 int RunVerify(const Args& args);
 
 constexpr Command kCommands[] = {
     {"build-db", "OUT.db [--content DIR]", RunBuildDb},
+    {"build-sounds", "DIR", RunBuildSounds},
     {"record", "ID --strokes FILE [--content DIR] [--partial] [--verbose]", RunRecord},
     {"verify", "[ID ...] [--content DIR] [--seconds S] [--verbose]", RunVerify},
 };
@@ -59,6 +62,19 @@ int BadArguments(const char* why) {
     std::fprintf(stderr, "zandor-levels: %s\n", why);
     PrintUsage(stderr);
     return kBadArguments;
+}
+
+// Synthesises every sound clip into DIR/<name>.pcm for the package, so that a start reads
+// them instead of making them.
+int RunBuildSounds(const Args& args) {
+    if (args.size() != 1 || args[0].starts_with("--")) return BadArguments("build-sounds needs a folder");
+    std::string error;
+    if (!Assets::WriteClipFiles(args[0], &error)) {
+        std::fprintf(stderr, "zandor-levels build-sounds: %s\n", error.c_str());
+        return kFailed;
+    }
+    std::printf("wrote %zu clips to %s\n", Assets::ClipNames().size(), args[0].c_str());
+    return kOk;
 }
 
 // Builds the shipped database from the content folder.

@@ -3,6 +3,9 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -227,6 +230,51 @@ TEST(AssetsClips, UnknownClipIsNullAndLogsOnce) {
     EXPECT_EQ(Assets::Clip("no_such_clip"), nullptr);
     EXPECT_EQ(Assets::Clip("no_such_clip"), nullptr);
     EXPECT_EQ(log.Count("Assets: no clip named no_such_clip"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(AssetsClipFiles, BuiltFilesReadBackAsTheSynthesisedClipsAndDamageIsRefused) {
+    std::string pattern = (fs::temp_directory_path() / "zandor-clips-XXXXXX").string();
+    const std::string dir = mkdtemp(pattern.data());
+    std::string error;
+    ASSERT_TRUE(Assets::WriteClipFiles(dir, &error)) << error;
+    for (const std::string name : {"bomb_beep", "impact_sand_0", "music_theme"}) {
+        SCOPED_TRACE(name);
+        const engine::AudioClipPtr read = Assets::ReadClipFile(dir + "/" + name + ".pcm", name);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->name(), name);
+        EXPECT_EQ(read->samples(), Assets::MakeClip(name)->samples());
+    }
+    EXPECT_EQ(Assets::ReadClipFile(dir + "/no_such_clip.pcm", "x"), nullptr);
+
+    // A file cut short, one with a byte too many and one of another kind are not clips.
+    const std::string good = dir + "/bomb_beep.pcm";
+    const auto size = fs::file_size(good);
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> damage;
+    } cases[] = {
+        {"truncated", [&](const std::string& p) { fs::resize_file(p, size - 2); }},
+        {"trailing byte", [&](const std::string& p) { std::ofstream(p, std::ios::app) << 'x'; }},
+        {"wrong magic",
+         [&](const std::string& p) {
+             std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+             f.write("RIFF", 4);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string p = dir + "/damaged.pcm";
+        fs::copy_file(good, p, fs::copy_options::overwrite_existing);
+        c.damage(p);
+        EXPECT_EQ(Assets::ReadClipFile(p, "bomb_beep"), nullptr);
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace
