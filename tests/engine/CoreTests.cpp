@@ -97,6 +97,40 @@ TEST_F(CoreTest, DeactivationDisablesSubtreeAndReactivationEnables) {
     EXPECT_EQ(trace, (std::vector<std::string>{"child:OnEnable"}));
 }
 
+TEST_F(CoreTest, ActiveInHierarchyFollowsReparentingAndEveryLevelAbove) {
+    Scene scene;
+    GameObject* on = scene.CreateObject("On");
+    GameObject* off = scene.CreateObject("Off");
+    off->SetActive(false);
+    GameObject* mid = scene.CreateObject("Mid", on->transform());
+    GameObject* leaf = scene.CreateObject("Leaf", mid->transform());
+    leaf->AddComponent<Recorder>("leaf");
+    scene.Tick(0.001f);
+    trace.clear();
+    EXPECT_TRUE(leaf->activeInHierarchy());
+
+    // Moved under an inactive object, the whole branch goes quiet; back, it wakes.
+    mid->transform()->SetParent(off->transform(), true);
+    EXPECT_FALSE(mid->activeInHierarchy());
+    EXPECT_FALSE(leaf->activeInHierarchy());
+    EXPECT_EQ(trace, (std::vector<std::string>{"leaf:OnDisable"}));
+    off->SetActive(true);
+    EXPECT_TRUE(leaf->activeInHierarchy());
+    trace.clear();
+
+    // A switched-off middle keeps the leaf down whatever happens above it.
+    mid->SetActive(false);
+    off->SetActive(false);
+    off->SetActive(true);
+    EXPECT_FALSE(leaf->activeInHierarchy());
+    EXPECT_TRUE(leaf->activeSelf());
+    mid->transform()->SetParent(on->transform(), true);
+    EXPECT_FALSE(leaf->activeInHierarchy());
+    mid->SetActive(true);
+    EXPECT_TRUE(leaf->activeInHierarchy());
+    EXPECT_EQ(trace, (std::vector<std::string>{"leaf:OnDisable", "leaf:OnEnable"}));
+}
+
 class Listener : public Behaviour {
 public:
     void Awake() override {
