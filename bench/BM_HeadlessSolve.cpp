@@ -6,10 +6,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <string>
 
-#include "data/ContentBuilder.h"
+#include "bench/BenchPackage.h"
 #include "engine/core/Log.h"
 #include "game/AutoplayBot.h"
 #include "game/records/GameGlobals.h"
@@ -18,23 +17,13 @@
 namespace {
 
 void BM_HeadlessSolve(benchmark::State& state) {
-    namespace fs = std::filesystem;
     const int levelId = static_cast<int>(state.range(0));
-    std::string pattern = (fs::temp_directory_path() / "zandor-bench-XXXXXX").string();
-    const std::string dir = mkdtemp(pattern.data());
+    const BenchPackage package;
     std::string error;
-    fs::create_directories(dir + "/package");
-    ContentBuilder::BuildDatabase(std::string(ZANDOR_SOURCE_DIR) + "/content",
-                                  dir + "/package/" + GameGlobals::local_db, &error);
     if (!getenv("ZANDOR_BENCH_LOG")) engine::Log::SetEnabled(false, false);
-    SessionOptions o;
-    o.packageDir = dir + "/package";
-    o.dataDir = dir + "/data";
-    o.volatilePreferences = true;
-    auto session = GameSession::Create(o, &error);
+    auto session = package.Session(&error);
     if (!session) {
         state.SkipWithError(error.c_str());
-        fs::remove_all(dir);
         return;
     }
     double gameSeconds = 0, wallSeconds = 0;
@@ -59,7 +48,6 @@ void BM_HeadlessSolve(benchmark::State& state) {
     state.counters["game_s_per_wall_s"] = wallSeconds > 0 ? gameSeconds / wallSeconds : 0;
     session.reset();
     engine::Log::SetEnabled(true, true);
-    fs::remove_all(dir);
 }
 // Level 1000 (one drag, one ball) and 1022 (the last level of stage 3).
 BENCHMARK(BM_HeadlessSolve)->Arg(1000)->Arg(1022)->Unit(benchmark::kMillisecond);

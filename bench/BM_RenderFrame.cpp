@@ -23,7 +23,7 @@
 #include <memory>
 #include <sstream>
 
-#include "data/ContentBuilder.h"
+#include "bench/BenchPackage.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Window.h"
@@ -66,29 +66,10 @@ struct Gpu {
     }
 };
 
-// A package folder with the shipped database built from content/, removed afterwards.
-struct Package {
-    std::string dir;
-    Package() {
-        namespace fs = std::filesystem;
-        std::string pattern = (fs::temp_directory_path() / "zandor-bench-XXXXXX").string();
-        dir = mkdtemp(pattern.data());
-        fs::create_directories(dir + "/package");
-        std::string error;
-        ContentBuilder::BuildDatabase(std::string(ZANDOR_SOURCE_DIR) + "/content",
-                                      dir + "/package/" + GameGlobals::local_db, &error);
-        // As the build makes them: the clips are read at start, not synthesised.
-        Assets::WriteClipFiles(dir + "/package/sounds", &error);
-    }
-    ~Package() { std::filesystem::remove_all(dir); }
+// The benchmarks draw at the window's default size.
+struct Package : BenchPackage {
     std::unique_ptr<GameSession> Session(std::string* error) const {
-        SessionOptions o;
-        o.packageDir = dir + "/package";
-        o.dataDir = dir + "/data";
-        o.width = kWidth;
-        o.height = kHeight;
-        o.volatilePreferences = true;
-        return GameSession::Create(o, error);
+        return BenchPackage::Session(error, kWidth, kHeight);
     }
 };
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "data/ContentBuilder.h"
+#include "bench/BenchPackage.h"
 #include "engine/core/Log.h"
 #include "game/GameManager.h"
 #include "game/records/RecordJson.h"
@@ -26,19 +26,10 @@ LevelData FullLevel() {
 }
 
 void BM_SetupLevelFull(benchmark::State& state) {
-    namespace fs = std::filesystem;
-    std::string pattern = (fs::temp_directory_path() / "zandor-bench-XXXXXX").string();
-    const std::string dir = mkdtemp(pattern.data());
+    const BenchPackage package;
     std::string error;
-    fs::create_directories(dir + "/package");
-    ContentBuilder::BuildDatabase(std::string(ZANDOR_SOURCE_DIR) + "/content",
-                                  dir + "/package/" + GameGlobals::local_db, &error);
     engine::Log::SetEnabled(false, false);
-    SessionOptions o;
-    o.packageDir = dir + "/package";
-    o.dataDir = dir + "/data";
-    o.volatilePreferences = true;
-    auto session = GameSession::Create(o, &error);
+    auto session = package.Session(&error);
     if (!session) {
         state.SkipWithError(error.c_str());
         return;
@@ -65,7 +56,6 @@ void BM_SetupLevelFull(benchmark::State& state) {
     state.counters["live_pieces"] = pieces;
     session.reset();
     engine::Log::SetEnabled(true, true);
-    fs::remove_all(dir);
 }
 BENCHMARK(BM_SetupLevelFull)->Unit(benchmark::kMillisecond);
 

@@ -9,6 +9,8 @@
 #include <iterator>
 #include <string>
 
+#include "tests/app/ProgramRun.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -68,17 +70,11 @@ TEST(CommandLine, AutoplayOutOfTimeExitsOne) {
 
 TEST(CommandLine, HelpListsTheOptionsAndExitsZero) {
     for (const char* args : {"--help", "-h"}) {
-        // The help goes to standard output, which RunZandor drops: capture it here.
-        const std::string cmd = std::string(ZANDOR_BINARY_DIR) + "/zandor " + args + " 2>&1";
-        FILE* pipe = popen(cmd.c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
-        std::string out;
-        char buf[512];
-        while (size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
-        const int status = pclose(pipe);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << args;
+        // The help goes to standard output, which RunZandor drops.
+        const ProgramResult r = RunCapturing(std::string(ZANDOR_BINARY_DIR) + "/zandor " + args);
+        EXPECT_EQ(r.exitCode, 0) << args;
         for (const char* option : {"--autoplay", "--screenshot", "--level", "--size"})
-            EXPECT_NE(out.find(option), std::string::npos) << args << " " << option;
+            EXPECT_NE(r.out.find(option), std::string::npos) << args << " " << option;
     }
 }
 

@@ -1,43 +1,30 @@
 // The level tool run from the command line, as CI and a level designer run it.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
+
+#include "tests/app/ProgramRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int exitCode;
-    std::string out;
-};
-
-Result RunTool(const std::string& args) {
-    const std::string cmd = std::string(ZANDOR_BINARY_DIR) + "/zandor-levels " + args + " 2>&1";
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return {-1, "popen failed"};
-    std::string out;
-    char buf[512];
-    while (size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+ProgramResult RunTool(const std::string& args) {
+    return RunCapturing(std::string(ZANDOR_BINARY_DIR) + "/zandor-levels " + args);
 }
 
 const std::string kContent = ZANDOR_SOURCE_DIR "/content";
 
 TEST(LevelTool, VerifyReplaysEveryShippedLevelsHint) {
-    const Result r = RunTool("verify --content " + kContent);
+    const ProgramResult r = RunTool("verify --content " + kContent);
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_NE(r.out.find(" levels verified, 0 failed"), std::string::npos) << r.out;
 }
 
 TEST(LevelTool, VerifyNamesALevelThatDoesNotCompleteInTimeAndFails) {
-    const Result r = RunTool("verify 1001 --seconds 0.2 --content " + kContent);
+    const ProgramResult r = RunTool("verify 1001 --seconds 0.2 --content " + kContent);
     EXPECT_NE(r.exitCode, 0) << r.out;
     EXPECT_NE(r.out.find("level 1001: "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("1 levels verified, 1 failed"), std::string::npos) << r.out;
@@ -50,16 +37,16 @@ TEST(LevelTool, RecordWritesASolutionThatVerifies) {
     fs::copy(kContent, content, fs::copy_options::recursive);
     fs::remove(content + "/solutions/1001.json");
 
-    const Result gone = RunTool("verify 1001 --content " + content);
+    const ProgramResult gone = RunTool("verify 1001 --content " + content);
     EXPECT_NE(gone.exitCode, 0) << "no hint, no completion: " << gone.out;
 
-    const Result rec = RunTool("record 1001 --strokes " + kContent + "/strokes/1001.json --content " +
+    const ProgramResult rec = RunTool("record 1001 --strokes " + kContent + "/strokes/1001.json --content " +
                                content);
     EXPECT_EQ(rec.exitCode, 0) << rec.out;
     EXPECT_NE(rec.out.find("level 1001 solved"), std::string::npos) << rec.out;
     EXPECT_TRUE(fs::exists(content + "/solutions/1001.json"));
 
-    const Result back = RunTool("verify 1001 --content " + content);
+    const ProgramResult back = RunTool("verify 1001 --content " + content);
     EXPECT_EQ(back.exitCode, 0) << back.out;
     fs::remove_all(dir);
 }

@@ -1,0 +1,42 @@
+#pragma once
+// A package folder for a benchmark, made as the build makes the shipped one: the database
+// built from content/ and the sound clips. Removed afterwards.
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "data/ContentBuilder.h"
+#include "game/records/GameGlobals.h"
+#include "support/Assets.h"
+#include "ui/GameSession.h"
+
+struct BenchPackage {
+    std::string dir;
+    BenchPackage() {
+        namespace fs = std::filesystem;
+        std::string pattern = (fs::temp_directory_path() / "zandor-bench-XXXXXX").string();
+        dir = mkdtemp(pattern.data());
+        fs::create_directories(dir + "/package");
+        std::string error;
+        ContentBuilder::BuildDatabase(std::string(ZANDOR_SOURCE_DIR) + "/content",
+                                      dir + "/package/" + GameGlobals::local_db, &error);
+        Assets::WriteClipFiles(dir + "/package/sounds", &error);
+    }
+    ~BenchPackage() { std::filesystem::remove_all(dir); }
+    BenchPackage(const BenchPackage&) = delete;
+    BenchPackage& operator=(const BenchPackage&) = delete;
+
+    // A headless game on this package with preferences in memory; nullptr with *error.
+    std::unique_ptr<GameSession> Session(std::string* error, int width = 1080,
+                                         int height = 1920) const {
+        SessionOptions o;
+        o.packageDir = dir + "/package";
+        o.dataDir = dir + "/data";
+        o.width = width;
+        o.height = height;
+        o.volatilePreferences = true;
+        return GameSession::Create(o, error);
+    }
+};
