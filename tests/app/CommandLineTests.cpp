@@ -37,35 +37,27 @@ Result RunZandor(const std::string& args) {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
 }
 
-TEST(CommandLine, HeadlessLevelBuildsAndExits) {
-    const Result r = RunZandor("--headless --level 1000 --seconds 5");
-    EXPECT_EQ(r.exitCode, 0) << r.log;
-    EXPECT_NE(r.log.find("setupLevel:1000"), std::string::npos) << r.log;
-}
-
-TEST(CommandLine, HeadlessTitleScreenRunsForItsSeconds) {
-    const Result r = RunZandor("--headless --seconds 2");
-    EXPECT_EQ(r.exitCode, 0) << r.log;
-    EXPECT_NE(r.log.find("setupLevel:1177"), std::string::npos) << "the main-menu level of 9:16";
-}
-
-TEST(CommandLine, TallScreenUsesTheOtherMainMenuLevel) {
-    const Result r = RunZandor("--headless --seconds 1 --size 1080x2340");
-    EXPECT_EQ(r.exitCode, 0) << r.log;
-    EXPECT_NE(r.log.find("setupLevel:1150"), std::string::npos) << r.log;
-}
-
-TEST(CommandLine, AutoplayCompletesLevelOneThousandAndExitsZero) {
-    const Result r = RunZandor("--headless --level 1000 --autoplay");
-    EXPECT_EQ(r.exitCode, 0) << r.log;
-    EXPECT_NE(r.log.find("level completed"), std::string::npos) << r.log;
-}
-
-TEST(CommandLine, AutoplayOutOfTimeExitsOne) {
-    // A tenth of a second cannot get a ball home.
-    const Result r = RunZandor("--headless --level 1000 --autoplay --seconds 0.1");
-    EXPECT_EQ(r.exitCode, 1) << r.log;
-    EXPECT_EQ(r.log.find("level completed"), std::string::npos) << r.log;
+TEST(CommandLine, RunsEndWithTheirExitCodeAndLog) {
+    struct Case {
+        const char* args;
+        int exitCode;
+        const char* line;  // a log line the run must (or must not) write
+        bool logged;
+    } cases[] = {
+        {"--headless --level 1000 --seconds 5", 0, "setupLevel:1000", true},
+        // The title screen stands on the main-menu level of the screen's shape.
+        {"--headless --seconds 2", 0, "setupLevel:1177", true},
+        {"--headless --seconds 1 --size 1080x2340", 0, "setupLevel:1150", true},
+        {"--headless --level 1000 --autoplay", 0, "level completed", true},
+        // A tenth of a second cannot get a ball home.
+        {"--headless --level 1000 --autoplay --seconds 0.1", 1, "level completed", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Result r = RunZandor(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.log;
+        EXPECT_EQ(r.log.find(c.line) != std::string::npos, c.logged) << r.log;
+    }
 }
 
 TEST(CommandLine, HelpListsTheOptionsAndExitsZero) {
