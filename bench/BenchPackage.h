@@ -1,6 +1,6 @@
 #pragma once
 // A package folder for a benchmark, made as the build makes the shipped one: the database
-// built from content/ and the sound clips. Removed afterwards.
+// built from content/, the sound clips and the textures. Removed afterwards.
 #include <stdlib.h>
 
 #include <filesystem>
@@ -22,7 +22,7 @@ struct BenchPackage {
         std::string error;
         ContentBuilder::BuildDatabase(std::string(ZANDOR_SOURCE_DIR) + "/content",
                                       dir + "/package/" + GameGlobals::local_db, &error);
-        Assets::WriteClipFiles(dir + "/package/sounds", &error);
+        Assets::WriteAssetFiles(dir + "/package", &error);
     }
     ~BenchPackage() { std::filesystem::remove_all(dir); }
     BenchPackage(const BenchPackage&) = delete;

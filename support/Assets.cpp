@@ -29,6 +29,40 @@ constexpr uint32_t kMaxClipSamples = 10u * 60u * engine::AudioClip::kRate;
 std::string ClipPath(const std::string& dir, const std::string& name) {
     return dir + "/" + name + ".pcm";
 }
+
+// A texture file: this magic, width, height and flags (32-bit each; bit 0 repeat, bit 1
+// mipmaps), then the RGBA rows.
+constexpr char kTextureMagic[8] = {'Z', 'T', 'E', 'X', 'R', 'G', 'B', 'A'};
+constexpr uint32_t kMaxTextureSide = 4096;
+
+std::string TexturePath(const std::string& dir, const std::string& name) {
+    return dir + "/" + name + ".tex";
+}
+
+// Writes `bytes` to `path` through a temporary file, so a reader never sees half a file.
+bool WriteWhole(const std::string& path, const std::string& bytes, std::string* error) {
+    const std::string temp = path + ".part";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out.flush()) {
+            if (error) *error = "cannot write " + temp;
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+        if (error) *error = "cannot rename " + temp + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+template <typename T>
+void Append(std::string& bytes, const T& value) {
+    bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
 }  // namespace
 
 engine::AudioClipPtr Assets::ReadClipFile(const std::string& path, const std::string& name) {
@@ -53,28 +87,57 @@ bool Assets::WriteClipFiles(const std::string& dir, std::string* error) {
     for (const std::string& name : ClipNames()) {
         const engine::AudioClipPtr clip = MakeClip(name);
         if (!clip) continue;
-        const std::string path = ClipPath(dir, name);
-        const std::string temp = path + ".part";
-        {
-            std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-            const auto& samples = clip->samples();
-            const uint32_t count = static_cast<uint32_t>(samples.size());
-            out.write(kClipMagic, sizeof kClipMagic);
-            out.write(reinterpret_cast<const char*>(&count), sizeof count);
-            out.write(reinterpret_cast<const char*>(samples.data()),
-                      static_cast<std::streamsize>(samples.size() * sizeof(short)));
-            if (!out.flush()) {
-                if (error) *error = "cannot write " + temp;
-                return false;
-            }
-        }
-        std::filesystem::rename(temp, path, ec);
-        if (ec) {
-            if (error) *error = "cannot rename " + temp + ": " + ec.message();
-            return false;
-        }
+        const auto& samples = clip->samples();
+        std::string bytes(kClipMagic, sizeof kClipMagic);
+        Append(bytes, static_cast<uint32_t>(samples.size()));
+        bytes.append(reinterpret_cast<const char*>(samples.data()), samples.size() * sizeof(short));
+        if (!WriteWhole(ClipPath(dir, name), bytes, error)) return false;
     }
     return true;
+}
+
+engine::TexturePtr Assets::ReadTextureFile(const std::string& path, const std::string& name) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return nullptr;
+    char magic[sizeof kTextureMagic];
+    uint32_t w = 0, h = 0, flags = 0;
+    if (!in.read(magic, sizeof magic) ||
+        std::memcmp(magic, kTextureMagic, sizeof magic) != 0 ||
+        !in.read(reinterpret_cast<char*>(&w), sizeof w) ||
+        !in.read(reinterpret_cast<char*>(&h), sizeof h) ||
+        !in.read(reinterpret_cast<char*>(&flags), sizeof flags) || w == 0 || h == 0 ||
+        w > kMaxTextureSide || h > kMaxTextureSide)
+        return nullptr;
+    std::vector<unsigned char> rgba(static_cast<size_t>(w) * h * 4);
+    if (!in.read(reinterpret_cast<char*>(rgba.data()), static_cast<std::streamsize>(rgba.size())) ||
+        in.peek() != std::char_traits<char>::eof())
+        return nullptr;
+    auto t = std::make_shared<engine::Texture>(static_cast<int>(w), static_cast<int>(h),
+                                               std::move(rgba), name);
+    t->repeat = (flags & 1u) != 0;
+    t->mipmaps = (flags & 2u) != 0;
+    return t;
+}
+
+bool Assets::WriteTextureFiles(const std::string& dir, std::string* error) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    for (const std::string& name : TextureNames()) {
+        const engine::TexturePtr t = MakeTexture(name);
+        if (!t) continue;
+        std::string bytes(kTextureMagic, sizeof kTextureMagic);
+        Append(bytes, static_cast<uint32_t>(t->width()));
+        Append(bytes, static_cast<uint32_t>(t->height()));
+        Append(bytes, static_cast<uint32_t>((t->repeat ? 1u : 0u) | (t->mipmaps ? 2u : 0u)));
+        bytes.append(reinterpret_cast<const char*>(t->pixels().data()), t->pixels().size());
+        if (!WriteWhole(TexturePath(dir, name), bytes, error)) return false;
+    }
+    return true;
+}
+
+bool Assets::WriteAssetFiles(const std::string& packageDir, std::string* error) {
+    return WriteClipFiles(packageDir + "/sounds", error) &&
+           WriteTextureFiles(packageDir + "/textures", error);
 }
 
 engine::TexturePtr Assets::MakeTexture(const std::string& name) {
@@ -90,7 +153,9 @@ engine::TexturePtr Assets::Texture(const std::string& name) {
     static std::map<std::string, engine::TexturePtr> cache;
     auto it = cache.find(name);
     if (it != cache.end()) return it->second;
-    engine::TexturePtr t = MakeTexture(name);
+    engine::TexturePtr t =
+        ReadTextureFile(TexturePath(engine::Paths::PackageDir() + "/textures", name), name);
+    if (!t) t = MakeTexture(name);
     if (!t) {
         ReportMissing("texture", name);
         return name == "white" ? nullptr : Texture("white");

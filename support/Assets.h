@@ -26,12 +26,16 @@ class Assets {
 
     static std::vector<std::string> TextureNames();
     static std::vector<std::string> ClipNames();
-    // Clips are synthesised at build time into <package>/sounds/<name>.pcm (WriteClipFiles)
-    // and read from there at start; a missing or damaged file falls back to synthesis.
-    // False with *error when a file cannot be written.
+    // Everything is made once at build time into the package (WriteAssetFiles: clips in
+    // <package>/sounds/<name>.pcm, textures in <package>/textures/<name>.tex) and read from
+    // there at start; a missing or damaged file falls back to making it. False with *error
+    // when a file cannot be written.
+    static bool WriteAssetFiles(const std::string& packageDir, std::string* error);
     static bool WriteClipFiles(const std::string& dir, std::string* error);
-    // The clip stored in `path`; nullptr when the file is missing or not a whole clip file.
+    static bool WriteTextureFiles(const std::string& dir, std::string* error);
+    // The clip or texture stored in `path`; nullptr when the file is missing or not whole.
     static engine::AudioClipPtr ReadClipFile(const std::string& path, const std::string& name);
+    static engine::TexturePtr ReadTextureFile(const std::string& path, const std::string& name);
     // Fresh, uncached copies (nullptr for unknown names), for tools and checks.
     static engine::TexturePtr MakeTexture(const std::string& name);
     static engine::AudioClipPtr MakeClip(const std::string& name);

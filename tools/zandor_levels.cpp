@@ -41,13 +41,13 @@ struct Command {
 };
 
 int RunBuildDb(const Args& args);
-int RunBuildSounds(const Args& args);
+int RunBuildAssets(const Args& args);
 int RunRecord(const Args& args);
 int RunVerify(const Args& args);
 
 constexpr Command kCommands[] = {
     {"build-db", "OUT.db [--content DIR]", RunBuildDb},
-    {"build-sounds", "DIR", RunBuildSounds},
+    {"build-assets", "PACKAGE_DIR", RunBuildAssets},
     {"record", "ID --strokes FILE [--content DIR] [--partial] [--verbose]", RunRecord},
     {"verify", "[ID ...] [--content DIR] [--seconds S] [--verbose]", RunVerify},
 };
@@ -64,16 +64,18 @@ int BadArguments(const char* why) {
     return kBadArguments;
 }
 
-// Synthesises every sound clip into DIR/<name>.pcm for the package, so that a start reads
-// them instead of making them.
-int RunBuildSounds(const Args& args) {
-    if (args.size() != 1 || args[0].starts_with("--")) return BadArguments("build-sounds needs a folder");
+// Makes every sound clip and texture into the package folder (sounds/, textures/), so that a
+// start reads them instead of making them.
+int RunBuildAssets(const Args& args) {
+    if (args.size() != 1 || args[0].starts_with("--"))
+        return BadArguments("build-assets needs the package folder");
     std::string error;
-    if (!Assets::WriteClipFiles(args[0], &error)) {
-        std::fprintf(stderr, "zandor-levels build-sounds: %s\n", error.c_str());
+    if (!Assets::WriteAssetFiles(args[0], &error)) {
+        std::fprintf(stderr, "zandor-levels build-assets: %s\n", error.c_str());
         return kFailed;
     }
-    std::printf("wrote %zu clips to %s\n", Assets::ClipNames().size(), args[0].c_str());
+    std::printf("wrote %zu clips and %zu textures to %s\n", Assets::ClipNames().size(),
+                Assets::TextureNames().size(), args[0].c_str());
     return kOk;
 }
 

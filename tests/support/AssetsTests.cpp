@@ -277,4 +277,28 @@ TEST(AssetsClipFiles, BuiltFilesReadBackAsTheSynthesisedClipsAndDamageIsRefused)
     fs::remove_all(dir);
 }
 
+TEST(AssetsTextureFiles, BuiltFilesReadBackWithTheirPixelsAndWrapModes) {
+    std::string pattern = (fs::temp_directory_path() / "zandor-tex-XXXXXX").string();
+    const std::string dir = mkdtemp(pattern.data());
+    std::string error;
+    ASSERT_TRUE(Assets::WriteTextureFiles(dir, &error)) << error;
+    for (const std::string& name : Assets::TextureNames()) {
+        SCOPED_TRACE(name);
+        const engine::TexturePtr made = Assets::MakeTexture(name);
+        const engine::TexturePtr read = Assets::ReadTextureFile(dir + "/" + name + ".tex", name);
+        ASSERT_TRUE(made && read);
+        EXPECT_EQ(read->name(), name);
+        EXPECT_EQ(read->width(), made->width());
+        EXPECT_EQ(read->height(), made->height());
+        EXPECT_EQ(read->repeat, made->repeat);
+        EXPECT_EQ(read->mipmaps, made->mipmaps);
+        EXPECT_TRUE(read->pixels() == made->pixels());
+    }
+    const std::string good = dir + "/sand0.tex";
+    fs::resize_file(good, fs::file_size(good) - 1);
+    EXPECT_EQ(Assets::ReadTextureFile(good, "sand0"), nullptr) << "a cut-short file is refused";
+    EXPECT_EQ(Assets::ReadTextureFile(dir + "/none.tex", "none"), nullptr);
+    fs::remove_all(dir);
+}
+
 }  // namespace
