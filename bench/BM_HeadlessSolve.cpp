@@ -20,6 +20,7 @@ void BM_HeadlessSolve(benchmark::State& state) {
     const int levelId = static_cast<int>(state.range(0));
     const BenchPackage package;
     std::string error;
+    // ZANDOR_BENCH_LOG=1 keeps the game log on, to see why a solve did not complete.
     if (!getenv("ZANDOR_BENCH_LOG")) engine::Log::SetEnabled(false, false);
     auto session = package.Session(&error);
     if (!session) {
