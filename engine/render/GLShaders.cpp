@@ -71,8 +71,8 @@ void main() {
     vec3 n = normalize(vNormal);
     float diff = max(dot(n, uToLight), 0.0);
     vec3 v = normalize(uCamPos - vWorldPos);
-    float spec = pow(max(dot(n, normalize(uToLight + v)), 0.0), 24.0) * 0.10;
-    vec3 c = base.rgb * (Ambient(n) * 0.85 + uLightColor * diff * 0.55) + spec * uLightColor;
+    float specular = pow(max(dot(n, normalize(uToLight + v)), 0.0), 24.0) * 0.10;
+    vec3 c = base.rgb * (Ambient(n) * 0.85 + uLightColor * diff * 0.55) + specular * uLightColor;
     fragColor = vec4(c + uEmission, base.a);
 }
 )";
@@ -120,11 +120,11 @@ void main() {
     float wrap = dot(n, uToLight) * 0.5 + 0.5;
     vec3 key = normalize(vec3(-0.45, 0.65, -0.62));
     float ndh = max(dot(n, normalize(key + v)), 0.0);
-    float spec = pow(ndh, 90.0) * 0.85 + pow(ndh, 14.0) * 0.10;
+    float specular = pow(ndh, 90.0) * 0.85 + pow(ndh, 14.0) * 0.10;
     float rim = pow(1.0 - max(dot(n, v), 0.0), 2.5);
     float under = smoothstep(0.2, -0.9, n.y) * 0.25;
     vec3 c = base * (0.32 + 0.78 * wrap * wrap * uLightColor) * (1.0 - under);
-    c += rim * 0.28 * mix(base, vec3(1.0), 0.5) + spec * vec3(1.0);
+    c += rim * 0.28 * mix(base, vec3(1.0), 0.5) + specular * vec3(1.0);
     fragColor = vec4(c + uEmission, uColor.a);
 }
 )";
