@@ -21,6 +21,26 @@ inline const SolutionPlayback* PlaybackEntry(const engine::MessageArg& a) {
     return a.Get<SolutionPlayback>();
 }
 
+class BombScript;
+
+// Makes `actor` answer the messages the game sends every ball and obstacle: "Pause", "Resume",
+// "BombDidExplode" (BombScript*), "RecordChanges" (SolutionPlaybackFrame*) and "Playback"
+// (see PlaybackEntry), each to the member of the same name.
+template <typename Actor>
+void AnswerActorMessages(Actor& actor) {
+    actor.OnMessage("Pause", [&actor](const engine::MessageArg&) { actor.Pause(); });
+    actor.OnMessage("Resume", [&actor](const engine::MessageArg&) { actor.Resume(); });
+    actor.OnMessage("BombDidExplode", [&actor](const engine::MessageArg& a) {
+        if (BombScript* bomb = a.GetPtr<BombScript>()) actor.BombDidExplode(bomb);
+    });
+    actor.OnMessage("RecordChanges", [&actor](const engine::MessageArg& a) {
+        if (auto* frame = a.GetPtr<SolutionPlaybackFrame>()) actor.RecordChanges(frame);
+    });
+    actor.OnMessage("Playback", [&actor](const engine::MessageArg& a) {
+        if (const SolutionPlayback* entry = PlaybackEntry(a)) actor.Playback(*entry);
+    });
+}
+
 // World rotation about z in [0, 360) degrees, the form recorded in solutions (a rolling body's
 // angle grows without bound otherwise).
 inline float ZRotation(const engine::Transform* t) {

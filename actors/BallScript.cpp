@@ -36,17 +36,7 @@ constexpr float kRollVolume = 0.05f;    // per unit of the body's speed
 
 void BallScript::Awake() {
     FindParts();
-    OnMessage("Pause", [this](const engine::MessageArg&) { Pause(); });
-    OnMessage("Resume", [this](const engine::MessageArg&) { Resume(); });
-    OnMessage("BombDidExplode", [this](const engine::MessageArg& a) {
-        if (BombScript* bomb = a.GetPtr<BombScript>()) BombDidExplode(bomb);
-    });
-    OnMessage("RecordChanges", [this](const engine::MessageArg& a) {
-        if (auto* frame = a.GetPtr<SolutionPlaybackFrame>()) RecordChanges(frame);
-    });
-    OnMessage("Playback", [this](const engine::MessageArg& a) {
-        if (const SolutionPlayback* entry = PlaybackEntry(a)) Playback(*entry);
-    });
+    AnswerActorMessages(*this);
 }
 
 void BallScript::FindParts() {
@@ -213,15 +203,8 @@ void BallScript::OnCollisionStay2D(const Collision2D& c) {
         const engine::AudioClipPtr* loop = LoopFor(c);
         const engine::AudioClipPtr chosen = loop ? *loop : nullptr;
         StopSequence("RollFade");
-        if (chosen != rollSource->clip) {
-            rollSource->clip = chosen;
-            if (chosen)
-                rollSource->Play();
-            else
-                rollSource->Stop();
-        }
-        const float v = rigidbody ? rigidbody->velocity().Length() : 0.0f;
-        rollSource->SetVolume(std::min(1.0f, v * kRollVolume));
+        FollowRollLoop(*rollSource, chosen, rigidbody ? rigidbody->velocity().Length() : 0.0f,
+                       kRollVolume);
     }
     TurnToContact(c);
 }

@@ -16,17 +16,7 @@ constexpr float kRollVolume = 0.05f;
 }  // namespace
 
 void ObstacleScript::Awake() {
-    OnMessage("Pause", [this](const engine::MessageArg&) { Pause(); });
-    OnMessage("Resume", [this](const engine::MessageArg&) { Resume(); });
-    OnMessage("BombDidExplode", [this](const engine::MessageArg& a) {
-        if (BombScript* bomb = a.GetPtr<BombScript>()) BombDidExplode(bomb);
-    });
-    OnMessage("RecordChanges", [this](const engine::MessageArg& a) {
-        if (auto* frame = a.GetPtr<SolutionPlaybackFrame>()) RecordChanges(frame);
-    });
-    OnMessage("Playback", [this](const engine::MessageArg& a) {
-        if (const SolutionPlayback* entry = PlaybackEntry(a)) Playback(*entry);
-    });
+    AnswerActorMessages(*this);
 }
 
 void ObstacleScript::Setup(const Obstacle& o, int obstacleIndex) {
@@ -83,15 +73,8 @@ void ObstacleScript::OnCollisionStay2D(const Collision2D& c) {
     if (!rollSource || !GameSettings::soundOn) return;
     const engine::AudioClipPtr chosen = LoopFor(c);
     StopSequence("RollFade");
-    if (chosen != rollSource->clip) {
-        rollSource->clip = chosen;
-        if (chosen)
-            rollSource->Play();
-        else
-            rollSource->Stop();
-    }
-    const float v = rigidbody ? rigidbody->velocity().Length() : 0.0f;
-    rollSource->SetVolume(std::min(1.0f, v * kRollVolume));
+    FollowRollLoop(*rollSource, chosen, rigidbody ? rigidbody->velocity().Length() : 0.0f,
+                   kRollVolume);
 }
 
 void ObstacleScript::OnCollisionExit2D(const Collision2D& c) {

@@ -46,6 +46,18 @@ engine::AudioClipPtr PickOtherClip(const ClipSet& set, const engine::AudioClipPt
     return others[EzRandom::Range(0, static_cast<int>(others.size()), false)];
 }
 
+void FollowRollLoop(engine::AudioSource& source, const engine::AudioClipPtr& chosen,
+                    float speed, float volumePerSpeed) {
+    if (chosen != source.clip) {
+        source.clip = chosen;
+        if (chosen)
+            source.Play();
+        else
+            source.Stop();
+    }
+    source.SetVolume(std::min(1.0f, speed * volumePerSpeed));
+}
+
 engine::Sequence RollFade(engine::AudioSource* source) {
     constexpr float kDuration = 0.2f;
     const float start = source->volume();
