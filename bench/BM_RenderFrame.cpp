@@ -73,16 +73,6 @@ struct Package : BenchPackage {
     }
 };
 
-LevelData EveryObstacleLevel() {
-    std::ifstream in(std::string(ZANDOR_FIXTURES_DIR) + "/levels/every_obstacle.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    LevelData level;
-    RecordJson::FromJson(text.str(), &level);
-    level.soilItems.assign(GameGlobals::soilColumns * GameGlobals::soilRows, true);
-    return level;
-}
-
 // The game in play on the full level, settled for a second.
 std::unique_ptr<GameSession> FullLevelSession(const Package& package, benchmark::State& state) {
     std::string error;
@@ -92,9 +82,27 @@ std::unique_ptr<GameSession> FullLevelSession(const Package& package, benchmark:
         return nullptr;
     }
     session->EnterLevel(GameGlobals::first_level_id);
-    session->gm().SetupLevel(GameGlobals::first_level_id, EveryObstacleLevel(), 0);
+    session->gm().SetupLevel(GameGlobals::first_level_id, EveryObstacleFullGrid(), 0);
     session->RunSeconds(1.0f);
     return session;
+}
+
+// A window, the renderer with the interface pass and the game on the full level.
+struct FullLevelFrame {
+    Gpu gpu;
+    Package package;
+    std::unique_ptr<GameSession> session;
+    bool Open(benchmark::State& state) {
+        if (!gpu.Open(state)) return false;
+        Canvas::InstallInterfacePass(*gpu.renderer);
+        session = FullLevelSession(package, state);
+        return session != nullptr;
+    }
+};
+
+// A look at what was measured, left in the temporary folder.
+void KeepScreenshot(Renderer& renderer, const char* name) {
+    SaveScreenshot(renderer, (std::filesystem::temp_directory_path() / name).string());
 }
 
 void TimeFrames(benchmark::State& state, Gpu& gpu, Scene& scene,
@@ -117,30 +125,25 @@ void TimeFrames(benchmark::State& state, Gpu& gpu, Scene& scene,
 
 void BM_RenderFrame(benchmark::State& state) {
     Log::SetEnabled(false, false);
-    Gpu gpu;
-    if (!gpu.Open(state)) return;
-    Canvas::InstallInterfacePass(*gpu.renderer);
-    Package package;
-    auto session = FullLevelSession(package, state);
-    if (!session) return;
-    gpu.renderer->Render(session->scene());
-    SaveScreenshot(*gpu.renderer, "bench_render_frame.png");
-    TimeFrames(state, gpu, session->scene());
-    session.reset();
+    FullLevelFrame f;
+    if (f.Open(state)) {
+        f.gpu.renderer->Render(f.session->scene());
+        KeepScreenshot(*f.gpu.renderer, "zandor_bench_render_frame.png");
+        TimeFrames(state, f.gpu, f.session->scene());
+    }
     Log::SetEnabled(true, true);
 }
 BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond);
 
 void BM_RenderFrameDigging(benchmark::State& state) {
     Log::SetEnabled(false, false);
-    Gpu gpu;
-    if (!gpu.Open(state)) return;
-    Canvas::InstallInterfacePass(*gpu.renderer);
-    Package package;
-    auto session = FullLevelSession(package, state);
-    if (!session) return;
+    FullLevelFrame f;
+    if (!f.Open(state)) {
+        Log::SetEnabled(true, true);
+        return;
+    }
     std::vector<Zandor::Poly*> pieces;
-    for (GameObject* o : session->gm().levelObjects)
+    for (GameObject* o : f.session->gm().levelObjects)
         if (auto* p = o->GetComponent<Zandor::Poly>(); p && o->activeSelf()) pieces.push_back(p);
     size_t next = 0;
     // Rebuilding a piece's meshes is what a cut does to the renderer: new mesh versions.
@@ -148,12 +151,10 @@ void BM_RenderFrameDigging(benchmark::State& state) {
         Zandor::Poly* p = pieces[next++ % pieces.size()];
         p->UpdateMesh(p->path);
     };
-    if (pieces.empty()) {
+    if (pieces.empty())
         state.SkipWithError("no sand pieces");
-        return;
-    }
-    TimeFrames(state, gpu, session->scene(), reshape);
-    session.reset();
+    else
+        TimeFrames(state, f.gpu, f.session->scene(), reshape);
     Log::SetEnabled(true, true);
 }
 BENCHMARK(BM_RenderFrameDigging)->Unit(benchmark::kMillisecond);
@@ -305,7 +306,7 @@ void BM_RenderFrameHandBuilt(benchmark::State& state) {
     BuildHandLevel(scene);
     scene.Tick(1.0f / 60.0f);
     gpu.renderer->Render(scene);
-    SaveScreenshot(*gpu.renderer, "bench_hand_built.png");
+    KeepScreenshot(*gpu.renderer, "zandor_bench_hand_built.png");
     TimeFrames(state, gpu, scene);
 }
 BENCHMARK(BM_RenderFrameHandBuilt)->Unit(benchmark::kMillisecond);

@@ -15,16 +15,6 @@
 
 namespace {
 
-LevelData FullLevel() {
-    std::ifstream in(std::string(ZANDOR_FIXTURES_DIR) + "/levels/every_obstacle.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    LevelData level;
-    RecordJson::FromJson(text.str(), &level);
-    level.soilItems.assign(GameGlobals::soilColumns * GameGlobals::soilRows, true);
-    return level;
-}
-
 void BM_SetupLevelFull(benchmark::State& state) {
     const BenchPackage package;
     std::string error;
@@ -35,7 +25,7 @@ void BM_SetupLevelFull(benchmark::State& state) {
         return;
     }
     GameManager& gm = session->gm();
-    const LevelData level = FullLevel();
+    const LevelData level = EveryObstacleFullGrid();
     int pieces = 0;
     // The session starts on the title screen's level; the game always clears a level before
     // building the next, so clear it here too.

@@ -4,10 +4,14 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 
 #include "data/ContentBuilder.h"
+#include "game/records/LevelData.h"
+#include "game/records/RecordJson.h"
 #include "game/records/GameGlobals.h"
 #include "support/Assets.h"
 #include "ui/GameSession.h"
@@ -40,3 +44,14 @@ struct BenchPackage {
         return GameSession::Create(o, error);
     }
 };
+
+// The test fixture with three balls and one obstacle of every kind, on a grid full of sand.
+inline LevelData EveryObstacleFullGrid() {
+    std::ifstream in(std::string(ZANDOR_FIXTURES_DIR) + "/levels/every_obstacle.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    LevelData level;
+    RecordJson::FromJson(text.str(), &level);
+    level.soilItems.assign(GameGlobals::soilColumns * GameGlobals::soilRows, true);
+    return level;
+}
