@@ -59,6 +59,10 @@ bool WriteWhole(const std::string& path, const std::string& bytes, std::string* 
     return true;
 }
 
+bool Known(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
 template <typename T>
 void Append(std::string& bytes, const T& value) {
     bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
@@ -153,8 +157,11 @@ engine::TexturePtr Assets::Texture(const std::string& name) {
     static std::map<std::string, engine::TexturePtr> cache;
     auto it = cache.find(name);
     if (it != cache.end()) return it->second;
-    engine::TexturePtr t =
-        ReadTextureFile(TexturePath(engine::Paths::PackageDir() + "/textures", name), name);
+    // Only names the makers know are looked for in the package: an unknown one costs no file
+    // access and can never name a path outside the package folder.
+    engine::TexturePtr t;
+    if (Known(TextureNames(), name))
+        t = ReadTextureFile(TexturePath(engine::Paths::PackageDir() + "/textures", name), name);
     if (!t) t = MakeTexture(name);
     if (!t) {
         ReportMissing("texture", name);
@@ -170,8 +177,9 @@ engine::AudioClipPtr Assets::Clip(const std::string& name) {
     if (it != cache.end()) return it->second;
     // Made at build time when the package has it; the music alone takes a tenth of a second
     // to synthesise, which a start should not wait for.
-    engine::AudioClipPtr c =
-        ReadClipFile(ClipPath(engine::Paths::PackageDir() + "/sounds", name), name);
+    engine::AudioClipPtr c;
+    if (Known(ClipNames(), name))
+        c = ReadClipFile(ClipPath(engine::Paths::PackageDir() + "/sounds", name), name);
     if (!c) c = MakeClip(name);
     if (!c) {
         ReportMissing("clip", name);
