@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -50,6 +51,7 @@ int RunRecord(const Args& args);
 int RunVerify(const Args& args);
 int RunNaive(const Args& args);
 int RunSheet(const Args& args);
+int RunRough(const Args& args);
 
 constexpr Command kCommands[] = {
     {"build-db", "OUT.db [--content DIR]", RunBuildDb},
@@ -60,6 +62,7 @@ constexpr Command kCommands[] = {
     {"naive", "[ID ... | --stage N] [--content DIR] [--seconds S] [--size WxH] [--verbose]",
      RunNaive},
     {"sheet", "OUT.png [--content DIR] [--solved] [--verbose]", RunSheet},
+    {"rough", "[ID ...] [--content DIR] [--tries N] [--jitter U] [--verbose]", RunRough},
 };
 
 void PrintUsage(std::FILE* out) {
@@ -169,6 +172,8 @@ struct SessionArgs {
     float seconds = 120.0f;
     int width = 1080, height = 1920;
     int stage = 0;  // only the live levels of this stage; 0: no such filter
+    int tries = 8;
+    float jitter = 1.5f;
     bool verbose = false;
     bool partial = false;
     bool all = false;
@@ -207,6 +212,11 @@ const char* ParseSessionArgs(const Args& args, SessionArgs& out) {
                 return "--size needs WxH in pixels, for example 1080x2340";
         } else if (a == "--stage") {
             if (!hasValue || !ParseId(args[++i], out.stage)) return "--stage needs a stage id";
+        } else if (a == "--tries") {
+            if (!hasValue || !ParseId(args[++i], out.tries)) return "--tries needs a count";
+        } else if (a == "--jitter") {
+            if (!hasValue || !ParseSeconds(args[++i], out.jitter))
+                return "--jitter needs a positive distance";
         } else if (a == "--partial") {
             out.partial = true;
         } else if (a == "--all") {
@@ -498,6 +508,81 @@ int RunSheet(const Args& args) {
     for (const std::string& p : problems) std::printf("%s\n", p.c_str());
     std::printf("drew %zu levels into %s\n", levels.size(), o.out.c_str());
     return problems.empty() ? kOk : kFailed;
+}
+
+// A player's rough copy of the strokes: every point moved by up to `jitter` units, the finger
+// a little faster or slower, the pauses a little longer or shorter.
+StrokeScript Roughen(const StrokeScript& script, float jitter, std::mt19937& rng) {
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    StrokeScript out = script;
+    out.speed = script.speed * (1.0f + 0.3f * unit(rng));
+    for (StrokeScript::Stroke& stroke : out.strokes) {
+        for (engine::Vec2& p : stroke.points) {
+            engine::Vec2 d;
+            do d = {unit(rng), unit(rng)};
+            while (d.LengthSquared() > 1.0f);
+            p += d * jitter;
+        }
+        stroke.wait = std::max(0.0f, stroke.wait * (1.0f + 0.5f * unit(rng)));
+    }
+    return out;
+}
+
+// Plays each level's strokes roughened, several times, and says how often that still solves
+// it: a hint that needs a pixel-exact stroke is no hint. A design aid; each level's tries are
+// seeded by its id, so a run repeats.
+int RunRough(const Args& args) {
+    SessionArgs a;
+    if (const char* why = ParseSessionArgs(args, a)) return BadArguments(why);
+    if (!a.strokes.empty() || !a.files.empty() || a.all || a.solved || a.stage)
+        return BadArguments("rough takes level ids");
+    std::vector<int> ids = a.ids.empty() ? LevelsWithStrokes(a.contentDir) : a.ids;
+    WorkFolder work;
+    if (!work.ok()) {
+        std::fprintf(stderr, "zandor-levels rough: cannot create a scratch folder\n");
+        return kFailed;
+    }
+    QuietGameLog(a.verbose);
+    std::string error;
+    const std::string package = work.path() + "/package";
+    if (!SolutionTool::BuildPackage(a.contentDir, package, &error)) {
+        std::fprintf(stderr, "zandor-levels rough: %s\n", error.c_str());
+        return kFailed;
+    }
+    int shaky = 0;
+    for (int id : ids) {
+        std::string text;
+        StrokeScript script;
+        const std::string file = a.contentDir + "/strokes/" + std::to_string(id) + ".json";
+        if (!ReadFile(file, text) || !StrokeScript::Parse(text, &script, &error)) {
+            std::printf("level %d: no usable strokes in %s\n", id, file.c_str());
+            ++shaky;
+            continue;
+        }
+        std::mt19937 rng(static_cast<unsigned>(id));
+        int solved = 0;
+        std::string lastWhy;
+        for (int t = 0; t < a.tries; ++t) {
+            const std::string data = work.path() + "/data-" + std::to_string(id) + "-" + std::to_string(t);
+            auto session = SolutionTool::OpenSession(package, data, &error);
+            if (!session) {
+                std::fprintf(stderr, "zandor-levels rough: %s\n", error.c_str());
+                return kFailed;
+            }
+            const SolutionTool::Recording r =
+                SolutionTool::Record(*session, id, Roughen(script, a.jitter, rng));
+            session.reset();
+            engine::Audio::SetBackend(nullptr);
+            if (r.ok) ++solved;
+            else lastWhy = r.error;
+        }
+        if (solved < a.tries) ++shaky;
+        std::printf("level %d: %d of %d rough traces solve%s%s\n", id, solved, a.tries,
+                    solved < a.tries ? "; last failure: " : "", lastWhy.c_str());
+    }
+    std::printf("%zu levels traced roughly (within %.1f units), %d not always solved\n",
+                ids.size(), a.jitter, shaky);
+    return shaky ? kFailed : kOk;
 }
 
 }  // namespace
