@@ -280,10 +280,11 @@ int RecordOne(const SessionArgs& a, const std::string& package, const std::strin
         steps += section.playbackFrames.size();
         drags += section.dragList.size();
     }
-    std::printf("level %d %s in %.1f s with %d of %zu strokes: %zu sections, %zu steps, "
-                "%zu drag points -> %s\n",
+    std::printf("level %d %s in %.1f s with %d of %zu strokes, %d of %d stars: %zu sections, "
+                "%zu steps, %zu drag points -> %s\n",
                 id, r.ok ? "solved" : "partly recorded", r.gameSeconds, r.strokesUsed,
-                script.strokes.size(), r.solution.sectionList.size(), steps, drags, file.c_str());
+                script.strokes.size(), r.starsTaken, r.stars, r.solution.sectionList.size(), steps,
+                drags, file.c_str());
     return r.ok ? kOk : kFailed;
 }
 

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <tuple>
+#include <utility>
 
 #include "actors/BallScript.h"
 #include "data/ContentBuilder.h"
@@ -74,6 +76,18 @@ std::string BallsOut(GameManager& gm) {
         out << "; ball " << ball->index << " at (" << p.x << ", " << p.y << ")";
     }
     return out.str();
+}
+
+// Stars of the level in play, and how many of them a ball has taken (a taken star is switched
+// off).
+std::pair<int, int> CountStars(GameManager& gm) {
+    int all = 0, taken = 0;
+    for (engine::GameObject* obj : gm.levelObjects) {
+        if (obj->name() != "Star") continue;
+        ++all;
+        if (!obj->activeSelf()) ++taken;
+    }
+    return {all, taken};
 }
 
 std::string ReplayState(GameManager& gm) {
@@ -158,7 +172,12 @@ SolutionTool::Recording SolutionTool::Record(GameSession& s, int level_id,
     }
     const float t0 = engine::Time::time();
     gm.BeginRecordSolution();
-    auto done = [&] { return !gm.isRecordingSolution; };
+    // The end of the recording rebuilds the level, so the stars are counted while it runs.
+    auto done = [&] {
+        if (!gm.isRecordingSolution) return true;
+        std::tie(r.stars, r.starsTaken) = CountStars(gm);
+        return false;
+    };
     s.RunUntil(done, script.startWait);
     for (const StrokeScript::Stroke& stroke : script.strokes) {
         if (done()) break;

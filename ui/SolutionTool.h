@@ -35,6 +35,8 @@ public:
         Solution solution;     // the recorded solution; when not ok, what was recorded so far
         int strokesUsed = 0;   // strokes fed before the last ball came home
         float gameSeconds = 0;
+        int stars = 0;         // stars in the level
+        int starsTaken = 0;    // stars a ball picked up on the way
         std::string error;     // why not ok
     };
     struct Verdict {
