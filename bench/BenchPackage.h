@@ -10,11 +10,11 @@
 #include <string>
 
 #include "data/ContentBuilder.h"
-#include "game/records/LevelData.h"
-#include "game/records/RecordJson.h"
-#include "game/records/GameGlobals.h"
+#include "records/LevelData.h"
+#include "records/RecordJson.h"
+#include "records/GameGlobals.h"
 #include "support/Assets.h"
-#include "ui/GameSession.h"
+#include "session/GameSession.h"
 
 struct BenchPackage {
     std::string dir;

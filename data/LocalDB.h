@@ -20,7 +20,7 @@
 #include "data/DatabaseProvisioner.h"
 #include "data/DbRecords.h"
 #include "data/IScoreKeeper.h"
-#include "game/records/LevelData.h"
+#include "records/LevelData.h"
 
 namespace SQLite {
 class Database;

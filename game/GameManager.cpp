@@ -14,7 +14,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Preferences.h"
-#include "game/records/RecordJson.h"
+#include "records/RecordJson.h"
 #include "support/GameSettings.h"
 #include "support/OptimizeFPS.h"
 #include "support/PrefabManager.h"

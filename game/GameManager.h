@@ -20,7 +20,7 @@
 #include "game/PlayerData.h"
 #include "game/ScreenHost.h"
 #include "game/ThemePack.h"
-#include "game/records/LevelData.h"
+#include "records/LevelData.h"
 #include "terrain/TerrainHost.h"
 #include "terrain/TerrainService.h"
 

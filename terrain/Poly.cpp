@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "game/records/GameGlobals.h"
+#include "records/GameGlobals.h"
 #include "terrain/TerrainService.h"
 #include "terrain/Triangulator.h"
 

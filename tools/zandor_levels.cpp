@@ -19,8 +19,8 @@
 #include "engine/core/Log.h"
 #include "game/GameManager.h"
 #include "support/Assets.h"
-#include "ui/GameSession.h"
-#include "ui/SolutionTool.h"
+#include "session/GameSession.h"
+#include "tools/SolutionTool.h"
 
 #ifndef ZANDOR_SOURCE_DIR
 #define ZANDOR_SOURCE_DIR "."

@@ -18,7 +18,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
-#include "game/records/LevelData.h"
+#include "records/LevelData.h"
 #include "game/templates/Templates.h"
 #include "support/EzRandom.h"
 #include "support/GameSettings.h"

@@ -16,9 +16,9 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "game/GameManager.h"
-#include "game/records/RecordJson.h"
+#include "records/RecordJson.h"
 #include "terrain/Poly.h"
-#include "ui/GameSession.h"
+#include "session/GameSession.h"
 #include "ui/UIManager.h"
 
 namespace gametest {

@@ -1,7 +1,7 @@
 // Index: writing (WriteFloat ... WriteSolution), then reading: the member tables of each
 // record (k*Members), the setters that reach into the records (ChildTarget, SetFloat, SetInt),
 // the SAX handler RecordSax, and ParseRecord; the public calls are at the end.
-#include "game/records/RecordJson.h"
+#include "records/RecordJson.h"
 
 #include <charconv>
 #include <cmath>

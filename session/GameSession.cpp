@@ -1,4 +1,4 @@
-#include "ui/GameSession.h"
+#include "session/GameSession.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "game/records/GameGlobals.h"
+#include "records/GameGlobals.h"
 
 // value x 100, truncated toward zero (-1.237 gives -123). The product is taken in float, as the
 // game's positions are floats. NaN gives 0; values beyond the 32-bit range are clamped to it.

@@ -1,4 +1,4 @@
-#include "ui/MainScene.h"
+#include "session/MainScene.h"
 
 #include "actors/Layers.h"
 #include "actors/SandTemplates.h"
