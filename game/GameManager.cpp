@@ -132,12 +132,11 @@ void GameManager::LoadThemePack() {
     std::string path = themePackPath;
     if (path.empty()) path = engine::Paths::PackageFile("ThemePack.json");
     std::string error;
-    if (!LoadThemePackFile(path, themePack, &error) &&
-        !LoadThemePackFile(std::string(ZANDOR_SOURCE_DIR) + "/content/themes/ThemePack.json",
-                           themePack, &error)) {
+    if (!LoadThemePackFile(path, themePack, &error)) {
         Log::Info("could not load from resources: ThemePack");
         Log::InfoParts("could not load:", absPath);
-        if (startupError.empty()) startupError = "could not load the theme pack: " + path;
+        if (startupError.empty())
+            startupError = "could not load the theme pack: " + (error.empty() ? path : error);
         return;
     }
     if (!themePack.themeList.empty()) theme = themePack.themeList[0];
