@@ -15,10 +15,20 @@
 #include "support/TextureSynth.h"
 
 namespace {
-// Each unknown name is reported once, not on every frame that asks for it.
+// What the run has made or read so far, and the unknown names already reported (each is
+// reported once, not on every frame that asks for it).
+struct Cache {
+    std::map<std::string, engine::TexturePtr> textures;
+    std::map<std::string, engine::AudioClipPtr> clips;
+    std::set<std::string> reported;
+};
+Cache& cache() {
+    static Cache c;
+    return c;
+}
+
 void ReportMissing(const char* kind, const std::string& name) {
-    static std::set<std::string> reported;
-    if (reported.insert(std::string(kind) + name).second)
+    if (cache().reported.insert(std::string(kind) + name).second)
         engine::Log::ErrorParts("Assets: no ", kind, " named ", name);
 }
 // A clip file: this magic, the sample count (32-bit), then the 16-bit samples, all in the
@@ -153,10 +163,12 @@ engine::AudioClipPtr Assets::MakeClip(const std::string& name) {
     return SoundSynth::Make(name);
 }
 
+void Assets::Reset() { cache() = Cache{}; }
+
 engine::TexturePtr Assets::Texture(const std::string& name) {
-    static std::map<std::string, engine::TexturePtr> cache;
-    auto it = cache.find(name);
-    if (it != cache.end()) return it->second;
+    auto& textures = cache().textures;
+    auto it = textures.find(name);
+    if (it != textures.end()) return it->second;
     // Only names the makers know are looked for in the package: an unknown one costs no file
     // access and can never name a path outside the package folder.
     engine::TexturePtr t;
@@ -167,14 +179,14 @@ engine::TexturePtr Assets::Texture(const std::string& name) {
         ReportMissing("texture", name);
         return name == "white" ? nullptr : Texture("white");
     }
-    cache.emplace(name, t);
+    textures.emplace(name, t);
     return t;
 }
 
 engine::AudioClipPtr Assets::Clip(const std::string& name) {
-    static std::map<std::string, engine::AudioClipPtr> cache;
-    auto it = cache.find(name);
-    if (it != cache.end()) return it->second;
+    auto& clips = cache().clips;
+    auto it = clips.find(name);
+    if (it != clips.end()) return it->second;
     // Made at build time when the package has it; the music alone takes a tenth of a second
     // to synthesise, which a start should not wait for.
     engine::AudioClipPtr c;
@@ -185,7 +197,7 @@ engine::AudioClipPtr Assets::Clip(const std::string& name) {
         ReportMissing("clip", name);
         return nullptr;
     }
-    cache.emplace(name, c);
+    clips.emplace(name, c);
     return c;
 }
 

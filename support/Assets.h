@@ -24,6 +24,9 @@ class Assets {
     // Clips named prefix + "_0", "_1", ... that exist, in that order.
     static std::vector<engine::AudioClipPtr> ClipSet(const std::string& prefix);
 
+    // Forgets every cached texture and clip and every reported name (tests; a package change).
+    static void Reset();
+
     static std::vector<std::string> TextureNames();
     static std::vector<std::string> ClipNames();
     // Everything is made once at build time into the package (WriteAssetFiles: clips in
