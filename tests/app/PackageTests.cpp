@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 
 #include "tests/app/ProgramRun.h"
@@ -48,6 +49,44 @@ TEST(Package, WithoutItsThemePackTheGameStopsNamingTheFile) {
     const std::string out = copy.Run("--headless --level 1000 --seconds 1", &code);
     EXPECT_NE(code, 0) << out;
     EXPECT_NE(out.find(themes.string()), std::string::npos) << out;
+}
+
+TEST(Install, VersionIsTheProjectsAndTheInstalledGameFindsItsPackage) {
+    const ProgramResult version = RunCapturing(std::string(ZANDOR_BINARY_DIR) + "/zandor --version");
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(std::regex_match(version.out, std::regex("zandor [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+        << version.out;
+
+    PackageCopy scratch;  // only for its temporary folder
+    const fs::path prefix = scratch.root / "usr";
+    const ProgramResult install = RunCapturing("cmake --install " + std::string(ZANDOR_BINARY_DIR) +
+                                               " --prefix " + prefix.string());
+    ASSERT_EQ(install.exitCode, 0) << install.out;
+    for (const char* file : {"games/zandor", "games/zandor-levels", "share/games/zandor/LocalDB006.db",
+                             "share/games/zandor/ThemePack.json",
+                             "share/applications/io.github.zandor.Zandor.desktop",
+                             "share/metainfo/io.github.zandor.Zandor.metainfo.xml",
+                             "share/icons/hicolor/512x512/apps/io.github.zandor.Zandor.png",
+                             "share/icons/hicolor/64x64/apps/io.github.zandor.Zandor.png",
+                             "share/man/man6/zandor.6.gz", "share/doc/zandor/copyright"})
+        EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
+    // No --package-dir: the installed program looks in the data folder of its prefix.
+    const ProgramResult run =
+        RunCapturing((prefix / "games/zandor").string() + " --data-dir " +
+                     (scratch.root / "data").string() + " --headless --level 1000 --autoplay");
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+}
+
+TEST(Install, DesktopEntryAndMetainfoPassTheirValidators) {
+    const std::string dist = std::string(ZANDOR_SOURCE_DIR) + "/dist/";
+    const ProgramResult desktop =
+        RunCapturing("desktop-file-validate " + dist + "io.github.zandor.Zandor.desktop");
+    EXPECT_EQ(desktop.exitCode, 0) << desktop.out;
+    EXPECT_EQ(desktop.out, "");
+    const ProgramResult meta = RunCapturing("appstreamcli validate --no-net " +
+                                            std::string(ZANDOR_BINARY_DIR) +
+                                            "/dist/io.github.zandor.Zandor.metainfo.xml");
+    EXPECT_EQ(meta.exitCode, 0) << meta.out;
 }
 
 }  // namespace
