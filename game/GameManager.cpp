@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/platform/PackageFiles.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Preferences.h"
 #include "records/RecordJson.h"
@@ -130,9 +131,19 @@ void GameManager::LoadThemePack() {
         Log::InfoParts("absPath:", absPath);
     }
     std::string path = themePackPath;
-    if (path.empty()) path = engine::Paths::PackageFile("ThemePack.json");
     std::string error;
-    if (!LoadThemePackFile(path, themePack, &error)) {
+    bool loaded = false;
+    if (!path.empty()) {
+        loaded = LoadThemePackFile(path, themePack, &error);
+    } else {
+        path = engine::Paths::PackageFile("ThemePack.json");
+        if (const auto text = engine::PackageFiles::Read("ThemePack.json"))
+            loaded = ParseThemePack(*text, themePack, &error);
+        else
+            error = "ThemePack: cannot read " + path;
+        if (!loaded && error.find(path) == std::string::npos) error += " (" + path + ")";
+    }
+    if (!loaded) {
         Log::Info("could not load from resources: ThemePack");
         Log::InfoParts("could not load:", absPath);
         if (startupError.empty())
