@@ -97,8 +97,7 @@ void GameManager::Awake() {
 void GameManager::InitLocalDB() {
     const std::string user_id = prefs_->GetString("user_id", "0");
     std::string error;
-    localDB = LocalDB::Open(engine::Paths::PackageDir(), engine::Paths::WritableDir(),
-                            GameGlobals::local_db, user_id, &error);
+    localDB = LocalDB::Open(GameGlobals::local_db, user_id, &error);
     if (!localDB) {
         Log::Info("localDB failed!!");
         startupError = error;

@@ -58,7 +58,7 @@ std::optional<std::string> FolderPackageSource::Read(const std::string& name) {
 }
 
 std::optional<std::string> MemoryPackageSource::Read(const std::string& name) {
-    ++reads_;
+    requested_.insert(name);
     auto it = files_.find(name);
     if (it == files_.end()) return std::nullopt;
     return PackageFiles::ReadAll(

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 struct SDL_RWops;
@@ -35,11 +36,12 @@ class MemoryPackageSource : public PackageSource {
   public:
     void Add(const std::string& name, std::string bytes) { files_[name] = std::move(bytes); }
     std::optional<std::string> Read(const std::string& name) override;
-    int reads() const { return reads_; }
+    // Every name asked for, found or not.
+    const std::set<std::string>& requested() const { return requested_; }
 
   private:
     std::map<std::string, std::string> files_;
-    int reads_ = 0;
+    std::set<std::string> requested_;
 };
 
 class PackageFiles {
