@@ -1,4 +1,4 @@
-#include "game/records/LevelData.h"
+#include "records/LevelData.h"
 
 #include <array>
 

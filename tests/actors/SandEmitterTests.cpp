@@ -8,7 +8,7 @@
 #include "actors/Layers.h"
 #include "actors/SandTemplates.h"
 #include "actors/SplitterPart.h"
-#include "actors/SplitterScript.h"
+#include "actors/SandEmitterScript.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -51,9 +51,9 @@ class SplitterTest : public ::testing::Test {
     }
     ~SplitterTest() override { GameSettings::soundOn = true; }
 
-    SplitterScript* Emitter(Vec3 at = {20, 40, 0}) {
+    SandEmitterScript* Emitter(Vec3 at = {20, 40, 0}) {
         GameObject* o = pool->GetPoolObject(0, at, {});
-        return o ? o->GetComponent<SplitterScript>() : nullptr;
+        return o ? o->GetComponent<SandEmitterScript>() : nullptr;
     }
     std::vector<GameObject*> ActiveGrains() const {
         std::vector<GameObject*> out;
@@ -80,7 +80,7 @@ class SplitterTest : public ::testing::Test {
 };
 
 TEST_F(SplitterTest, EmitterIsWhatTheCutLooksFor) {
-    SplitterScript* e = Emitter();
+    SandEmitterScript* e = Emitter();
     ASSERT_NE(e, nullptr);
     SandEmitter* asSeenByTheCut = nullptr;
     for (const auto& c : e->gameObject()->components())
@@ -92,7 +92,7 @@ TEST_F(SplitterTest, AmountOneThrowsOneGrainBetweenOneAndTheRadius) {
     for (float radius : {3.0f, 1.5f, 6.0f}) {
         for (int k = 0; k < 5; ++k) {
             SCOPED_TRACE(radius);
-            SplitterScript* e = Emitter({10.0f + k, 30, 0});
+            SandEmitterScript* e = Emitter({10.0f + k, 30, 0});
             ASSERT_NE(e, nullptr);
             e->Init(1, radius, texture);
             std::vector<GameObject*> mine;
@@ -127,7 +127,7 @@ TEST_F(SplitterTest, RandomNumbersAreDrawnAngleDistanceDepthSizeLifeTime) {
     auto draw = [&](float lo, float hi) {
         return static_cast<float>(lo + (hi - lo) * (static_cast<double>(ref()) / 4294967295.0));
     };
-    SplitterScript* e = Emitter();
+    SandEmitterScript* e = Emitter();
     e->Init(3, 4, texture);
     const std::vector<GameObject*> grains = ActiveGrains();
     ASSERT_EQ(grains.size(), 3u);
@@ -230,7 +230,7 @@ TEST_F(SplitterTest, GrainsMeetSandOnlyAndClickOnAHardLanding) {
 }
 
 TEST_F(SplitterTest, EffectHandsItsObjectsBackAfterOneSecond) {
-    SplitterScript* e = Emitter();
+    SandEmitterScript* e = Emitter();
     e->Init(4, 3, texture);
     EXPECT_EQ(ActiveGrains().size(), 4u);
     Frames(59);
@@ -239,7 +239,7 @@ TEST_F(SplitterTest, EffectHandsItsObjectsBackAfterOneSecond) {
     EXPECT_FALSE(e->gameObject()->activeInHierarchy());
     EXPECT_TRUE(ActiveGrains().empty());
     // Everything is free again: the next cut gets the same emitter and grains, re-parented.
-    SplitterScript* again = Emitter({5, 5, 0});
+    SandEmitterScript* again = Emitter({5, 5, 0});
     EXPECT_EQ(again, e);
     again->Init(4, 3, texture);
     EXPECT_EQ(ActiveGrains().size(), 4u);
@@ -249,7 +249,7 @@ TEST_F(SplitterTest, EffectHandsItsObjectsBackAfterOneSecond) {
 
 TEST_F(SplitterTest, SpentPoolThatMayNotGrowThrowsWhatItHas) {
     pool->Willgrow = false;
-    SplitterScript* e = Emitter();
+    SandEmitterScript* e = Emitter();
     e->Init(10, 3, texture);
     EXPECT_EQ(ActiveGrains().size(), 6u);
     EXPECT_EQ(pool->clonesOf(1), 6);

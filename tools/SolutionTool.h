@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "game/records/Solution.h"
+#include "records/Solution.h"
 
 class GameSession;
 class LocalDB;

@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "game/records/LevelData.h"
-#include "game/records/Solution.h"
+#include "records/LevelData.h"
+#include "records/Solution.h"
 
 class RecordJson {
   public:

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "game/records/PathUnits.h"
+#include "records/PathUnits.h"
 
 // Which list SolutionPlayback::i indexes. Stored as its integer value.
 enum class PlaybackItem : std::int32_t { ball = 0, obstacle = 1 };

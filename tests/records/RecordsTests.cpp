@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
-#include "game/records/GameGlobals.h"
-#include "game/records/LevelData.h"
-#include "game/records/Solution.h"
+#include "records/GameGlobals.h"
+#include "records/LevelData.h"
+#include "records/Solution.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "support/PrefabManager.h"
 #include "support/SandEmitter.h"
 
-class SplitterScript : public engine::Behaviour, public SandEmitter {
+class SandEmitterScript : public engine::Behaviour, public SandEmitter {
   public:
     const Prefab* grainTemplate = nullptr;  // kept from the template; grains come from the pool
 
@@ -17,3 +17,6 @@ class SplitterScript : public engine::Behaviour, public SandEmitter {
     // Deactivates the grains below the emitter, then the emitter.
     void Destroy();
 };
+
+// The name the effect's template and its pool have always used for this behaviour.
+using SplitterScript = SandEmitterScript;

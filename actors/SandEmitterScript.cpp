@@ -1,15 +1,15 @@
-#include "actors/SplitterScript.h"
+#include "actors/SandEmitterScript.h"
 
 #include "actors/SplitterPart.h"
 #include "support/EzLerp.h"
 #include "support/EzMath.h"
 #include "support/PoolSkill.h"
 
-void SplitterScript::OnEnable() {
+void SandEmitterScript::OnEnable() {
     Invoke([this] { Destroy(); }, 1.0f);
 }
 
-void SplitterScript::Init(int amount, float radius, engine::TexturePtr texture) {
+void SandEmitterScript::Init(int amount, float radius, engine::TexturePtr texture) {
     Invoke([this] { Destroy(); }, 1.0f);
     PoolSkill* pool = PoolSkill::current;
     if (!pool) return;
@@ -30,7 +30,7 @@ void SplitterScript::Init(int amount, float radius, engine::TexturePtr texture) 
     }
 }
 
-void SplitterScript::Destroy() {
+void SandEmitterScript::Destroy() {
     // Grains first: one still switched on under a switched-off emitter would not count as free
     // and would come back, frozen mid-flight, the next time this emitter is taken.
     for (engine::Transform* child : transform()->children()) {

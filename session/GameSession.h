@@ -9,7 +9,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Scene.h"
-#include "ui/MainScene.h"
+#include "session/MainScene.h"
 
 class GameManager;
 class UIManager;

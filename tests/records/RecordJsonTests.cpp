@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "game/records/LevelData.h"
-#include "game/records/RecordJson.h"
+#include "records/LevelData.h"
+#include "records/RecordJson.h"
 
 namespace {
 

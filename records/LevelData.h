@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "game/records/GameGlobals.h"
-#include "game/records/Solution.h"
+#include "records/GameGlobals.h"
+#include "records/Solution.h"
 
 // One ball and the basket it belongs in.
 struct BallItem {

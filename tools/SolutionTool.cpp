@@ -1,4 +1,4 @@
-#include "ui/SolutionTool.h"
+#include "tools/SolutionTool.h"
 
 #include <cmath>
 #include <filesystem>
@@ -13,8 +13,8 @@
 #include "engine/core/Time.h"
 #include "game/AutoplayBot.h"
 #include "game/GameManager.h"
-#include "game/records/RecordJson.h"
-#include "ui/GameSession.h"
+#include "records/RecordJson.h"
+#include "session/GameSession.h"
 #include "ui/UIManager.h"
 
 namespace fs = std::filesystem;
