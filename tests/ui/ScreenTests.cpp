@@ -263,7 +263,7 @@ TEST_F(ScreenTest, PlateShowsTheRunningNumberAndATouchFadesItEarlyOnce) {
     StartGame();
     LevelPlateScript* plate = GameView::instance->levelPlate;
     gm()._CurrentLevelPlay = 7;
-    gm().PlayButtonTapped();
+    UIManager::StateDidChange_(GameState::gameView);
     EXPECT_EQ(plate->levelLabel->text, "Level: 7");
     EXPECT_TRUE(plate->isShowing);
     session->RunSeconds(0.3f);
