@@ -249,6 +249,14 @@ bool Window::PollEvents(Input& input) {
             default: break;
         }
     }
+    // A size change can arrive without its event (seen when a window is moved and resized
+    // at once): the drawable's size is checked every frame as well.
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    if ((w != width_ || h != height_) && w > 0 && h > 0) {
+        UpdateSize();
+        if (onResize_) onResize_(width_, height_);
+    }
     return !quit_;
 }
 
