@@ -25,7 +25,7 @@ bool ParseSize(const std::string& s, int& w, int& h) {
 const char* UsageLine() {
     return "usage: zandor [--data-dir DIR] [--package-dir DIR] [--size WxH] [--lang CODE] "
            "[--log FILE] [--headless] [--level ID] [--autoplay] [--seconds S] "
-           "[--screenshot FILE.png] [--dev] [--launcher]";
+           "[--screenshot FILE.png] [--dev] [--launcher] [--no-ads]";
 }
 
 const char* HelpText() {
@@ -42,6 +42,7 @@ const char* HelpText() {
            "  --log FILE           write the log to FILE\n"
            "  --dev                developer mode\n"
            "  --launcher           start on the level picker (not in this build yet)\n"
+           "  --no-ads             adverts find no fill (the house adverts and tips show)\n"
            "  -h, --help           this text\n"
            "in the window: F11 or Alt+Enter toggles fullscreen\n";
 }
@@ -70,6 +71,8 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             o.dev = true;
         } else if (a == "--launcher") {
             o.launcher = true;
+        } else if (a == "--no-ads") {
+            o.noAds = true;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return fail("--data-dir needs a folder");
         } else if (a == "--package-dir") {

@@ -18,6 +18,7 @@ struct AppOptions {
     std::string screenshot;
     bool dev = false;
     bool launcher = false;
+    bool noAds = false;  // --no-ads: the advertising stand-in has no fill
     bool help = false;  // --help / -h: print the usage and the options, then exit 0
 };
 

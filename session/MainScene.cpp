@@ -1,11 +1,13 @@
 #include "session/MainScene.h"
 
 #include "actors/Layers.h"
+#include "ads/PublisherShell.h"
 #include "actors/SandTemplates.h"
 #include "actors/SolutionScript.h"
 #include "data/LocalizationManager.h"
 #include "engine/audio/Audio.h"
 #include "engine/physics/Physics.h"
+#include "engine/platform/Paths.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/Render.h"
 #include "game/GameManager.h"
@@ -169,6 +171,16 @@ std::unique_ptr<MainScene> BuildMainScene(engine::Scene& scene, const MainSceneO
     result->localization = std::make_unique<LocalizationManager>();
     result->localization->Start(gm->localDB.get(), options.systemLocales, options.lang);
     result->hud = Hud::Build(scene);
+    if (options.publisherShell) {
+        ads::PublisherOptions po;
+        po.sdk = options.adsSdk;
+        po.fill = options.adsFill;
+        po.analyticsPath = engine::Paths::WritableFile("analytics.jsonl");
+        po.switchLogOff = options.switchLogOff;
+        // Headless runs pace adverts by their own frames, so they repeat exactly.
+        po.gameClock = options.headless;
+        result->shell = ads::BuildPublisherShell(scene, po);
+    }
     // The level-complete panel waits for the player to tap Continue.
     result->uiManager->autoContinueSeconds = 0;
     return result;
