@@ -28,6 +28,7 @@ double AdsAll::Now() {
 AdsAll::~AdsAll() {
     if (Instance == this) Instance = nullptr;
     if (AdsHost::instance == this) AdsHost::instance = nullptr;
+    if (InterstitialFront::instance == this) InterstitialFront::instance = nullptr;
 }
 
 bool AdsAll::FirstInterstitialFlag() {
@@ -38,6 +39,7 @@ void AdsAll::Awake() {
     if (Instance) return;
     Instance = this;
     AdsHost::instance = this;
+    InterstitialFront::instance = this;
     if (switchLogOff) engine::Log::SetEnabled(false, true);
     _timeRequestVideo = 100;
 }

@@ -11,7 +11,7 @@
 
 namespace ads {
 
-class AdsAll : public engine::Behaviour, public AdsHost {
+class AdsAll : public engine::Behaviour, public AdsHost, public InterstitialFront {
   public:
     static AdsAll* Instance;
     ~AdsAll() override;
@@ -46,7 +46,7 @@ class AdsAll : public engine::Behaviour, public AdsHost {
     std::function<void(const std::string& text, float seconds)> showTip;
 
     // One chance to show an interstitial.
-    void ShowInterstitial();
+    void ShowInterstitial() override;
     // The rewarded video for a hint, or the tip when none is loaded.
     void ShowVideo();
     void ShowVideo(std::function<void()> onWatched) override;

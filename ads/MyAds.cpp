@@ -22,10 +22,13 @@ MyAds* MyAds::instance = nullptr;
 
 MyAds::~MyAds() {
     if (instance == this) instance = nullptr;
+    if (CrossPromotion::instance == this) CrossPromotion::instance = nullptr;
 }
 
 void MyAds::Awake() {
-    if (!instance) instance = this;
+    if (instance) return;
+    instance = this;
+    CrossPromotion::instance = this;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 // stage screen.
 #include "ads/HousePromo.h"
 #include "engine/core/Behaviour.h"
+#include "game/ShellSeams.h"
 
 namespace engine {
 class Image;
@@ -15,9 +16,11 @@ class CanvasGroup;
 
 namespace ads {
 
-class MyAds : public engine::Behaviour {
+class MyAds : public engine::Behaviour, public CrossPromotion {
   public:
-    enum Placement { _SHOW_MIDLE_MAIN = 0, _SHOW_MIDLE_RIGHT = 1 };
+    using Placement = CrossPromotion::Placement;
+    static constexpr Placement _SHOW_MIDLE_MAIN = Placement::_SHOW_MIDLE_MAIN;
+    static constexpr Placement _SHOW_MIDLE_RIGHT = Placement::_SHOW_MIDLE_RIGHT;
     static MyAds* instance;
     ~MyAds() override;
 
@@ -26,9 +29,9 @@ class MyAds : public engine::Behaviour {
     float showDelaySeconds = 1.0f;
     float autoHideSeconds = 8.0f;
 
-    void Show(Placement placement);
-    void ShowDelay(Placement placement);
-    void HideAll();
+    void Show(Placement placement) override;
+    void ShowDelay(Placement placement) override;
+    void HideAll() override;
     bool showing() const;
     Placement placement = _SHOW_MIDLE_MAIN;
     Promo promo;

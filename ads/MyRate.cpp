@@ -18,10 +18,13 @@ MyRate* MyRate::instance = nullptr;
 
 MyRate::~MyRate() {
     if (instance == this) instance = nullptr;
+    if (RatingPrompt::instance == this) RatingPrompt::instance = nullptr;
 }
 
 void MyRate::Awake() {
-    if (!instance) instance = this;
+    if (instance) return;
+    instance = this;
+    RatingPrompt::instance = this;
 }
 
 MyRate* MyRate::Build(engine::Scene& s, GameObject* canvasRoot) {
@@ -62,7 +65,7 @@ bool MyRate::showing() const {
     return root && root->activeSelf();
 }
 
-bool MyRate::Show() {
+bool MyRate::Ask() {
     if (!WillAsk() || showing()) return false;
     StopSequence("Thanks");
     rating = 0;

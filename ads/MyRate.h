@@ -3,6 +3,7 @@
 // for on every fifth running level. The answer stays in the preferences store: once the player
 // has rated, or said "not now" twice, it does not ask again.
 #include "engine/core/Behaviour.h"
+#include "game/ShellSeams.h"
 
 namespace engine {
 class Button;
@@ -14,7 +15,7 @@ namespace art {
 class StarShape;
 }
 
-class MyRate : public engine::Behaviour {
+class MyRate : public engine::Behaviour, public RatingPrompt {
   public:
     static constexpr const char* kRatingKey = "MyRate_rating";      // 0: not rated, else 1-5
     static constexpr const char* kDeclinesKey = "MyRate_declines";  // "not now" answers
@@ -27,7 +28,8 @@ class MyRate : public engine::Behaviour {
     // Whether the player may still be asked.
     static bool WillAsk();
     // Shows the prompt unless the player has answered for good; true when it is shown.
-    bool Show();
+    bool Ask();
+    void Show() override { Ask(); }
     void DidTapStarButton(int stars);
     void NotNow();
     bool showing() const;

@@ -20,7 +20,18 @@
 
 namespace ads {
 
+namespace {
+// The screens' rule: fit the reference width on screens narrower than 9:16, the height on
+// wider ones, so that a panel made for 1080 × 1920 fits whole everywhere.
+float MatchFor(int w, int h) {
+    return w > 0 && h > 0 && static_cast<float>(w) / h > 1080.0f / 1920.0f ? 1.0f : 0.0f;
+}
+}  // namespace
+
 void BannerSlot::Apply() {
+    const float match = MatchFor(engine::Screen::width(), engine::Screen::height());
+    for (engine::Canvas* c : {canvas, toastCanvas})
+        if (c) c->matchWidthOrHeight = match;
     const int px = AdsNetwork::Instance ? AdsNetwork::Instance->BannerHeightPixels() : 0;
     const int h = engine::Screen::height();
     heightPixels = px;
@@ -93,6 +104,8 @@ std::unique_ptr<PublisherShell> BuildPublisherShell(engine::Scene& scene,
         if (o.banner) {
             shell->bannerSlot = obj->AddComponent<BannerSlot>();
             shell->bannerSlot->canvas = shell->canvas;
+            shell->bannerSlot->toastCanvas =
+                shell->toast->gameObject()->GetComponent<engine::Canvas>();
             shell->bannerSlot->houseBanner = banner;
         }
         return obj;

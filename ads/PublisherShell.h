@@ -42,6 +42,7 @@ struct PublisherOptions {
 class BannerSlot : public engine::Behaviour {
   public:
     engine::Canvas* canvas = nullptr;
+    engine::Canvas* toastCanvas = nullptr;
     HouseBanner* houseBanner = nullptr;
     int heightPixels = 0;  // as last applied
     void Apply();

@@ -18,7 +18,7 @@
 #include "support/OptimizeFPS.h"
 #include "support/PoolSkill.h"
 #include "support/PrefabManager.h"
-#include "ui/Hud.h"
+#include "ui/Screens.h"
 #include "ui/UIManager.h"
 
 using engine::GameObject;
@@ -170,7 +170,11 @@ std::unique_ptr<MainScene> BuildMainScene(engine::Scene& scene, const MainSceneO
     result->gameManager = gm;
     result->localization = std::make_unique<LocalizationManager>();
     result->localization->Start(gm->localDB.get(), options.systemLocales, options.lang);
-    result->hud = Hud::Build(scene);
+    UIManager* ui = result->uiManager;
+    scene.Build([&](engine::Scene& sc) {
+        BuildScreens(sc, *ui);
+        return ui->gameObject();
+    });
     if (options.publisherShell) {
         ads::PublisherOptions po;
         po.sdk = options.adsSdk;
@@ -181,7 +185,5 @@ std::unique_ptr<MainScene> BuildMainScene(engine::Scene& scene, const MainSceneO
         po.gameClock = options.headless;
         result->shell = ads::BuildPublisherShell(scene, po);
     }
-    // The level-complete panel waits for the player to tap Continue.
-    result->uiManager->autoContinueSeconds = 0;
     return result;
 }

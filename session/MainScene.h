@@ -11,7 +11,6 @@ class GameManager;
 class UIManager;
 class PrefabManager;
 class LocalizationManager;
-class Hud;
 namespace ads {
 class AdsSdk;
 struct PublisherShell;
@@ -35,7 +34,6 @@ struct MainScene {
     UIManager* uiManager = nullptr;
     std::unique_ptr<PrefabManager> prefabs;
     std::unique_ptr<LocalizationManager> localization;
-    Hud* hud = nullptr;
     std::unique_ptr<ads::PublisherShell> shell;
     ~MainScene();
 };

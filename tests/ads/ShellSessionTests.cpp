@@ -12,8 +12,11 @@
 #include "ads/ScriptedAds.h"
 #include "ads/ToastView.h"
 #include "engine/render/Render.h"
+#include "engine/widgets/Button.h"
 #include "engine/widgets/Canvas.h"
+#include "engine/widgets/RectTransform.h"
 #include "support/SafeZone.h"
+#include "ui/GameView.h"
 
 namespace {
 
@@ -169,9 +172,10 @@ TEST_F(ShellSessionTest, HouseInterstitialTakesTheFingerFromTheButtonsBelowUntil
     session->Frame();
     // The hint button of the heads-up display lies under the panel.
     const int credits = gm().playerData->solutions;
-    engine::GameObject* hint = session->scene().Find("Canvas/Game View/Top Bar/Hint");
-    ASSERT_TRUE(hint);
-    const engine::Vec2 at = hint->GetComponent<engine::RectTransform>()->screenPosition();
+    ASSERT_TRUE(GameView::instance && GameView::instance->solutionButton);
+    const engine::Vec2 at = GameView::instance->solutionButton->gameObject()
+                                ->GetComponent<engine::RectTransform>()
+                                ->screenPosition();
     auto tap = [&](engine::Vec2 p) {
         session->scene().input().PointerDown(0, p);
         session->Frame();
