@@ -9,14 +9,18 @@
 #include "ads/AdsAll.h"
 #include "ads/AdsNetwork.h"
 #include "ads/InterMyAds.h"
+#include "ads/MyRate.h"
 #include "ads/ScriptedAds.h"
+#include "ads/ShellArt.h"
 #include "ads/ToastView.h"
+#include "engine/platform/Preferences.h"
 #include "engine/render/Render.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Canvas.h"
 #include "engine/widgets/RectTransform.h"
 #include "support/SafeZone.h"
 #include "ui/GameView.h"
+#include "ui/LevelCompleteView.h"
 
 namespace {
 
@@ -193,6 +197,58 @@ TEST_F(ShellSessionTest, HouseInterstitialTakesTheFingerFromTheButtonsBelowUntil
     EXPECT_FALSE(house->showing());
     tap(at);
     EXPECT_TRUE(gm().isShowingSolution) << "with the panel gone the button answers again";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShellSessionTest, RatingIsAskedOnEveryFifthRunningLevelUntilAnswered) {
+    StartShell();
+    session->EnterLevel(1000);
+    ads::MyRate* rate = ads::MyRate::instance;
+    ASSERT_TRUE(rate && LevelCompleteView::instance);
+    struct Step {
+        int play;            // running level number just solved
+        const char* answer;  // what the player does with the prompt: "later", "rate", ""
+        bool asked;
+    };
+    const Step steps[] = {
+        {4, "", false},     {5, "later", true}, {6, "", false},
+        {10, "rate", true}, {15, "", false},  // rated: never again
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(testing::Message() << "level " << st.play);
+        gm()._CurrentLevelPlay = st.play;
+        LevelCompleteView::instance->Show(1000, 0, 0);
+        session->RunSeconds(0.9f);
+        EXPECT_FALSE(rate->showing()) << "asked one second after the panel";
+        session->RunSeconds(0.3f);
+        EXPECT_EQ(rate->showing(), st.asked);
+        if (std::string(st.answer) == "later") rate->NotNow();
+        if (std::string(st.answer) == "rate") rate->DidTapStarButton(4);
+        session->RunSeconds(1.5f);
+        EXPECT_FALSE(rate->showing());
+    }
+    EXPECT_EQ(engine::Preferences::Shared().GetInt(ads::MyRate::kRatingKey), 4);
+    EXPECT_EQ(engine::Preferences::Shared().GetInt(ads::MyRate::kDeclinesKey), 1);
+}
+
+TEST_F(ShellSessionTest, TwoDeclinesStopTheRatingPromptAcrossRuns) {
+    StartShell();
+    ads::MyRate* rate = ads::MyRate::instance;
+    ASSERT_TRUE(rate->Ask());
+    rate->NotNow();
+    ASSERT_TRUE(rate->Ask());
+    rate->NotNow();
+    EXPECT_FALSE(rate->Ask());
+    EXPECT_FALSE(rate->showing());
+    // The stars fill up to the one tapped.
+    engine::Preferences::Shared().SetInt(ads::MyRate::kDeclinesKey, 0);
+    ASSERT_TRUE(rate->Ask());
+    rate->DidTapStarButton(3);
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(rate->stars[k]->color.b < 0.5f, k < 3) << "star " << k + 1;
 }
 
 }  // namespace
