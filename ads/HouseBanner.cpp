@@ -43,7 +43,7 @@ HouseBanner* HouseBanner::Build(engine::Scene& s, engine::GameObject* canvasRoot
     b->picture = pic->AddComponent<engine::Image>();
     b->picture->raycastTarget = false;
     b->picture->preserveAspect = true;
-    b->mark = art::Title(s, frame, "?", 86, art::kCream, {0.5f, 0.5f}, {0, 4}, {110, 110});
+    b->mark = art::HintMark(s, frame, 116, art::kCream);
     b->text = art::Label(s, o, "", 46, art::kCream, {0.5f, 0.5f}, {70, 0}, {760, 110});
     b->text->shadow = true;
     art::Label(s, o, "ZANDOR", 22, engine::Color{1, 0.85f, 0.6f, 0.7f}, {1, 1}, {-70, -26},
@@ -77,7 +77,7 @@ void HouseBanner::ShowPromo(const Promo& p) {
     const bool stage = p.kind == Promo::Kind::LockedStage && p.picture;
     picture->gameObject()->SetActive(stage);
     picture->sprite = p.picture;
-    mark->gameObject()->SetActive(!stage);
+    mark->SetActive(!stage);
     pictureFrame->color = stage ? art::kCream : art::kOrange;
     text->text = p.BannerText();
 }

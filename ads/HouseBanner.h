@@ -20,7 +20,7 @@ class HouseBanner : public engine::Behaviour {
     engine::RectTransform* rect = nullptr;
     engine::Image* picture = nullptr;
     engine::Image* pictureFrame = nullptr;
-    engine::Text* mark = nullptr;  // "?" when the hint replay is promoted
+    engine::GameObject* mark = nullptr;  // the hint mark, when the hint replay is promoted
     engine::Text* text = nullptr;
     Promo promo;
 

@@ -49,14 +49,14 @@ std::string Promo::Headline() const {
 std::string Promo::Line() const {
     if (kind == Kind::LockedStage)
         return art::Format(art::L("Opens at {0} solved levels"), {std::to_string(threshold)});
-    return art::L("The ? button replays the way, stroke by stroke");
+    return art::L("The hint button replays the way, stroke by stroke");
 }
 
 std::string Promo::BannerText() const {
     if (kind == Kind::LockedStage)
         return art::Format(art::L("{0} opens at {1} solved levels"),
                            {stageTitle, std::to_string(threshold)});
-    return art::L("Stuck? The ? button replays the way");
+    return art::L("Stuck? The hint button shows the way");
 }
 
 }  // namespace ads

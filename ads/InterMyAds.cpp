@@ -46,9 +46,7 @@ InterMyAds* InterMyAds::Build(engine::Scene& s, GameObject* canvasRoot) {
     view->picture = pic->AddComponent<engine::Image>();
     view->picture->preserveAspect = true;
     view->picture->raycastTarget = false;
-    art::Title(s, frame, "?", 380, art::kCream, {0.5f, 0.5f}, {0, 20}, {560, 560})
-        ->gameObject()
-        ->SetName("Mark");
+    art::HintMark(s, frame, 520, art::kCream);
 
     view->headline =
         art::Title(s, view->card, "", 86, art::kOrange, {0.5f, 0.5f}, {0, -150}, {820, 120});
@@ -75,15 +73,13 @@ InterMyAds* InterMyAds::Build(engine::Scene& s, GameObject* canvasRoot) {
     view->okButton = art::Pill(s, view->card, "gotit", {0.5f, 0}, {0, 130}, {520, 160}, art::kTeal,
                                art::L("GOT IT"), 66);
     view->okButton->onClick.AddListener([view] { view->Close(); });
-    view->closeButton = art::Pill(s, view->card, "close", {1, 1}, {-70, -70}, {100, 100}, art::kInk,
-                                  "\xC3\x97", 64);
+    view->closeButton = art::CloseButton(s, view->card, {1, 1}, {-70, -70}, 100);
     view->closeButton->onClick.AddListener([view] { view->Close(); });
-    view->closeCaption = view->closeButton->gameObject()
-                             ->transform()
-                             ->children()
-                             .front()
-                             ->gameObject()
-                             ->GetComponent<engine::Text>();
+    for (engine::Transform* ch : view->closeButton->gameObject()->transform()->children()) {
+        if (ch->gameObject()->name() == "Label")
+            view->closeCaption = ch->gameObject()->GetComponent<engine::Text>();
+        if (ch->gameObject()->name() == "Icon") view->closeIcon = ch->gameObject();
+    }
     view->root->SetActive(false);
     return view;
 }
@@ -142,7 +138,10 @@ void InterMyAds::Update() {
     const bool open = left <= 0;
     closeButton->interactable = open;
     okButton->interactable = open;
-    closeCaption->text = open ? "\xC3\x97" : std::to_string(static_cast<int>(std::ceil(left)));
+    // Until it can be closed the button counts the seconds down instead of its cross.
+    if (closeIcon) closeIcon->SetActive(open);
+    closeCaption->text =
+        open ? (closeIcon ? "" : "\xC3\x97") : std::to_string(static_cast<int>(std::ceil(left)));
 }
 
 }  // namespace ads

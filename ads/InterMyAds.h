@@ -44,6 +44,7 @@ class InterMyAds : public engine::Behaviour {
     engine::RectTransform* progressFill = nullptr;
     engine::Button* closeButton = nullptr;
     engine::Text* closeCaption = nullptr;
+    engine::GameObject* closeIcon = nullptr;
     engine::Button* okButton = nullptr;
 
     void Awake() override;

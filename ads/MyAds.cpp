@@ -54,7 +54,7 @@ MyAds::Card MakeCard(engine::Scene& s, GameObject* parent, const std::string& na
     c.picture = pic->AddComponent<engine::Image>();
     c.picture->preserveAspect = true;
     c.picture->raycastTarget = false;
-    c.mark = art::Title(s, tile, "?", 120, art::kCream, {0.5f, 0.5f}, {0, 6}, tileSize);
+    c.mark = art::HintMark(s, tile, std::min(tileSize.x, tileSize.y), art::kCream);
     if (tall) {
         c.headline = art::Title(s, c.root, "", 44, art::kOrange, {0.5f, 0.5f}, {0, -20}, {270, 60});
         c.line = art::Label(s, c.root, "", 30, art::kInk, {0.5f, 0.5f}, {0, -105}, {260, 110});
@@ -65,8 +65,7 @@ MyAds::Card MakeCard(engine::Scene& s, GameObject* parent, const std::string& na
     }
     c.line->wrap = true;
     c.headline->alignment = engine::TextAnchor::MiddleCenter;
-    engine::Button* close =
-        art::Pill(s, c.root, "close", {1, 1}, {-16, -16}, {76, 76}, art::kInk, "\xC3\x97", 50);
+    engine::Button* close = art::CloseButton(s, c.root, {1, 1}, {-16, -16}, 76);
     close->onClick.AddListener([owner] { owner->HideAll(); });
     art::Label(s, c.root, "ZANDOR", 20, engine::Color{0.6f, 0.45f, 0.3f, 0.9f}, {0, 1}, {70, -24},
                {110, 28});
@@ -90,7 +89,7 @@ void MyAds::Fill(Card& card, const Promo& p) {
     const bool stage = p.kind == Promo::Kind::LockedStage && p.picture;
     card.picture->gameObject()->SetActive(stage);
     card.picture->sprite = p.picture;
-    card.mark->gameObject()->SetActive(!stage);
+    card.mark->SetActive(!stage);
     card.tile->color = stage ? art::kCream : art::kOrange;
     card.headline->text = p.Headline();
     card.line->text = p.Line();

@@ -41,7 +41,7 @@ class MyAds : public engine::Behaviour, public CrossPromotion {
         engine::CanvasGroup* group = nullptr;
         engine::Image* tile = nullptr;
         engine::Image* picture = nullptr;
-        engine::Text* mark = nullptr;
+        engine::GameObject* mark = nullptr;
         engine::Text* headline = nullptr;
         engine::Text* line = nullptr;
     };

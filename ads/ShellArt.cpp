@@ -45,6 +45,54 @@ std::string Format(std::string text, std::initializer_list<std::string> values) 
     return out;
 }
 
+namespace {
+IconSource& Source() {
+    static IconSource source;
+    return source;
+}
+}  // namespace
+
+void SetIconSource(IconSource source) {
+    Source() = std::move(source);
+}
+
+engine::TexturePtr Icon(const std::string& name) {
+    return Source() ? Source()(name) : nullptr;
+}
+
+GameObject* HintMark(engine::Scene& s, GameObject* parent, float size, Color color) {
+    if (engine::TexturePtr icon = Icon("hint")) {
+        GameObject* o = Node(s, "Mark", parent, {0.5f, 0.5f}, {}, Vec2{size, size} * 0.8f);
+        auto* img = o->AddComponent<engine::Image>();
+        img->sprite = icon;
+        img->color = color;
+        img->preserveAspect = true;
+        img->raycastTarget = false;
+        return o;
+    }
+    engine::Text* t = Title(s, parent, "?", size * 0.75f, color, {0.5f, 0.5f}, {0, size * 0.02f},
+                            Vec2{size, size});
+    t->gameObject()->SetName("Mark");
+    return t->gameObject();
+}
+
+engine::Button* CloseButton(engine::Scene& s, GameObject* parent, Vec2 anchor, Vec2 pos,
+                            float size) {
+    engine::Button* b =
+        Pill(s, parent, "close", anchor, pos, Vec2{size, size}, kInk, "\xC3\x97", size * 0.64f);
+    if (engine::TexturePtr icon = Icon("close")) {
+        GameObject* o = Node(s, "Icon", b->gameObject(), {0.5f, 0.5f}, {}, Vec2{size, size} * 0.5f);
+        auto* img = o->AddComponent<engine::Image>();
+        img->sprite = icon;
+        img->color = kCream;
+        img->raycastTarget = false;
+        for (engine::Transform* ch : b->gameObject()->transform()->children())
+            if (ch->gameObject()->name() == "Label")
+                ch->gameObject()->GetComponent<engine::Text>()->text = "";
+    }
+    return b;
+}
+
 GameObject* Node(engine::Scene& s, const std::string& name, GameObject* parent, Vec2 anchor,
                  Vec2 pos, Vec2 size) {
     GameObject* o = s.CreateObject(name, parent ? parent->transform() : nullptr);

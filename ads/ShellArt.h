@@ -1,10 +1,12 @@
 #pragma once
 // Building blocks of the publisher shell's panels, in the look of the game's heads-up display:
 // cream cards with soft shadows, orange and teal pill buttons, outlined labels, drawn stars.
+#include <functional>
 #include <initializer_list>
 #include <string>
 
 #include "engine/core/Math.h"
+#include "engine/render/Render.h"
 #include "engine/widgets/Graphic.h"
 
 namespace engine {
@@ -42,6 +44,18 @@ engine::Text* Label(engine::Scene& s, engine::GameObject* parent, const std::str
 engine::Text* Title(engine::Scene& s, engine::GameObject* parent, const std::string& text,
                     float size, engine::Color color, engine::Vec2 anchor, engine::Vec2 pos,
                     engine::Vec2 box);
+// The game's icons by name ("hint", "close", ...), drawn by the screens above this layer, which
+// hand their source in; without one the panels fall back to text glyphs.
+using IconSource = std::function<engine::TexturePtr(const std::string& name)>;
+void SetIconSource(IconSource source);
+engine::TexturePtr Icon(const std::string& name);
+// The hint button's mark (its icon, else "?") filling a square of `size`, tinted `color`.
+engine::GameObject* HintMark(engine::Scene& s, engine::GameObject* parent, float size,
+                             engine::Color color);
+// A round dark close button with the close icon (else "×"); its label is the child "Label".
+engine::Button* CloseButton(engine::Scene& s, engine::GameObject* parent, engine::Vec2 anchor,
+                            engine::Vec2 pos, float size);
+
 engine::Button* Pill(engine::Scene& s, engine::GameObject* parent, const std::string& name,
                      engine::Vec2 anchor, engine::Vec2 pos, engine::Vec2 size, engine::Color color,
                      const std::string& caption, float captionSize);

@@ -35,7 +35,7 @@ VideoStandIn* VideoStandIn::Build(engine::Scene& s, GameObject* canvasRoot) {
 
     GameObject* card = art::Node(s, "Card", v->root, {0.5f, 0.5f}, {0, 0}, {900, 1100});
     art::Card(card, art::kCard, 70);
-    GameObject* chip = art::Node(s, "Chip", card, {0.5f, 1}, {0, -95}, {620, 100});
+    GameObject* chip = art::Node(s, "Chip", card, {0.5f, 1}, {-20, -95}, {560, 100});
     auto* chipImg = art::Card(chip, art::kInk, 50);
     chipImg->shadow = false;
     art::Label(s, chip, art::L("REWARDED VIDEO"), 52, art::kGold, {0.5f, 0.5f}, {0, 2}, {580, 80});
@@ -65,8 +65,7 @@ VideoStandIn* VideoStandIn::Build(engine::Scene& s, GameObject* canvasRoot) {
     v->caption = art::Label(s, card, "", 46, art::kInk, {0.5f, 0.5f}, {0, -290}, {800, 70});
     art::Label(s, card, art::L("Close now and there is no hint"), 34,
                engine::Color{0.55f, 0.4f, 0.28f, 1}, {0.5f, 0}, {0, 90}, {800, 60});
-    v->closeButton =
-        art::Pill(s, card, "close", {1, 1}, {-70, -70}, {100, 100}, art::kInk, "\xC3\x97", 64);
+    v->closeButton = art::CloseButton(s, card, {1, 1}, {-70, -70}, 100);
     v->closeButton->onClick.AddListener([v] { v->Close(); });
     v->root->SetActive(false);
     return v;

@@ -2,6 +2,7 @@
 
 #include "actors/Layers.h"
 #include "ads/PublisherShell.h"
+#include "ads/ShellArt.h"
 #include "actors/SandTemplates.h"
 #include "actors/SolutionScript.h"
 #include "data/LocalizationManager.h"
@@ -19,6 +20,7 @@
 #include "support/PoolSkill.h"
 #include "support/PrefabManager.h"
 #include "ui/Screens.h"
+#include "ui/IconArt.h"
 #include "ui/UIManager.h"
 
 using engine::GameObject;
@@ -176,6 +178,8 @@ std::unique_ptr<MainScene> BuildMainScene(engine::Scene& scene, const MainSceneO
         return ui->gameObject();
     });
     if (options.publisherShell) {
+        // The shell's panels show the screens' own icons.
+        ads::art::SetIconSource([](const std::string& name) { return IconArt::Get(name); });
         ads::PublisherOptions po;
         po.sdk = options.adsSdk;
         po.fill = options.adsFill;
