@@ -21,6 +21,7 @@ struct AppOptions {
     bool launcher = false;
     bool noAds = false;  // --no-ads: the advertising stand-in has no fill
     bool help = false;  // --help / -h: print the usage and the options, then exit 0
+    bool version = false;  // --version: print the name and version, then exit 0
 };
 
 // Parses argv[1..]; on an unknown or malformed option returns nullopt and sets `error`.
@@ -28,3 +29,5 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
 const char* UsageLine();
 // The usage line followed by one line per option.
 const char* HelpText();
+// "zandor " and the project's version.
+const char* VersionText();

@@ -1,16 +1,17 @@
 #include "support/SafeZone.h"
 
+#include "engine/core/Current.h"
 #include "engine/widgets/RectTransform.h"
 
 SafeZone* SafeZone::instance = nullptr;
 float SafeZone::reservedBottom = 0;
 
 SafeZone::~SafeZone() {
-    if (instance == this) instance = nullptr;
+    engine::ReleaseCurrent(instance, this);
 }
 
 void SafeZone::Awake() {
-    if (!instance) instance = this;
+    engine::ClaimCurrent(instance, this);
 }
 
 void SafeZone::LateUpdate() {
