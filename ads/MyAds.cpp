@@ -67,7 +67,7 @@ MyAds::Card MakeCard(engine::Scene& s, GameObject* parent, const std::string& na
     c.headline->alignment = engine::TextAnchor::MiddleCenter;
     engine::Button* close = art::CloseButton(s, c.root, {1, 1}, {-16, -16}, 76);
     close->onClick.AddListener([owner] { owner->HideAll(); });
-    art::Label(s, c.root, "ZANDOR", 20, engine::Color{0.6f, 0.45f, 0.3f, 0.9f}, {0, 1}, {70, -24},
+    art::Label(s, c.root, "ZANDOR", 20, engine::Color{0.6f, 0.45f, 0.3f, 0.9f}, {1, 0}, {-75, 22},
                {110, 28});
     c.root->SetActive(false);
     return c;
@@ -117,7 +117,8 @@ bool MyAds::showing() const {
 
 engine::Sequence MyAds::Appear(Placement p, float delay) {
     if (delay > 0) co_await engine::Seconds(delay);
-    HideAll();
+    main.root->SetActive(false);
+    right.root->SetActive(false);
     placement = p;
     promo = HousePromo::Next();
     Card& card = p == _SHOW_MIDLE_RIGHT ? right : main;

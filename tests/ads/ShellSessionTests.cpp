@@ -9,6 +9,7 @@
 #include "ads/AdsAll.h"
 #include "ads/AdsNetwork.h"
 #include "ads/InterMyAds.h"
+#include "ads/MyAds.h"
 #include "ads/MyRate.h"
 #include "ads/ScriptedAds.h"
 #include "ads/ShellArt.h"
@@ -249,6 +250,39 @@ TEST_F(ShellSessionTest, TwoDeclinesStopTheRatingPromptAcrossRuns) {
     rate->DidTapStarButton(3);
     for (int k = 0; k < 5; ++k)
         EXPECT_EQ(rate->stars[k]->color.b < 0.5f, k < 3) << "star " << k + 1;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShellSessionTest, HouseCardShowsAtItsPlacementsAndNeverStaysOverPlay) {
+    StartShell();
+    ads::MyAds* card = ads::MyAds::instance;
+    ASSERT_TRUE(card);
+    ASSERT_EQ(CrossPromotion::instance, card);
+    CrossPromotion::RequestShow(CrossPromotion::Placement::_SHOW_MIDLE_MAIN);
+    session->Frame();
+    EXPECT_TRUE(card->main.root->activeSelf());
+    EXPECT_FALSE(card->right.root->activeSelf());
+    CrossPromotion::RequestHideAll();
+    EXPECT_FALSE(card->showing());
+
+    CrossPromotion::RequestShowDelay(CrossPromotion::Placement::_SHOW_MIDLE_RIGHT);
+    session->RunSeconds(card->showDelaySeconds * 0.9f);
+    EXPECT_FALSE(card->showing()) << "not before its delay";
+    session->RunSeconds(card->showDelaySeconds * 0.2f);
+    EXPECT_TRUE(card->right.root->activeSelf());
+    // Entering a level takes it away.
+    session->EnterLevel(1000);
+    EXPECT_FALSE(card->showing());
+    // And it goes by itself after a while.
+    ui().BackButtonTapped();
+    card->Show(CrossPromotion::Placement::_SHOW_MIDLE_MAIN);
+    session->RunSeconds(1);
+    EXPECT_TRUE(card->showing());
+    session->RunSeconds(card->autoHideSeconds);
+    EXPECT_FALSE(card->showing());
 }
 
 }  // namespace
