@@ -14,6 +14,7 @@
 #include "ads/ScriptedAds.h"
 #include "ads/ShellArt.h"
 #include "ads/ToastView.h"
+#include "ads/VideoStandIn.h"
 #include "engine/platform/Preferences.h"
 #include "engine/render/Render.h"
 #include "engine/widgets/Button.h"
@@ -283,6 +284,90 @@ TEST_F(ShellSessionTest, HouseCardShowsAtItsPlacementsAndNeverStaysOverPlay) {
     EXPECT_TRUE(card->showing());
     session->RunSeconds(card->autoHideSeconds);
     EXPECT_FALSE(card->showing());
+}
+
+}  // namespace
+
+namespace {
+
+// The desktop stand-in, as the program uses it.
+class DesktopStandInTest : public gametest::GameFixture {
+  protected:
+    void Start(bool fill) {
+        configure = [fill](SessionOptions& o) {
+            o.publisherShell = true;
+            o.adsFill = fill;
+        };
+        StartGame();
+        ads::AdsAll::wallClock = [this] { return wall; };
+        ads::AdsAll::Instance->lastInterstitialTime = wall;
+        Analytics::SetSink(
+            [this](const std::string& e, const std::string& p, const std::string& v) {
+                if (e == "Internstital") shown.push_back(p + "=" + v);
+                if (e == "Level" && p == "Help") ++replays;
+            });
+    }
+    double wall = 5000;
+    std::vector<std::string> shown;
+    int replays = 0;
+};
+
+TEST_F(DesktopStandInTest, CountdownGrantsTheHintOnlyWhenItRunsOut) {
+    Start(true);
+    session->EnterLevel(1000);
+    gm().playerData->AddSolutions(-gm().playerData->solutions);
+    session->RunSeconds(1);  // the video asked for at start has loaded
+    ads::VideoStandIn* video = ads::VideoStandIn::instance;
+    ASSERT_TRUE(video);
+
+    gm().HintButtonTapped();
+    ASSERT_TRUE(video->playing());
+    session->RunSeconds(4.8f);
+    EXPECT_TRUE(video->playing());
+    EXPECT_FALSE(gm().isShowingSolution);
+    session->RunSeconds(0.3f);
+    EXPECT_FALSE(video->playing());
+    EXPECT_TRUE(gm().isShowingSolution) << "the reward starts the hint replay";
+    EXPECT_EQ(replays, 1);
+
+    gm().RestartButtonTapped();
+    session->RunSeconds(1);  // the next video, asked for when this one closed
+    gm().HintButtonTapped();
+    ASSERT_TRUE(video->playing());
+    session->RunSeconds(2);
+    video->Close();
+    session->RunSeconds(5);
+    EXPECT_FALSE(gm().isShowingSolution);
+    EXPECT_EQ(replays, 1) << "closed early: no reward";
+}
+
+TEST_F(DesktopStandInTest, InterstitialIsTheHouseOneWithFillOrWithout) {
+    for (bool fill : {true, false}) {
+        SCOPED_TRACE(fill ? "fill" : "no fill");
+        session.reset();
+        shown.clear();
+        Start(fill);
+        session->EnterLevel(1000);
+        session->RunSeconds(1);
+        wall += 61;
+        ui().NextLevelTapped();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0], fill ? "ShowInterstitial=DesktopHouseInterstitial"
+                                 : "ShowInterstitial=InterMyAds");
+        ASSERT_TRUE(ads::InterMyAds::instance->showing());
+        session->RunSeconds(2.1f);
+        ads::InterMyAds::instance->Close();
+        EXPECT_FALSE(ads::InterMyAds::instance->showing());
+        EXPECT_EQ(UIManager::state_, GameState::gameView) << "play went on to the next level";
+        if (!fill) {
+            // Without fill the video path shows the tip.
+            gm().playerData->AddSolutions(-gm().playerData->solutions);
+            session->RunSeconds(8);
+            gm().HintButtonTapped();
+            EXPECT_EQ(ads::ToastView::instance->text(), "No Video available! Check Wifi");
+            EXPECT_FALSE(ads::VideoStandIn::instance->playing());
+        }
+    }
 }
 
 }  // namespace
