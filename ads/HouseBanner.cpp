@@ -1,8 +1,11 @@
 #include "ads/HouseBanner.h"
 
+#include <algorithm>
+
 #include "ads/ShellArt.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/widgets/Canvas.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
@@ -35,7 +38,10 @@ HouseBanner* HouseBanner::Build(engine::Scene& s, engine::GameObject* canvasRoot
 
     auto* b = o->AddComponent<HouseBanner>();
     b->rect = r;
-    engine::GameObject* frame = art::Node(s, "Picture", o, {0, 0.5f}, {110, -2}, {128, 128});
+    // The content keeps its 1080 × 160 layout, scaled to the slot and centred on wide screens.
+    engine::GameObject* content = art::Node(s, "Content", o, {0.5f, 0.5f}, {}, {1080, 160});
+    b->content = content->GetComponent<engine::RectTransform>();
+    engine::GameObject* frame = art::Node(s, "Picture", content, {0, 0.5f}, {110, -2}, {128, 128});
     b->pictureFrame = art::Card(frame, art::kCream, 22);
     b->pictureFrame->shadow = false;
     b->pictureFrame->raycastTarget = false;
@@ -44,9 +50,9 @@ HouseBanner* HouseBanner::Build(engine::Scene& s, engine::GameObject* canvasRoot
     b->picture->raycastTarget = false;
     b->picture->preserveAspect = true;
     b->mark = art::HintMark(s, frame, 116, art::kCream);
-    b->text = art::Label(s, o, "", 46, art::kCream, {0.5f, 0.5f}, {70, 0}, {760, 110});
+    b->text = art::Label(s, content, "", 46, art::kCream, {0.5f, 0.5f}, {70, 0}, {760, 110});
     b->text->shadow = true;
-    art::Label(s, o, "ZANDOR", 22, engine::Color{1, 0.85f, 0.6f, 0.7f}, {1, 1}, {-70, -26},
+    art::Label(s, content, "ZANDOR", 22, engine::Color{1, 0.85f, 0.6f, 0.7f}, {1, 1}, {-70, -26},
                {120, 30});
     o->SetActive(false);
     return b;
@@ -63,13 +69,10 @@ void HouseBanner::SetShown(bool on) {
 
 void HouseBanner::SetHeight(float h) {
     if (rect) rect->sizeDelta = Vec2{0, h};
-    const float k = h / 160.0f;
-    gameObject()->transform()->SetLocalScale(engine::Vec3{1, 1, 1});
-    // The content keeps its proportions inside a taller or shorter slot.
-    for (engine::Transform* ch : gameObject()->transform()->children()) {
-        if (ch->gameObject()->name() == "Seam") continue;
-        ch->SetLocalScale(engine::Vec3{k, k, 1});
-    }
+    const engine::Canvas* canvas = rect ? rect->canvas() : nullptr;
+    const float width = canvas ? canvas->size().x : 1080;
+    const float k = std::max(0.0f, std::min(h / 160.0f, width / 1080.0f));
+    if (content) content->transform()->SetLocalScale(engine::Vec3{k, k, 1});
 }
 
 void HouseBanner::ShowPromo(const Promo& p) {

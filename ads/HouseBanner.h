@@ -18,6 +18,7 @@ class HouseBanner : public engine::Behaviour {
 
     float turnSeconds = 12;  // real seconds per promotion
     engine::RectTransform* rect = nullptr;
+    engine::RectTransform* content = nullptr;
     engine::Image* picture = nullptr;
     engine::Image* pictureFrame = nullptr;
     engine::GameObject* mark = nullptr;  // the hint mark, when the hint replay is promoted
