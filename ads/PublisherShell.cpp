@@ -49,6 +49,22 @@ void BannerSlot::OnDestroy() {
     if (engine::Camera* cam = engine::Camera::main()) cam->viewport = engine::Vec4{0, 0, 1, 1};
 }
 
+bool BackKeyPressed() {
+    if (VideoStandIn::instance && VideoStandIn::instance->playing()) {
+        VideoStandIn::instance->Close();
+        return true;
+    }
+    if (InterMyAds::instance && InterMyAds::instance->showing()) {
+        InterMyAds::instance->Close();  // no effect in its first two seconds
+        return true;
+    }
+    if (MyRate::instance && MyRate::instance->showing()) {
+        MyRate::instance->NotNow();
+        return true;
+    }
+    return false;
+}
+
 PublisherShell::~PublisherShell() {
     AdsAll::wallClock = nullptr;
     SafeZone::reservedBottom = 0;

@@ -69,6 +69,11 @@ struct PublisherShell {
 
 inline constexpr int kPublisherSortingOrder = 500;
 
+// The back key while a publisher panel is in front: the video closes (without its reward),
+// the house interstitial closes once it may, the rating prompt counts as "not now". True when
+// a panel took the key, which then goes no further.
+bool BackKeyPressed();
+
 std::unique_ptr<PublisherShell> BuildPublisherShell(engine::Scene& scene,
                                                     const PublisherOptions& options);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ads/PublisherShell.h"
 #include "ads/ToastView.h"
 #include "data/LocalDB.h"
 #include "data/LocalizationManager.h"
@@ -273,6 +274,8 @@ void UIManager::LevelCellTapped(int level_id) {
 }
 
 void UIManager::BackKeyPressed() {
+    // A publisher panel in front (advert, video, rating) takes the back key first.
+    if (ads::BackKeyPressed()) return;
     if (AlertView::instance && AlertView::instance->isShown()) {
         AlertView::instance->BackKeyPressed();
     } else if (SettingsView::instance && SettingsView::instance->isShown()) {

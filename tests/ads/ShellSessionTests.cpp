@@ -371,3 +371,36 @@ TEST_F(DesktopStandInTest, InterstitialIsTheHouseOneWithFillOrWithout) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ShellSessionTest, BackKeyGoesToThePanelInFrontFirst) {
+    StartShell();
+    session->EnterLevel(1000);
+    auto press = [&] {
+        session->scene().input().SetKeyDown(41, true);  // Escape
+        session->Frame();
+        session->scene().input().SetKeyDown(41, false);
+        session->Frame();
+    };
+    ads::InterMyAds* house = ads::InterMyAds::instance;
+    house->Show();
+    press();
+    EXPECT_TRUE(house->showing()) << "not closable yet";
+    EXPECT_EQ(UIManager::state_, GameState::gameView) << "the screens below never saw the key";
+    session->RunSeconds(2.1f);
+    press();
+    EXPECT_FALSE(house->showing());
+    EXPECT_EQ(UIManager::state_, GameState::gameView);
+
+    ASSERT_TRUE(ads::MyRate::instance->Ask());
+    press();
+    EXPECT_FALSE(ads::MyRate::instance->showing());
+    EXPECT_EQ(engine::Preferences::Shared().GetInt(ads::MyRate::kDeclinesKey), 1);
+    EXPECT_EQ(UIManager::state_, GameState::gameView);
+    // With nothing in front the key is the screens' again.
+    press();
+    EXPECT_NE(UIManager::state_, GameState::gameView);
+}
+
+}  // namespace
