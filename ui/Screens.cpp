@@ -64,6 +64,9 @@ void BuildMainView(engine::Scene& s, GameObject* root) {
     };
     view->logo_zan = word("ZAN", Color::FromBytes(255, 196, 60));
     view->logo_dor = word("DOR", Color::FromBytes(90, 200, 255));
+    engine::Text* subtitle =
+        Title(s, c, L("Dig the way home!"), 60, kCream, Vec2{0.5f, 0.9f}, Vec2{}, Vec2{900, 100});
+    subtitle->outlineWidth = 5;
     view->logoRestSize = Vec2{430, 165};
     view->logoZanRest = Vec2{-220, 560};
     view->logoDorRest = Vec2{220, 560};

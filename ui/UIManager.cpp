@@ -125,6 +125,10 @@ void UIManager::StateDidChange_(GameState newState) {
             if (gm) {
                 gm->StartLevel(gm->playerData->level_id);
                 gm->ResumePhysics();
+                // The level-complete panel stopped the tune; a new level brings it back.
+                engine::AudioBackend& audio = engine::Audio::backend();
+                if (GameSettings::musicOn && gm->musicSource && !audio.IsMusicPlaying())
+                    audio.PlayMusic(gm->musicSource->clip, gm->musicSource->volume());
             }
             HideView(MainView::instance);
             HideView(StageView::instance);
