@@ -81,7 +81,7 @@ MyAds* MyAds::Build(engine::Scene& s, GameObject* canvasRoot) {
     auto tapped = [ads] { ads->Tapped(); };
     ads->main = MakeCard(s, o, "myads", {0.5f, 0.5f}, {0, -520}, {880, 250}, false, ads, tapped);
     ads->right =
-        MakeCard(s, o, "myads_right", {1, 0.5f}, {-170, -40}, {300, 430}, true, ads, tapped);
+        MakeCard(s, o, "myads_right", {1, 0.5f}, {-205, -40}, {300, 430}, true, ads, tapped);
     return ads;
 }
 
