@@ -76,8 +76,8 @@ void LevelCompleteView::Show(int level_id, int nextStageIndex, int solvedLevels)
     auto place = [](engine::Button* b, float x) {
         if (b) b->gameObject()->GetComponent<engine::RectTransform>()->anchoredPosition.x = x;
     };
-    place(homeButton, next > 0 ? -300.0f : -110.0f);
-    place(restartButton, next > 0 ? -110.0f : 110.0f);
+    place(homeButton, next > 0 ? -330.0f : -110.0f);
+    place(restartButton, next > 0 ? -150.0f : 110.0f);
     if (levelText && gm) levelText->text = UIArt::LevelCaption(gm->_CurrentLevelPlay);
     if (levelRatingRequest) levelRatingRequest->gameObject()->SetActive(false);
     const int play = gm ? gm->_CurrentLevelPlay : 0;
