@@ -10,6 +10,7 @@
 #include "data/LocalizationManager.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Current.h"
+#include "game/InputHelper.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -41,20 +42,6 @@ public:
 private:
     PlayerData& player_;
 };
-
-namespace {
-Analytics::Sink& AnalyticsSink() {
-    static Analytics::Sink sink;
-    return sink;
-}
-
-}  // namespace
-
-void Analytics::SetSink(Sink s) { AnalyticsSink() = std::move(s); }
-void Analytics::LogEvent(const std::string& event, const std::string& param,
-                         const std::string& value) {
-    if (AnalyticsSink()) AnalyticsSink()(event, param, value);
-}
 
 GameManager::GameManager() = default;
 
