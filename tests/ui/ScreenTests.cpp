@@ -643,3 +643,23 @@ TEST(CanvasScale, FollowsTheLimitingDimensionOfTheReference) {
     } cases[] = {{1080, 1920, 0}, {1080, 2340, 0}, {1200, 1600, 1}, {1280, 720, 1}, {540, 960, 0}};
     for (const Case& c : cases) EXPECT_EQ(UIManager::CanvasMatchFor(c.w, c.h), c.match) << c.w;
 }
+
+TEST_F(ScreenTest, SkipButtonIsOfferedAfterRestartsAndSkipsToTheNextLevel) {
+    StartGame();
+    gm().PlayButtonTapped();
+    session->Frame();
+    SkipButton* skip = GameView::instance->skipButton;
+    engine::Button* restart = GameView::instance->restartButton;
+    for (int i = 0; i < GameView::instance->skipAfterRestarts; ++i) {
+        EXPECT_FALSE(skip->isShowing) << i;
+        restart->onClick.Invoke();
+        session->Frame();
+    }
+    EXPECT_TRUE(skip->isShowing);
+    session->RunSeconds(0.6f);
+    ASSERT_TRUE(skip->gameObject()->GetComponent<engine::Button>()->IsInteractable());
+    skip->gameObject()->GetComponent<engine::Button>()->onClick.Invoke();
+    EXPECT_EQ(gm().playerData->level_id, 1001);
+    EXPECT_EQ(State(), GameState::gameView);
+    EXPECT_FALSE(skip->isShowing);
+}
