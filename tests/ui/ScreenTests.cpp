@@ -559,6 +559,15 @@ TEST_F(ScreenTest, TitleButtonsRideTheirBarsAndFallWithThem) {
     for (float y = 46; y > 30; y -= 5) session->Stroke({{8, y}, {32, y}}, 90);
     session->RunSeconds(2);
     EXPECT_LT(play->screenPosition().y, before - 50);
+    // A bar that leaves the screen leaves its button at its resting place.
+    for (HeavyButtonScript* bar : bars)
+        if (bar->buttonIndex == 0) {
+            if (bar->rigidbody) bar->rigidbody->SetSimulated(false);
+            bar->transform()->SetPosition(engine::Vec3{20, -500, 3});
+        }
+    session->Frame();
+    const Vec2 rest = ui().canvas->size() * 0.5f + MainView::instance->restPositions[0];
+    EXPECT_EQ(play->anchoredPosition, rest);
 }
 
 }  // namespace
