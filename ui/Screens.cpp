@@ -142,6 +142,8 @@ void BuildGameView(engine::Scene& s, GameObject* safe, UIManager& ui) {
     skipScript->group = skip->gameObject()->GetComponent<engine::CanvasGroup>();
     view->skipButton = skipScript;
     ViewScript::Wire(skip, [view] {
+        // A swipe that ends on the button has already sent it away: that is no tap.
+        if (!view->skipButton->isShowing) return;
         view->SkipButtonTapped();
         if (GM()) GM()->SkipLevel();
     });

@@ -672,3 +672,24 @@ TEST_F(ScreenTest, SkipButtonIsOfferedAfterRestartsAndSkipsToTheNextLevel) {
     EXPECT_EQ(State(), GameState::gameView);
     EXPECT_FALSE(skip->isShowing);
 }
+
+TEST_F(ScreenTest, ASwipeUpOnTheScreenHidesTheSkipButton) {
+    StartGame();
+    gm().PlayButtonTapped();
+    session->Frame();
+    SkipButton* skip = GameView::instance->skipButton;
+    skip->Show();
+    session->RunSeconds(0.6f);
+    const Vec2 at = skip->trn->localToScreen().Apply(skip->trn->rect().center());
+    engine::Input& input = session->scene().input();
+    input.PointerDown(3, at);
+    session->Frame();
+    for (int i = 1; i <= 6; ++i) {
+        input.PointerMove(3, at + Vec2{0, 8.0f * i});
+        session->Frame();
+    }
+    input.PointerUp(3, at + Vec2{0, 48});
+    session->Frame();
+    EXPECT_FALSE(skip->isShowing);
+    EXPECT_NE(gm().playerData->level_id, 1001);  // a swipe is not a tap on skip
+}
