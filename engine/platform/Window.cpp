@@ -65,6 +65,9 @@ bool Window::Open(const WindowOptions& o, bool offscreenDriver, int msaa) {
     // Touches arrive as finger events only; without this SDL also fakes mouse clicks from them.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // SDL drops the click that brings the window back into focus by default; on a game of
+    // dragging, that click is the start of a stroke, which would then dig nothing.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Log::ErrorParts("window: SDL video: ", SDL_GetError());
         return false;
