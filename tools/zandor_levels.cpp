@@ -60,7 +60,8 @@ constexpr Command kCommands[] = {
     {"build-db", "OUT.db [--content DIR]", RunBuildDb},
     {"build-assets", "PACKAGE_DIR", RunBuildAssets},
     {"build-icons", "DIR", RunBuildIcons},
-    {"record", "ID --strokes FILE | --all [--content DIR] [--partial] [--verbose]", RunRecord},
+    {"record", "ID --strokes FILE | --all [--stage N] [--check] [--content DIR] [--partial] [--verbose]",
+     RunRecord},
     {"verify", "[ID ... | --stage N] [--content DIR] [--seconds S] [--size WxH] [--verbose]",
      RunVerify},
     {"naive", "[ID ... | --stage N] [--content DIR] [--seconds S] [--size WxH] [--verbose]",
@@ -198,6 +199,7 @@ struct SessionArgs {
     bool partial = false;
     bool all = false;
     bool solved = false;
+    bool check = false;  // record: play the strokes, write nothing
 };
 
 // "WxH" in pixels, each side 16 to 8192.
@@ -241,6 +243,8 @@ const char* ParseSessionArgs(const Args& args, SessionArgs& out) {
             out.partial = true;
         } else if (a == "--all") {
             out.all = true;
+        } else if (a == "--check") {
+            out.check = true;
         } else if (a == "--solved") {
             out.solved = true;
         } else if (a.starts_with("--")) {
@@ -254,6 +258,31 @@ const char* ParseSessionArgs(const Args& args, SessionArgs& out) {
         }
     }
     return nullptr;
+}
+
+// The levels a run is about: the ones named, or every live level in running order; with the
+// stage of each (0 for a level in no stage).
+struct LevelList {
+    std::vector<int> ids;
+    std::vector<int> stages;
+};
+
+bool ListLevels(const std::string& package, const std::vector<int>& named, int stage,
+                LevelList& out, std::string* error) {
+    auto db = LocalDB::OpenFile(package + "/" + GameGlobals::local_db, "0", error);
+    if (!db) return false;
+    for (int id : named.empty() ? SolutionTool::StageLevels(*db) : named) {
+        const auto level = db->GetLevelForID(id);
+        const int stageOf = level ? level->stage_id : 0;
+        if (stage > 0 && stageOf != stage) continue;
+        out.ids.push_back(id);
+        out.stages.push_back(stageOf);
+    }
+    if (stage > 0 && out.ids.empty()) {
+        if (error) *error = "stage " + std::to_string(stage) + " has no live level";
+        return false;
+    }
+    return true;
 }
 
 // Records one level from its strokes in a fresh session over the built package and writes the
@@ -284,6 +313,10 @@ int RecordOne(const SessionArgs& a, const std::string& package, const std::strin
     const std::string stamp = session->gm().localDB->GetVersion("solutions");
     session.reset();
     engine::Audio::SetBackend(nullptr);
+    if (a.check) {
+        std::printf("level %d: its strokes still solve it in %.1f s\n", id, r.gameSeconds);
+        return kOk;
+    }
 
     const std::filesystem::path dir = std::filesystem::path(a.contentDir) / "solutions";
     const std::filesystem::path file = dir / (std::to_string(id) + ".json");
@@ -324,7 +357,9 @@ std::vector<int> LevelsWithStrokes(const std::string& contentDir) {
 
 // Plays levels with the recorder on, fed by scripted strokes, and writes the recorded
 // solutions: one level with --strokes, or with --all every level that has strokes in the
-// content folder.
+// content folder (--stage: of that stage). With --check it writes nothing and only says whether
+// the strokes still solve their levels: the replayed hint does not run the physics, so a physics
+// change can break a level while its old hint still verifies.
 int RunRecord(const Args& args) {
     SessionArgs a;
     if (const char* why = ParseSessionArgs(args, a)) return BadArguments(why);
@@ -359,11 +394,24 @@ int RunRecord(const Args& args) {
         std::fprintf(stderr, "zandor-levels record: %s\n", error.c_str());
         return kFailed;
     }
+    if (a.stage > 0) {
+        // Only the levels of that stage.
+        LevelList list;
+        if (!ListLevels(package, {}, a.stage, list, &error)) {
+            std::fprintf(stderr, "zandor-levels record: %s\n", error.c_str());
+            return kFailed;
+        }
+        std::erase_if(jobs, [&](const auto& job) {
+            return std::find(list.ids.begin(), list.ids.end(), job.first) == list.ids.end();
+        });
+    }
     int failed = 0;
     for (const auto& [id, file] : jobs)
         if (RecordOne(a, package, work.path() + "/data-" + std::to_string(id), id, file) != kOk)
             ++failed;
-    if (jobs.size() > 1) std::printf("%zu levels recorded, %d failed\n", jobs.size(), failed);
+    if (jobs.size() > 1 || a.check)
+        std::printf("%zu levels %s, %d failed\n", jobs.size(), a.check ? "checked" : "recorded",
+                    failed);
     return failed ? kFailed : kOk;
 }
 
@@ -378,31 +426,6 @@ void DrawProgress(size_t done, size_t total, int id) {
 void ClearProgress() {
     std::printf("\r%60s\r", "");
     std::fflush(stdout);
-}
-
-// The levels a run is about: the ones named, or every live level in running order; with the
-// stage of each (0 for a level in no stage).
-struct LevelList {
-    std::vector<int> ids;
-    std::vector<int> stages;
-};
-
-bool ListLevels(const std::string& package, const std::vector<int>& named, int stage,
-                LevelList& out, std::string* error) {
-    auto db = LocalDB::OpenFile(package + "/" + GameGlobals::local_db, "0", error);
-    if (!db) return false;
-    for (int id : named.empty() ? SolutionTool::StageLevels(*db) : named) {
-        const auto level = db->GetLevelForID(id);
-        const int stageOf = level ? level->stage_id : 0;
-        if (stage > 0 && stageOf != stage) continue;
-        out.ids.push_back(id);
-        out.stages.push_back(stageOf);
-    }
-    if (stage > 0 && out.ids.empty()) {
-        if (error) *error = "stage " + std::to_string(stage) + " has no live level";
-        return false;
-    }
-    return true;
 }
 
 // Builds the package, then plays each level in a fresh session on the asked screen and hands

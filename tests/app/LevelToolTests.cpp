@@ -137,6 +137,13 @@ TEST(LevelTool, RecordAllRecordsEveryLevelWithStrokesAndOnlyThose) {
     const ProgramResult back = RunTool("verify 1000 1003 --content " + c);
     EXPECT_EQ(back.exitCode, 0) << back.out;
 
+    // --check plays them and writes nothing.
+    const auto recorded = fs::last_write_time(c + "/solutions/1000.json");
+    const ProgramResult check = RunTool("record --all --check --content " + c);
+    EXPECT_EQ(check.exitCode, 0) << check.out;
+    EXPECT_NE(check.out.find("2 levels checked, 0 failed"), std::string::npos) << check.out;
+    EXPECT_EQ(fs::last_write_time(c + "/solutions/1000.json"), recorded);
+
     // A level whose strokes no longer solve it fails the run and says which.
     std::ofstream(c + "/strokes/1003.json") << R"({"strokes": [{"points": [[10, 56], [10, 50]]}],
                                                   "timeout": 2})";
@@ -144,6 +151,9 @@ TEST(LevelTool, RecordAllRecordsEveryLevelWithStrokesAndOnlyThose) {
     EXPECT_EQ(bad.exitCode, 1) << bad.out;
     EXPECT_NE(bad.out.find("level 1003: "), std::string::npos) << bad.out;
     EXPECT_NE(bad.out.find("2 levels recorded, 1 failed"), std::string::npos) << bad.out;
+    const ProgramResult badCheck = RunTool("record --all --check --content " + c);
+    EXPECT_EQ(badCheck.exitCode, 1) << badCheck.out;
+    EXPECT_NE(badCheck.out.find("2 levels checked, 1 failed"), std::string::npos) << badCheck.out;
 }
 
 // The fixture catalogue has live stages 1 (3 live levels), 2 (2), 3 (3) and 5 (2): four rows
