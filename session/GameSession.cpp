@@ -34,6 +34,7 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& o, std::s
     engine::Audio::backend().SetSoundEnabled(GameSettings::soundOn);
     engine::Audio::backend().SetMusicEnabled(GameSettings::musicOn);
     OptimizeFPS::developmentBuild = o.dev;
+    GameSettings::developerMode = o.dev;
     engine::Screen::SetSize(o.width, o.height);
     engine::Time::Reset();
 
