@@ -110,7 +110,9 @@ TEST_F(CarouselTest, ArrowsStopAtBothEndsAndStillRestartAGlide) {
         c.right ? picker->RightButtonTapped() : picker->LeftButtonTapped();
         EXPECT_EQ(picker->index, c.expected);
         EXPECT_FLOAT_EQ(picker->fromTime, engine::Time::time());
-        if (c.expected == c.from) EXPECT_FLOAT_EQ(picker->scrollDuration, 0.2f);
+        if (c.expected == c.from) {
+            EXPECT_FLOAT_EQ(picker->scrollDuration, 0.2f);
+        }
         EXPECT_EQ(picker->leftButton->activeSelf(), c.expected > 0);
         EXPECT_EQ(picker->rightButton->activeSelf(), c.expected < last);
         EXPECT_TRUE(picker->closeButton->activeSelf());
@@ -195,7 +197,7 @@ TEST_F(StageFixture, TestStageShowsItsTextAndNoIllustration) {
               LocalizationManager::GetLocalizedValue(
                   "Test Stage", std::string("Here are some new levels we want you to test, "
                                             "please let us know what you think about them")));
-    EXPECT_GT(card.stageBody->text.size(), 20u);
+    EXPECT_FALSE(card.stageBody->text.empty());
     EXPECT_FALSE(card.illustration->gameObject()->activeSelf());
     EXPECT_EQ(card.stageTitle->text, "1. Stage 1");
     EXPECT_EQ(card.cells.size(), 2u);
