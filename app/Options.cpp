@@ -41,7 +41,7 @@ const char* HelpText() {
            "  --package-dir DIR    folder holding the shipped LocalDB006.db\n"
            "  --log FILE           write the log to FILE\n"
            "  --dev                developer mode\n"
-           "  --launcher           start on the level picker (not in this build yet)\n"
+           "  --launcher           start on the launcher (a start level, play and video)\n"
            "  -h, --help           this text\n"
            "in the window: F11 or Alt+Enter toggles fullscreen\n";
 }
