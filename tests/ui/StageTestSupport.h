@@ -10,6 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/widgets/RectTransform.h"
 #include "game/GameManager.h"
+#include "ui/StageView.h"
 #include "ui/stage/LevelCellScript.h"
 #include "ui/stage/StagePicker2.h"
 #include "ui/stage/StageScreen.h"
@@ -64,10 +65,11 @@ class StageFixture : public ::testing::Test {
         o.volatilePreferences = true;
         session = GameSession::Create(o, &error);
         ASSERT_TRUE(session) << error;
-        engine::GameObject* canvas = session->scene().Find("Canvas");
-        ASSERT_TRUE(canvas);
-        screen = StageScreen::Build(canvas->transform());
+        ASSERT_TRUE(StageView::instance && StageView::instance->screen);
+        screen = StageView::instance->screen;
         picker = screen->stagePicker;
+        // The screen is open, as the stage button leaves it: its cells' sequences run.
+        UIManager::StateDidChange_(GameState::stageView);
     }
     void TearDown() override {
         session.reset();

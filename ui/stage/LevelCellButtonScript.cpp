@@ -62,7 +62,10 @@ void LevelCellButtonScript::Dress(LevelCellButtonScript* cell, float size) {
     cell->buttonImage = img;
     auto* button = cell->gameObject()->AddComponent<engine::Button>();
     button->targetGraphic = img;
-    button->onClick.AddListener([cell] { cell->LevelCellButtonTapped(); });
+    button->onClick.AddListener([cell] {
+        if (UIManager::instance) UIManager::instance->PlayClick();
+        cell->LevelCellButtonTapped();
+    });
 
     GameObject* label = s.CreateObject("Label", face->transform());
     Place(label, {0, size * 0.12f}, {size * 0.92f, size * 0.56f});

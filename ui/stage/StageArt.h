@@ -5,13 +5,14 @@
 
 #include "engine/core/Math.h"
 #include "engine/render/Render.h"
+#include "ui/UIArt.h"
 
 namespace StageArt {
 
-inline const engine::Color kCream{1.0f, 0.97f, 0.90f, 1};
-inline const engine::Color kOrange{1.0f, 0.62f, 0.20f, 1};
-inline const engine::Color kTeal{0.18f, 0.68f, 0.72f, 1};
-inline const engine::Color kInk{0.25f, 0.16f, 0.10f, 1};
+using UIArt::kCream;
+using UIArt::kInk;
+using UIArt::kOrange;
+using UIArt::kTeal;
 
 // The five colours of a carousel cell.
 inline const engine::Color kNormal{0.95f, 0.80f, 0.45f, 1};

@@ -54,7 +54,7 @@ class StagePicker2 : public engine::Behaviour, public engine::DragHandler {
     // The strip position at which card k is centred.
     float RestPosition(int k) const;
     // Sizes the card template to the carousel's rectangle: as tall as it allows, no wider
-    // than 0.84 of it, with the card's proportions kept on wide screens.
+    // than 0.86 of it, with the card's proportions kept on wide screens.
     void FitCard();
 
   private:

@@ -11,7 +11,9 @@
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
 #include "game/GameManager.h"
+#include "ui/UIArt.h"
 #include "ui/UIManager.h"
+#include "ui/ViewScript.h"
 #include "ui/stage/LevelCellButtonScript.h"
 #include "ui/stage/StageArt.h"
 #include "ui/stage/StageGridScript.h"
@@ -25,7 +27,8 @@ using engine::Vec2;
 
 namespace {
 
-constexpr float kBar = 210;  // height of the top and bottom bars
+constexpr float kTopBar = 200;
+constexpr float kBottomBar = 180;
 constexpr float kButton = 150;
 
 engine::RectTransform* StretchIn(GameObject* o, float top, float bottom, float side = 0) {
@@ -75,15 +78,17 @@ StageScreen* StageScreen::Build(engine::Transform* container) {
     auto* screen = root->AddComponent<StageScreen>();
 
     // The title screen stays underneath; the backdrop dims it and takes its fingers.
-    auto* backdrop = s.CreateObject("Backdrop", root->transform())->AddComponent<engine::Image>();
-    StretchIn(backdrop->gameObject(), 0, 0);
+    GameObject* backdropObj = s.CreateObject("Backdrop", root->transform());
+    // Reaches past the column on wide screens.
+    StretchIn(backdropObj, -4000, -4000, -4000);
+    auto* backdrop = backdropObj->AddComponent<engine::Image>();
     backdrop->color = Color{0.10f, 0.07f, 0.05f, 0.62f};
 
     // The carousel between the bars, with its arrows and dots in the bottom bar.
     screen->carousel = s.CreateObject("Carousel", root->transform());
     StretchIn(screen->carousel, 0, 0);
     GameObject* area = s.CreateObject("Stage Picker", screen->carousel->transform());
-    StretchIn(area, kBar, kBar);
+    StretchIn(area, kTopBar, kBottomBar);
     area->AddComponent<engine::Image>()->color = Color{1, 1, 1, 0};  // catches drags
     auto* picker = area->AddComponent<StagePicker2>();
     GameObject* strip = Node(area->transform(), "Strip", {0, 0.5f}, {}, {1000, 0}, {0, 0.5f});
@@ -96,14 +101,14 @@ StageScreen* StageScreen::Build(engine::Transform* container) {
     };
     screen->stagePicker = picker;
 
-    GameObject* bottom =
-        Node(screen->carousel->transform(), "Bottom Bar", {0.5f, 0}, {0, kBar / 2}, {1080, kBar});
+    GameObject* bottom = Node(screen->carousel->transform(), "Bottom Bar", {0.5f, 0},
+                              {0, kBottomBar / 2}, {1080, kBottomBar});
     engine::Button* left =
         IconButton(bottom->transform(), "left", "left", {0.5f, 0.5f}, {-330, 0}, kButton, kTeal);
     engine::Button* right =
         IconButton(bottom->transform(), "right", "right", {0.5f, 0.5f}, {330, 0}, kButton, kTeal);
-    left->onClick.AddListener([picker] { picker->LeftButtonTapped(); });
-    right->onClick.AddListener([picker] { picker->RightButtonTapped(); });
+    ViewScript::Wire(left, [picker] { picker->LeftButtonTapped(); });
+    ViewScript::Wire(right, [picker] { picker->RightButtonTapped(); });
     picker->leftButton = left->gameObject();
     picker->rightButton = right->gameObject();
     screen->dots = Node(bottom->transform(), "Dots", {0.5f, 0.5f}, {}, {440, 60});
@@ -111,7 +116,7 @@ StageScreen* StageScreen::Build(engine::Transform* container) {
 
     // The vertical list below the top bar.
     screen->list = s.CreateObject("Stage List", root->transform());
-    StretchIn(screen->list, kBar, 0);
+    StretchIn(screen->list, kTopBar, 0);
     screen->list->AddComponent<engine::Image>()->color = Color{1, 1, 1, 0};  // catches drags
     auto* scroller = screen->list->AddComponent<ListScroller>();
     GameObject* content =
@@ -134,28 +139,32 @@ StageScreen* StageScreen::Build(engine::Transform* container) {
     screen->list->SetActive(false);
 
     // The top bar comes last so that it covers the list scrolled under it.
-    GameObject* top = Node(root->transform(), "Top Bar", {0.5f, 1}, {0, -kBar / 2}, {0, kBar});
+    GameObject* top =
+        Node(root->transform(), "Top Bar", {0.5f, 1}, {0, -kTopBar / 2}, {0, kTopBar});
     auto* topRect = top->GetComponent<engine::RectTransform>();
     topRect->anchorMin = Vec2{0, 1};
     topRect->anchorMax = Vec2{1, 1};
-    auto* topImg = top->AddComponent<engine::Image>();
+    // The bar's ground runs up past the safe area, over the status bar's strip.
+    GameObject* ground = s.CreateObject("Ground", top->transform());
+    StretchIn(ground, -4000, 0, -4000);
+    auto* topImg = ground->AddComponent<engine::Image>();
     topImg->color = Color{0.20f, 0.13f, 0.09f, 1};
-    topImg->shading = 0.08f;
     topImg->shadow = true;
-    screen->closeButton = IconButton(top->transform(), "close", "close", {0, 0.5f},
-                                     {kButton / 2 + 40, 0}, kButton, kOrange);
-    screen->closeButton->onClick.AddListener([screen] {
+    topImg->raycastTarget = true;
+    screen->closeButton = UIArt::RoundButton(s, top, "back", {0, 0.5f}, {kButton / 2 + 25, 0},
+                                             kButton, kTeal, "back");
+    ViewScript::Wire(screen->closeButton, [screen] {
         if (screen->onClose) screen->onClose();
     });
     picker->closeButton = screen->closeButton->gameObject();
     screen->listButton = IconButton(top->transform(), "list", "list", {1, 0.5f},
-                                    {-kButton / 2 - 40, 0}, kButton, kTeal);
+                                    {-kButton / 2 - 25, 0}, kButton, kOrange);
     screen->listButtonIcon = screen->listButton->gameObject()
                                  ->transform()
                                  ->Find("Icon")
                                  ->gameObject()
                                  ->GetComponent<engine::Image>();
-    screen->listButton->onClick.AddListener([screen] { screen->ShowList(!screen->listShown()); });
+    ViewScript::Wire(screen->listButton, [screen] { screen->ShowList(!screen->listShown()); });
     engine::Image* pill =
         Panel(top->transform(), "Score", {0.5f, 0.5f}, {}, {330, 120}, Color{0, 0, 0, 0.35f}, 60);
     engine::Image* star =

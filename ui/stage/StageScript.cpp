@@ -53,13 +53,14 @@ StageScript* StageScript::Build(engine::Transform* parent, Vec2 size) {
     card->background = Panel(t, "Background", {0.5f, 0.5f}, {}, {w - 2 * inset, h - 2 * inset},
                              Color{1, 1, 1, 1}, 0);
 
-    card->stageTitle = Label(t, "", std::min(86.0f, h * 0.058f), kCream, {0.5f, 1},
-                             {0, -h * 0.065f}, {w - 90, h * 0.08f});
+    card->stageTitle = Label(t, "", std::min(84.0f, h * 0.06f), kCream, {0.5f, 1}, {0, -h * 0.06f},
+                             {w - 90, h * 0.08f});
     card->stageTitle->outlineWidth = 6;
     card->stageTitle->outlineColor = kInk;
 
-    const float pic = std::min(w * 0.56f, h * 0.27f);
-    GameObject* picFrame = Panel(t, "Picture Frame", {0.5f, 1}, {0, -h * 0.125f - pic / 2},
+    const float pic = std::min(w * 0.5f, h * 0.22f);
+    const float picTop = h * 0.11f;
+    GameObject* picFrame = Panel(t, "Picture Frame", {0.5f, 1}, {0, -picTop - pic / 2},
                                  {pic + 24, pic + 24}, kCream, 28)
                                ->gameObject();
     picFrame->GetComponent<engine::Image>()->shadow = true;
@@ -68,29 +69,30 @@ StageScript* StageScript::Build(engine::Transform* parent, Vec2 size) {
     card->illustration->preserveAspect = true;
 
     // The lock sits over the picture with what unlocks the stage under it.
-    card->lockImage = Panel(picFrame->transform(), "Lock", {0.5f, 0.5f}, {0, pic * 0.08f},
-                            {pic * 0.5f, pic * 0.5f}, kCream, 0);
+    card->lockImage = Panel(picFrame->transform(), "Lock", {0.5f, 0.5f}, {0, pic * 0.12f},
+                            {pic * 0.46f, pic * 0.46f}, kCream, 0);
     card->lockImage->sprite = Icon("lock");
     card->lockImage->shadow = true;
-    card->lockLabel = Label(card->lockImage->transform(), "", pic * 0.10f, kCream, {0.5f, 0},
-                            {0, -pic * 0.16f}, {pic * 1.9f, pic * 0.28f});
+    card->lockLabel = Label(card->lockImage->transform(), "", std::max(40.0f, pic * 0.13f), kCream,
+                            {0.5f, 0}, {0, -pic * 0.22f}, {w - 120, pic * 0.36f});
     card->lockLabel->outlineWidth = 4;
     card->lockLabel->outlineColor = kInk;
     card->lockLabel->wrap = true;
 
-    const float bodyTop = h * 0.125f + pic + 40;
-    card->stageBody = Label(t, "", std::min(44.0f, h * 0.03f), kCream, {0.5f, 1},
-                            {0, -bodyTop - h * 0.035f}, {w - 110, h * 0.07f});
+    const float bodyTop = picTop + pic + 30;
+    const float bodyH = h * 0.06f;
+    card->stageBody = Label(t, "", std::min(42.0f, h * 0.03f), kCream, {0.5f, 1},
+                            {0, -bodyTop - bodyH / 2}, {w - 110, bodyH});
     card->stageBody->wrap = true;
     card->stageBody->outlineWidth = 3;
     card->stageBody->outlineColor = kInk;
 
-    const float gridTop = bodyTop + h * 0.075f;
-    const float gridH = h - gridTop - 50;
+    const float gridTop = bodyTop + bodyH + 10;
+    const float gridH = h - gridTop - 40;
     engine::Image* well = Panel(t, "Grid Well", {0.5f, 1}, {0, -gridTop - gridH / 2},
-                                {w - 80, gridH + 10}, Color{kInk.r, kInk.g, kInk.b, 0.32f}, 40);
-    card->levelGrid = Node(well->transform(), "Level Grid", {0.5f, 1}, {0, -30},
-                           {w - 130, gridH - 50}, {0.5f, 1});
+                                {w - 44, gridH}, Color{kInk.r, kInk.g, kInk.b, 0.32f}, 44);
+    card->levelGrid =
+        Node(well->transform(), "Level Grid", {0.5f, 1}, {0, -25}, {w - 76, gridH - 50}, {0.5f, 1});
     return card;
 }
 
@@ -131,7 +133,7 @@ void StageScript::Setup(int stage_id_, int stageNumber, const std::string& title
     const float cell = [&] {
         const auto* grid = levelGrid->GetComponent<engine::RectTransform>();
         const int rows = std::max(4, (static_cast<int>(levels.size()) + kColumns - 1) / kColumns);
-        const float gap = grid->sizeDelta.x * 0.045f;
+        const float gap = grid->sizeDelta.x * 0.035f;
         return std::min((grid->sizeDelta.x - (kColumns - 1) * gap) / kColumns,
                         (grid->sizeDelta.y - (rows - 1) * gap) / rows);
     }();
@@ -170,7 +172,7 @@ void StageScript::LayOutCells() {
     const auto* grid = levelGrid->GetComponent<engine::RectTransform>();
     const float cell =
         cells.front()->gameObject()->GetComponent<engine::RectTransform>()->sizeDelta.x;
-    const float gap = grid->sizeDelta.x * 0.045f;
+    const float gap = grid->sizeDelta.x * 0.035f;
     for (size_t i = 0; i < cells.size(); ++i) {
         auto* r = cells[i]->gameObject()->GetComponent<engine::RectTransform>();
         r->anchorMin = r->anchorMax = Vec2{0.5f, 1};
