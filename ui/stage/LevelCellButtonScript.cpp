@@ -10,6 +10,7 @@
 #include "engine/widgets/Text.h"
 #include "game/GameManager.h"
 #include "support/GameSettings.h"
+#include "ui/IconArt.h"
 #include "ui/UIManager.h"
 #include "ui/stage/StageArt.h"
 #include "ui/stage/StageCellHost.h"
@@ -88,7 +89,7 @@ void LevelCellButtonScript::Dress(LevelCellButtonScript* cell, float size) {
     cell->lockSprite = StageArt::Icon("lock");
     cell->playSprite = StageArt::Icon("play");
     cell->checkSprite = StageArt::Icon("check");
-    cell->starSprite = StageArt::Icon("star");
+    cell->starSprite = IconArt::Get("star");
 }
 
 void LevelCellButtonScript::Setup(int level_id_, const std::string& title, bool unlocked_,

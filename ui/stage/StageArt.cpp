@@ -58,22 +58,6 @@ float Lock(Vec2 p) {
     return std::max(std::min(body, ring), -keyhole);
 }
 
-float Star(Vec2 p) {
-    float best = 1e9f;
-    std::vector<Vec2> pts;
-    for (int i = 0; i < 10; ++i) {
-        const float ang = 1.5708f + static_cast<float>(i) * 3.14159265f / 5.0f;
-        const float rad = i % 2 == 0 ? 0.44f : 0.19f;
-        pts.push_back(Vec2{0.5f + rad * std::cos(ang), 0.48f + rad * std::sin(ang)});
-    }
-    // A star is not convex: union of five triangles from the centre over each tip.
-    for (int i = 0; i < 10; i += 2) {
-        const Vec2 tip = pts[i], l = pts[(i + 9) % 10], r = pts[(i + 1) % 10];
-        best = std::min(best, Convex(p, {r, tip, l, Vec2{0.5f, 0.48f}}, 0.015f));
-    }
-    return best;
-}
-
 const std::map<std::string, std::function<float(Vec2)>>& Shapes() {
     static const std::map<std::string, std::function<float(Vec2)>> shapes = {
         {"lock", Lock},
@@ -86,7 +70,6 @@ const std::map<std::string, std::function<float(Vec2)>>& Shapes() {
              return std::min(Segment(p, {0.20f, 0.52f}, {0.42f, 0.28f}, 0.085f),
                              Segment(p, {0.42f, 0.28f}, {0.82f, 0.74f}, 0.085f));
          }},
-        {"star", Star},
         {"left",
          [](Vec2 p) {
              return std::min(Segment(p, {0.60f, 0.18f}, {0.30f, 0.5f}, 0.085f),

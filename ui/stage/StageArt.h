@@ -21,7 +21,7 @@ inline const engine::Color kSkipped{0.93f, 0.66f, 0.22f, 1};
 inline const engine::Color kLocked{0.55f, 0.50f, 0.47f, 1};
 inline const engine::Color kCurrent{1.0f, 0.45f, 0.18f, 1};
 
-// "lock", "play", "check", "star", "left", "right", "close", "list", "cards": a white shape on
+// "lock", "play", "check", "left", "right", "close", "list", "cards": a white shape on
 // a clear ground, 128 x 128, made once and kept. An unknown name gives an empty icon.
 engine::TexturePtr Icon(const std::string& name);
 

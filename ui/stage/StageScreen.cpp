@@ -11,6 +11,7 @@
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
 #include "game/GameManager.h"
+#include "ui/IconArt.h"
 #include "ui/UIArt.h"
 #include "ui/UIManager.h"
 #include "ui/ViewScript.h"
@@ -82,7 +83,7 @@ StageScreen* StageScreen::Build(engine::Transform* container) {
     // Reaches past the column on wide screens.
     StretchIn(backdropObj, -4000, -4000, -4000);
     auto* backdrop = backdropObj->AddComponent<engine::Image>();
-    backdrop->color = Color{0.10f, 0.07f, 0.05f, 0.62f};
+    backdrop->color = Color{0.12f, 0.08f, 0.06f, 0.86f};
 
     // The carousel between the bars, with its arrows and dots in the bottom bar.
     screen->carousel = s.CreateObject("Carousel", root->transform());
@@ -169,7 +170,7 @@ StageScreen* StageScreen::Build(engine::Transform* container) {
         Panel(top->transform(), "Score", {0.5f, 0.5f}, {}, {330, 120}, Color{0, 0, 0, 0.35f}, 60);
     engine::Image* star =
         Panel(pill->transform(), "Star", {0, 0.5f}, {70, 2}, {92, 92}, kOrange, 0);
-    star->sprite = Icon("star");
+    star->sprite = IconArt::Get("star");
     screen->scoreLabel =
         Label(pill->transform(), "0", 70, kCream, {0.5f, 0.5f}, {40, 2}, {200, 100});
     screen->scoreLabel->outlineWidth = 4;

@@ -72,15 +72,16 @@ StageScript* StageScript::Build(engine::Transform* parent, Vec2 size) {
     card->lockImage = Panel(picFrame->transform(), "Lock", {0.5f, 0.5f}, {0, pic * 0.12f},
                             {pic * 0.46f, pic * 0.46f}, kCream, 0);
     card->lockImage->sprite = Icon("lock");
-    card->lockImage->shadow = true;
-    card->lockLabel = Label(card->lockImage->transform(), "", std::max(40.0f, pic * 0.13f), kCream,
-                            {0.5f, 0}, {0, -pic * 0.22f}, {w - 120, pic * 0.36f});
+    // What unlocks the stage is written where a test stage's text would be, under the picture.
+    const float bodyH = h * 0.06f;
+    card->lockLabel =
+        Label(card->lockImage->transform(), "", std::min(42.0f, h * 0.03f), kCream, {0.5f, 0.5f},
+              {0, -(pic * 0.62f + 30 + bodyH / 2)}, {w - 110, bodyH + 16});
     card->lockLabel->outlineWidth = 4;
     card->lockLabel->outlineColor = kInk;
     card->lockLabel->wrap = true;
 
     const float bodyTop = picTop + pic + 30;
-    const float bodyH = h * 0.06f;
     card->stageBody = Label(t, "", std::min(42.0f, h * 0.03f), kCream, {0.5f, 1},
                             {0, -bodyTop - bodyH / 2}, {w - 110, bodyH});
     card->stageBody->wrap = true;
