@@ -1,12 +1,15 @@
 // Gameplay through the real engine: level construction, digging, deliveries, completion.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "actors/BallScript.h"
 #include "actors/BasketScript.h"
 #include "actors/BombScript.h"
 #include "actors/ObstacleScript.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
+#include "game/templates/ObstacleKinds.h"
 #include "GameTestSupport.h"
 #include "support/PrefabManager.h"
 
@@ -82,6 +85,38 @@ TEST_F(PlayTest, TwoBallsAndBasketsTakeTheirColours) {
         EXPECT_FLOAT_EQ(p.z, 2.0f);
     }
     EXPECT_NE(balls[0]->currentMaterial, balls[1]->currentMaterial);
+}
+
+TEST_F(PlayTest, EveryObstacleKindIsBuiltOnceAtItsDepth) {
+    LevelData d;
+    const ObstacleType kinds[] = {ObstacleType::Wall,    ObstacleType::Box,  ObstacleType::IronBall,
+                                  ObstacleType::Board,   ObstacleType::Trapdoor,
+                                  ObstacleType::Peg,     ObstacleType::CutHole,
+                                  ObstacleType::Bomb,    ObstacleType::Star};
+    float x = 4;
+    for (ObstacleType type : kinds) {
+        Obstacle o;
+        o.type = type;
+        o.pos = Vec2{x, 30};
+        o.length = 3;
+        d.obstacles.push_back(o);
+        x += 4;
+    }
+    StartGame({{9107, d}});
+    session->EnterLevel(9107);
+    std::set<engine::GameObject*> seen;
+    for (engine::GameObject* obj : gm().levelObjects)
+        EXPECT_TRUE(seen.insert(obj).second) << obj->name() << " is listed twice";
+    for (ObstacleType type : kinds) {
+        const std::string name(ObstacleTemplateName(type));
+        int found = 0;
+        for (engine::GameObject* obj : gm().levelObjects) {
+            if (obj->name() != name) continue;
+            ++found;
+            EXPECT_FLOAT_EQ(obj->transform()->position().z, KindOf(type)->depth) << name;
+        }
+        EXPECT_EQ(found, 1) << name;
+    }
 }
 
 TEST_F(PlayTest, UnknownObstacleTypeIsPlacedAndLeftAlone) {

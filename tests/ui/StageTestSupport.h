@@ -36,8 +36,8 @@ class StageFixture : public ::testing::Test {
         fs::create_directories(package);
         std::string error;
         const std::string db = package + "/" + GameGlobals::local_db;
-        ASSERT_TRUE(
-            ContentBuilder::BuildDatabase(std::string(ZANDOR_SOURCE_DIR) + "/content", db, &error))
+        ASSERT_TRUE(SolutionTool::BuildPackage(std::string(ZANDOR_SOURCE_DIR) + "/content", package,
+                                               &error))
             << error;
         {
             auto local = LocalDB::OpenFile(db, "0", &error);
