@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 #include "game/templates/ObstacleKinds.h"
+#include "game/templates/Templates.h"
 #include "GameTestSupport.h"
 #include "support/PrefabManager.h"
 
@@ -158,7 +159,7 @@ TEST_F(PlayTest, MissingTemplateEndsTheObstacleLoopOnly) {
     PrefabManager::instance->clearCache();
     engine::LogCapture log;
     session->EnterLevel(9107);
-    RegisterAllTemplates();
+    RegisterGameTemplates();
     EXPECT_TRUE(log.Contains("prefab not found:Peg"));
     EXPECT_EQ(LevelComponents<ObstacleScript>().size(), 1u) << "the wall only";
     EXPECT_EQ(gm().totalBalls, 1) << "balls are built before obstacles";
