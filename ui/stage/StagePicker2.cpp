@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "data/LocalDB.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/render/Render.h"
@@ -137,6 +138,7 @@ void StagePicker2::UpdateScroll() {
         stageSections[static_cast<size_t>(lastIndex)]->Hide();
         stageSections[static_cast<size_t>(index)]->Show();
         lastIndex = index;
+        engine::Log::InfoParts("stage card shown: ", index + 1);
     }
 }
 
