@@ -139,6 +139,7 @@ void StagePicker2::UpdateScroll() {
         stageSections[static_cast<size_t>(index)]->Show();
         lastIndex = index;
         engine::Log::InfoParts("stage card shown: ", index + 1);
+        if (onIndexShown) onIndexShown();
     }
 }
 

@@ -36,7 +36,8 @@ class StagePicker2 : public engine::Behaviour, public engine::DragHandler {
     float scale = 1;
     float aimPosX = 0, fromPosX = 0, fromTime = 0, scrollDuration = 0;
     engine::Vec2 pos;
-    // Called whenever the arrows are refreshed (the page dots follow the index).
+    // Called whenever the arrows are refreshed or the shown card changes (the page dots
+    // follow the index).
     std::function<void()> onIndexShown;
 
     void Init();

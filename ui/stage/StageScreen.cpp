@@ -78,12 +78,13 @@ StageScreen* StageScreen::Build(engine::Transform* container) {
     StretchIn(root, 0, 0);
     auto* screen = root->AddComponent<StageScreen>();
 
-    // The title screen stays underneath; the backdrop dims it and takes its fingers.
+    // The title screen stays underneath; the backdrop hides it and takes its fingers.
     GameObject* backdropObj = s.CreateObject("Backdrop", root->transform());
     // Reaches past the column on wide screens.
     StretchIn(backdropObj, -4000, -4000, -4000);
     auto* backdrop = backdropObj->AddComponent<engine::Image>();
-    backdrop->color = Color{0.12f, 0.08f, 0.06f, 0.86f};
+    backdrop->color = Color{0.17f, 0.11f, 0.08f, 1};
+    backdrop->shading = 0.25f;
 
     // The carousel between the bars, with its arrows and dots in the bottom bar.
     screen->carousel = s.CreateObject("Carousel", root->transform());
