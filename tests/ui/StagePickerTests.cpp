@@ -204,3 +204,29 @@ TEST_F(StageFixture, TestStageShowsItsTextAndNoIllustration) {
 }
 
 }  // namespace
+
+namespace {
+
+// The strip follows the finger pixel for pixel on a phone and in a wide window, where the
+// stage screen is a portrait column narrower than the screen.
+TEST_F(StageFixture, DragMovesTheStripWithTheFingerOnEveryScreenShape) {
+    struct Shape {
+        int w, h;
+    };
+    for (const Shape shape : {Shape{1080, 1920}, Shape{540, 960}, Shape{1280, 720}}) {
+        SCOPED_TRACE(std::to_string(shape.w) + "x" + std::to_string(shape.h));
+        Start({{3}, {3}, {3}}, shape.w, shape.h);
+        Frames(2);
+        auto* card = Card(1).rTRN;
+        const float before = card->screenPosition().x;
+        picker->OnBeginDrag({});
+        engine::PointerEventData e;
+        e.delta = engine::Vec2{-120, 0};
+        picker->OnDrag(e);
+        EXPECT_NEAR(card->screenPosition().x - before, -120, 0.5f);
+        picker->OnEndDrag({});
+        TearDown();
+    }
+}
+
+}  // namespace
