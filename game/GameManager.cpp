@@ -267,6 +267,10 @@ void GameManager::SkipLevel() {
 }
 
 void GameManager::PlayButtonTapped() {
+    // Play resumes the player's level, also after a restart of the program: its running
+    // number is what the plate shows and what the highest level reached is compared with.
+    if (const int number = RunningNumberOf(playerData->level_id); number > 0)
+        _CurrentLevelPlay = number;
     if (ScreenHost::instance) ScreenHost::instance->StateDidChange(GameState::gameView);
 }
 

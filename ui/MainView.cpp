@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/Render.h"
 #include "engine/widgets/Button.h"
@@ -113,5 +114,6 @@ void MainView::LateUpdate() {
 }
 
 void MainView::BackKeyPressed() {
+    engine::Log::Info("back on the title screen: leaving the game");
     if (UIManager::instance) UIManager::instance->quitRequested = true;
 }

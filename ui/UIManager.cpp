@@ -123,6 +123,10 @@ void UIManager::StateDidChange_(GameState newState) {
             if (gm) {
                 gm->StartLevel(gm->playerData->level_id);
                 gm->ResumePhysics();
+                // The level-complete panel stopped the tune; a new level brings it back.
+                engine::AudioBackend& audio = engine::Audio::backend();
+                if (GameSettings::musicOn && gm->musicSource && !audio.IsMusicPlaying())
+                    audio.PlayMusic(gm->musicSource->clip, gm->musicSource->volume());
             }
             HideView(MainView::instance);
             HideView(StageView::instance);
@@ -311,9 +315,7 @@ void UIManager::Update() {
     if (instance != this) return;
     ApplyLayout();
     engine::Input& input = gameObject()->scene()->input();
-    const bool down = input.GetKey(kKeyEscape) || input.GetKey(kKeyAcBack);
-    if (down && !backKeyWasDown_) BackKeyPressed();
-    backKeyWasDown_ = down;
+    if (input.GetKeyDown(kKeyEscape) || input.GetKeyDown(kKeyAcBack)) BackKeyPressed();
     const bool toastOn = !toastText.empty() && engine::Time::time() < toastUntil;
     if (toast) {
         toast->SetActive(toastOn);
