@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ads/PublisherShell.h"
+#include "ads/ToastView.h"
 #include "data/LocalDB.h"
 #include "data/LocalizationManager.h"
 #include "engine/audio/Audio.h"
@@ -221,7 +223,11 @@ void UIManager::UpdateSolutions(int solutions) {
 void UIManager::ShowToast(const std::string& text, float seconds) {
     toastText = text;
     toastUntil = engine::Time::time() + seconds;
-    Log::InfoParts("toast: ", text);
+    // The publisher shell's toast stands in front of everything when it is there.
+    if (ads::ToastView::instance)
+        ads::ToastView::instance->Show(text, seconds);
+    else
+        Log::InfoParts("toast: ", text);
 }
 
 void UIManager::AllLevelsSolved() {
@@ -272,6 +278,8 @@ void UIManager::LevelCellTapped(int level_id) {
 }
 
 void UIManager::BackKeyPressed() {
+    // A publisher panel in front (advert, video, rating) takes the back key first.
+    if (ads::BackKeyPressed()) return;
     if (AlertView::instance && AlertView::instance->isShown()) {
         AlertView::instance->BackKeyPressed();
     } else if (SettingsView::instance && SettingsView::instance->isShown()) {
@@ -318,7 +326,7 @@ void UIManager::Update() {
     if (input.GetKeyDown(kKeyEscape) || input.GetKeyDown(kKeyAcBack)) BackKeyPressed();
     const bool toastOn = !toastText.empty() && engine::Time::time() < toastUntil;
     if (toast) {
-        toast->SetActive(toastOn);
+        toast->SetActive(toastOn && !ads::ToastView::instance);
         if (toastOn && toastLabel) toastLabel->text = toastText;
     }
 }
