@@ -28,7 +28,7 @@ void StagePicker2::FitCard() {
     const auto* view = gameObject()->GetComponent<engine::RectTransform>();
     const engine::Rect r = view->rect();
     const float h = r.height * 0.96f;
-    cardSize = Vec2{std::min(r.width * 0.86f, h * 0.70f), h};
+    cardSize = Vec2{std::min(r.width * 0.86f, h * 0.74f), h};
 }
 
 void StagePicker2::Init() {
