@@ -137,3 +137,20 @@ TEST_F(StageListTest, DraggingScrollsTheListBetweenItsTopAndItsEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StageListTest, BackLeavesTheListForTheCarouselThenTheScreenForTheTitle) {
+    Start({{3}});
+    UIManager::StateDidChange_(GameState::mainView);
+    UIManager::StateDidChange_(GameState::stageView);
+    screen->ShowList(true);
+    StageView::instance->BackKeyPressed();
+    EXPECT_FALSE(screen->listShown());
+    EXPECT_TRUE(screen->carousel->activeSelf());
+    EXPECT_EQ(UIManager::state_, GameState::stageView);
+    StageView::instance->BackKeyPressed();
+    EXPECT_EQ(UIManager::state_, GameState::mainView);
+}
+
+}  // namespace
