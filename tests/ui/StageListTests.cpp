@@ -134,6 +134,27 @@ TEST_F(StageListTest, DraggingScrollsTheListBetweenItsTopAndItsEnd) {
     e.delta = engine::Vec2{0, -1e6f};
     scroller->OnDrag(e);
     EXPECT_FLOAT_EQ(content->anchoredPosition.y, 0);
+
+    // A flick: the list coasts on after the finger lifts and comes to rest inside its range.
+    scroller->OnBeginDrag({});
+    e.delta = engine::Vec2{0, 40};
+    for (int i = 0; i < 4; ++i) {
+        scroller->OnDrag(e);
+        Frames(1);
+    }
+    scroller->OnEndDrag({});
+    const float released = content->anchoredPosition.y;
+    Frames(10);
+    const float coasted = content->anchoredPosition.y;
+    EXPECT_GT(coasted, released + 50);
+    Frames(180);
+    EXPECT_FALSE(scroller->coasting);
+    EXPECT_LE(content->anchoredPosition.y, end);
+    EXPECT_GT(content->anchoredPosition.y, coasted);
+    // A new touch stops the coasting at once.
+    scroller->OnEndDrag({});
+    scroller->OnBeginDrag({});
+    EXPECT_FALSE(scroller->coasting);
 }
 
 }  // namespace
