@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "records/RecordLimits.h"
+
 namespace {
 
 // ---------------------------------------------------------------------------------------------
@@ -279,6 +281,28 @@ Kind ElementOf(Kind list) {
             return Kind::Drag;
         default:
             return Kind::Skip;
+    }
+}
+
+// How many elements a list may hold (RecordLimits).
+size_t LimitOf(Kind list) {
+    switch (list) {
+        case Kind::BallList:
+            return RecordLimits::maxBalls;
+        case Kind::ObstacleList:
+            return RecordLimits::maxObstacles;
+        case Kind::SoilList:
+            return RecordLimits::maxSoilItems;
+        case Kind::SectionList:
+            return RecordLimits::maxSections;
+        case Kind::FrameList:
+            return RecordLimits::maxPlaybackFrames;
+        case Kind::PList:
+            return RecordLimits::maxPlaybackItems;
+        case Kind::DragList:
+            return RecordLimits::maxDragPoints;
+        default:
+            return 0;
     }
 }
 
@@ -584,6 +608,7 @@ class RecordSax {
     bool OnListScalar(Frame& top, const Scalar& v) {
         if (top.kind != Kind::SoilList) return Fail("expected an object");
         if (v.type != Scalar::Bool) return Fail("expected true or false");
+        if (top.count >= LimitOf(top.kind)) return Fail("too many elements");
         static_cast<std::vector<bool>*>(top.target)->push_back(v.b);
         ++top.count;
         return true;
@@ -638,6 +663,8 @@ class RecordSax {
             const Kind element = ElementOf(top.kind);
             if (element == Kind::Skip) return Fail("expected true or false");
             if (isList) return Fail("expected an object");
+            // Checked while reading, so an oversized list never takes the memory it asks for.
+            if (top.count >= LimitOf(top.kind)) return Fail("too many elements");
             Frame child{element, AppendElement(top.kind, top.target)};
             child.index = top.count++;
             return Push(child, false);
@@ -669,6 +696,62 @@ class RecordSax {
     std::string error_;
 };
 
+// ---------------------------------------------------------------------------------------------
+// Ranges: checked on the whole record once it is read (RecordLimits).
+// ---------------------------------------------------------------------------------------------
+
+std::string Where(const char* list, size_t index, const char* field) {
+    return std::string(list) + '[' + std::to_string(index) + "]." + field;
+}
+
+bool InsideField(engine::Vec2 p) {
+    return RecordLimits::InsideX(p.x) && RecordLimits::InsideY(p.y);
+}
+
+// "" when every value is in range, else where the first one out of range is.
+std::string OutOfRange(const Solution& solution) {
+    for (size_t s = 0; s < solution.sectionList.size(); ++s) {
+        const SolutionSection& section = solution.sectionList[s];
+        const std::string at = "sectionList[" + std::to_string(s) + "].";
+        for (size_t f = 0; f < section.playbackFrames.size(); ++f) {
+            for (const SolutionPlayback& p : section.playbackFrames[f].pList) {
+                if (!RecordLimits::InsidePathX(p.x) || !RecordLimits::InsidePathY(p.y))
+                    return at + Where("playbackFrames", f, "pList: position far outside the field");
+                if (p.angle < -RecordLimits::maxRecordedAngle ||
+                    p.angle > RecordLimits::maxRecordedAngle)
+                    return at + Where("playbackFrames", f, "pList: angle out of range");
+            }
+        }
+        for (size_t d = 0; d < section.dragList.size(); ++d) {
+            const DragPos& drag = section.dragList[d];
+            if (!RecordLimits::InsidePathX(drag.x) || !RecordLimits::InsidePathY(drag.y))
+                return at + Where("dragList", d, "x: far outside the field");
+        }
+    }
+    return {};
+}
+
+std::string OutOfRange(const LevelData& level) {
+    for (size_t b = 0; b < level.ballItems.size(); ++b) {
+        if (!InsideField(level.ballItems[b].startPos))
+            return Where("ballItems", b, "startPos: far outside the field");
+        if (!InsideField(level.ballItems[b].basketPos))
+            return Where("ballItems", b, "basketPos: far outside the field");
+    }
+    for (size_t o = 0; o < level.obstacles.size(); ++o) {
+        const Obstacle& obstacle = level.obstacles[o];
+        if (!InsideField(obstacle.pos)) return Where("obstacles", o, "pos: far outside the field");
+        if (!RecordLimits::SaneSize(obstacle.length))
+            return Where("obstacles", o, "length: out of range");
+        if (!RecordLimits::SaneSize(obstacle.radius))
+            return Where("obstacles", o, "radius: out of range");
+        if (!RecordLimits::SaneRotation(obstacle.rotation))
+            return Where("obstacles", o, "rotation: out of range");
+    }
+    const std::string solution = OutOfRange(level.solution);
+    return solution.empty() ? solution : "solution." + solution;
+}
+
 template <typename Record>
 bool ParseRecord(std::string_view text, Kind kind, Record* out, std::string* error) {
     Record record{};
@@ -682,6 +765,10 @@ bool ParseRecord(std::string_view text, Kind kind, Record* out, std::string* err
     }
     if (!ok) {
         if (error) *error = sax.error().empty() ? std::string("not valid JSON") : sax.error();
+        return false;
+    }
+    if (std::string range = OutOfRange(record); !range.empty()) {
+        if (error) *error = std::move(range);
         return false;
     }
     *out = std::move(record);

@@ -191,9 +191,12 @@ SolutionTool::Verdict SolutionTool::Verify(GameSession& s, int level_id, float b
         return v;
     }
     const float t0 = engine::Time::time();
-    s.StartAutoplay();
+    AutoplayBot& bot = s.StartAutoplay();
     v.completed = s.RunUntil([&] { return s.levelCompleted(); }, boundSeconds);
     v.gameSeconds = engine::Time::time() - t0;
+    // A session that verifies level after level must not keep an old bot pressing.
+    s.scene().Destroy(bot.gameObject());
+    s.Frame();
     if (!v.completed) {
         std::ostringstream why;
         why << "not completed within " << boundSeconds << " s (" << ReplayState(gm) << ")";
