@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -380,7 +381,8 @@ int RunSoak(const Args& args) {
     auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
     long afterWarmup = -1;
     long solves = 0, failures = 0;
-    double nextReport = 60;
+    const double reportEvery = std::min(60.0, minutes * 60 / 4);
+    double nextReport = reportEvery;
     while (elapsed() < minutes * 60) {
         for (int id : ids) {
             const SolutionTool::Verdict v = SolutionTool::Verify(*session, id, a.seconds);
@@ -392,10 +394,11 @@ int RunSoak(const Args& args) {
             }
             if (afterWarmup < 0 && elapsed() >= warmupSeconds) afterWarmup = ReadMemory().rss;
             if (elapsed() >= nextReport) {
-                std::printf("%.0f min: %ld solves, RSS %.2f MB\n", elapsed() / 60, solves,
-                            Megabytes(ReadMemory().rss));
+                std::printf("%.0f min: %ld solves, RSS %.2f MB, %d scene objects\n",
+                            elapsed() / 60, solves, Megabytes(ReadMemory().rss),
+                            session->scene().objectCount());
                 std::fflush(stdout);
-                nextReport += 60;
+                nextReport += reportEvery;
             }
             if (elapsed() >= minutes * 60) break;
         }
