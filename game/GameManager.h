@@ -57,7 +57,7 @@ public:
     engine::MaterialPtr frameMaterial;
     engine::Camera* mainCamera = nullptr;  // null: Camera::main()
     // Where the theme pack, the database and preferences come from.
-    std::string themePackPath;  // default: <package>/ThemePack.json, else content/themes
+    std::string themePackPath;  // default: <package>/ThemePack.json
     bool logThemePack = true;
 
     // ---- state ----
