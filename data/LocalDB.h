@@ -11,6 +11,7 @@
 // (LocalDBCatalogue.cpp), statistics and unlocking (LocalDBStats.cpp), localization
 // (LocalDBLocalization.cpp).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,6 +72,12 @@ class LocalDB {
     std::string databaseName;
     std::string user_id = "0";
     bool isAdmin = false;  // no flow of the game sets it
+
+    // Called with the reason after every statement of ExecuteNonQuery that failed (a full disk, a
+    // read-only file); replaces any earlier handler.
+    void SetWriteFailureHandler(std::function<void(const std::string& reason)> handler) {
+        onWriteFailure_ = std::move(handler);
+    }
 
     // Receives first-time solves (DidSolveLevel); not owned, must outlive its use here.
     void SetScoreKeeper(IScoreKeeper* keeper) { scoreKeeper_ = keeper; }
@@ -192,4 +199,5 @@ class LocalDB {
 
     std::unique_ptr<SQLite::Database> _connection;
     IScoreKeeper* scoreKeeper_ = nullptr;
+    std::function<void(const std::string&)> onWriteFailure_;
 };

@@ -82,6 +82,10 @@ void GameManager::Awake() {
     instance = this;
     ActorHost::instance = this;
     prefs_ = &engine::Preferences::Shared();
+    // The store outlives the game, so its handler reaches the game through the instance.
+    prefs_->SetWriteFailureHandler([](const std::string& reason) {
+        if (instance) instance->ProgressCannotBeSaved(reason);
+    });
     if (ScreenHost::instance) ScreenHost::instance->StateDidChange(GameState::loading);
     playerData = std::make_unique<PlayerData>(*prefs_);
     levelData.reset();
@@ -105,12 +109,38 @@ void GameManager::InitLocalDB() {
     } else {
         scoreKeeper_ = std::make_unique<PlayerScoreKeeper>(*playerData);
         localDB->SetScoreKeeper(scoreKeeper_.get());
+        localDB->SetWriteFailureHandler(
+            [this](const std::string& reason) { ProgressCannotBeSaved(reason); });
+        HealScore();
     }
     prefs_->SetString("db_version", GameGlobals::local_db);
 }
 
+void GameManager::HealScore() {
+    const int solved = localDB->GetNumberOfSolvedLevels();
+    if (solved <= playerData->score) return;
+    Log::InfoParts("Score ", playerData->score, " raised to ", solved,
+                   ", the number of solved levels");
+    playerData->SetScore(solved);
+    localDB->CheckUnlockStages(solved);
+}
+
+void GameManager::ProgressCannotBeSaved(const std::string& reason) {
+    Log::ErrorParts(kProgressNotSaved, ": ", reason);
+    ShowProgressWarning();
+}
+
+void GameManager::ShowProgressWarning() {
+    if (progressWarningShown_) return;
+    progressWarningPending_ = !ScreenHost::instance;
+    if (progressWarningPending_) return;
+    progressWarningShown_ = true;
+    ScreenHost::instance->ShowToast(kProgressNotSaved, 4.0f);
+}
+
 void GameManager::Start() {
     if (instance != this) return;
+    if (progressWarningPending_) ShowProgressWarning();
     _levelEachStage.assign(40, 0);
     LoadThemePack();
     if (!localDB || themePack.themeList.empty()) return;

@@ -4,6 +4,7 @@
 // before it returns, so a crash afterwards never loses or corrupts the value.
 // A key holds one kind of value; reading it as another kind gives the default.
 // Main thread only.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,7 +15,9 @@ class Preferences {
     static constexpr const char* kFileName = "Preferences.sqlite";
 
     // Opens the store at `path`, creating it (and its folder) when missing. A file that is not a
-    // usable store is moved aside to path + ".broken" (one error line) and a new store is started.
+    // usable store (not a database, or its table not of the store's form: a text key that is the
+    // primary key, and a value) is moved aside to path + ".broken" (one error line) and a new
+    // store is started with every value that could still be read from it.
     // nullptr, with *error naming the path, when no store can be opened there.
     static std::unique_ptr<Preferences> Open(const std::string& path, std::string* error = nullptr);
     // A store held in memory only; nothing outlives the object.
@@ -29,13 +32,17 @@ class Preferences {
     std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
 
     // Each replaces any earlier value of the key, whatever its kind. A failed write logs one
-    // error line and leaves the old value.
+    // error line, tells the write-failure handler and leaves the old value.
     void SetInt(const std::string& key, int value);
     void SetFloat(const std::string& key, float value);
     void SetString(const std::string& key, const std::string& value);
 
     bool HasKey(const std::string& key) const;
     void DeleteKey(const std::string& key);
+
+    // Called with the reason after every write (Set*, DeleteKey) that failed: a full disk, a
+    // read-only file. Replaces any earlier handler; an empty one removes it.
+    void SetWriteFailureHandler(std::function<void(const std::string& reason)> handler);
 
     // The file behind the store; ":memory:" for an in-memory one.
     const std::string& Path() const;
