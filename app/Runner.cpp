@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "app/Screenshot.h"
 #include "engine/audio/Audio.h"
@@ -15,6 +17,7 @@
 #include "engine/render/GLRenderer.h"
 #include "engine/render/Render.h"
 #include "engine/widgets/Canvas.h"
+#include "data/LocalDB.h"
 #include "game/AutoplayBot.h"
 #include "game/GameManager.h"
 #include "session/GameSession.h"
@@ -40,23 +43,45 @@ std::vector<std::string> SystemLocales() {
     return out;
 }
 
+// Exit code of a run whose screenshot or log could not be written whole.
+constexpr int kOutputFailed = 3;
+
+// True when written whole; otherwise says why on stderr, naming the path.
 bool SaveScreenshot(engine::Renderer& renderer, const std::string& path) {
     std::vector<unsigned char> px;
     int w = 0, h = 0;
-    if (!renderer.ReadPixels(px, w, h) || !WritePNG(path, px, w, h)) {
+    std::string reason = "the renderer cannot read its frame";
+    if (!renderer.ReadPixels(px, w, h) || !WritePNG(path, px, w, h, &reason)) {
         engine::Log::ErrorParts("could not write the screenshot ", path);
+        std::fprintf(stderr, "zandor: could not write the screenshot %s: %s\n", path.c_str(),
+                     reason.c_str());
         return false;
     }
     engine::Log::InfoParts("screenshot written: ", path);
     return true;
 }
+
+// The run's exit code once the log is closed: a log that lost lines fails the run.
+int CloseLog(int code) {
+    std::string reason;
+    if (engine::Log::CloseFile(&reason)) return code;
+    std::fprintf(stderr, "zandor: %s\n", reason.c_str());
+    return code == 0 ? kOutputFailed : code;
+}
 }  // namespace
+
+int RunLogged(const AppOptions& o);
 
 int Run(const AppOptions& o) {
     if (!o.logFile.empty() && !engine::Log::SetFile(o.logFile)) {
-        std::fprintf(stderr, "zandor: cannot write the log file %s\n", o.logFile.c_str());
+        std::fprintf(stderr, "zandor: cannot write the log file %s: %s\n", o.logFile.c_str(),
+                     std::strerror(errno));
         return 2;
     }
+    return CloseLog(RunLogged(o));
+}
+
+int RunLogged(const AppOptions& o) {
     const bool wantGL = !o.headless || !o.screenshot.empty();
     int w = o.width > 0 ? o.width : (o.headless ? 1080 : 540);
     int h = o.height > 0 ? o.height : (o.headless ? 1920 : 960);
@@ -102,6 +127,15 @@ int Run(const AppOptions& o) {
         return 1;
     }
 
+    if (o.level > 0 && !session->gm().localDB->GetLevelForID(o.level)) {
+        // The game's own fallback to level 1000 is for stored data; asked for by name, a level
+        // that does not exist is an error.
+        std::fprintf(stderr, "zandor: there is no level %d\n", o.level);
+        engine::Log::ErrorParts("there is no level ", o.level);
+        session.reset();
+        engine::Audio::SetBackend(nullptr);
+        return 2;
+    }
     if (o.level > 0) session->EnterLevel(o.level);
     AutoplayBot* bot = nullptr;
     if (o.autoplay) {
@@ -114,6 +148,7 @@ int Run(const AppOptions& o) {
         if (renderer) renderer->Render(session->scene());
     };
 
+    bool screenshotFailed = false;
     if (o.headless) {
         // With a screenshot asked for, an autoplay run lingers after the completion long
         // enough for the level-complete panel to show in the picture.
@@ -131,7 +166,12 @@ int Run(const AppOptions& o) {
         }
         if (renderer) {
             session->Frame(GameSession::kFrame, draw);
-            if (!o.screenshot.empty()) SaveScreenshot(*renderer, o.screenshot);
+            if (!o.screenshot.empty() && !SaveScreenshot(*renderer, o.screenshot))
+                screenshotFailed = true;
+        } else if (!o.screenshot.empty()) {
+            std::fprintf(stderr, "zandor: could not write the screenshot %s: no renderer\n",
+                         o.screenshot.c_str());
+            screenshotFailed = true;
         }
     } else {
         window->SetFocusCallback([](bool focused) { engine::Time::SetTimeScale(focused ? 1 : 0); });
@@ -147,7 +187,7 @@ int Run(const AppOptions& o) {
             dt = std::clamp(dt, 0.001f, 1.0f / 15.0f);
             session->Frame(dt, draw);
             if (!o.screenshot.empty() && o.seconds > 0 && engine::Time::time() >= limit) {
-                SaveScreenshot(*renderer, o.screenshot);
+                screenshotFailed = !renderer || !SaveScreenshot(*renderer, o.screenshot);
                 break;
             }
             window->Swap();
@@ -160,6 +200,7 @@ int Run(const AppOptions& o) {
     // The mixer closes before SDL does.
     engine::Audio::SetBackend(nullptr);
     window.reset();
+    if (screenshotFailed) return kOutputFailed;
     if (o.autoplay) return completed ? 0 : 1;
     return 0;
 }

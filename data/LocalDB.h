@@ -116,7 +116,8 @@ class LocalDB {
     std::string GetNameOfLevel(int level_id);
     // A new description of the level with its recorded solution. An unknown or unreadable
     // level falls back to level 1000, and to an empty default level when 1000 fails too.
-    LevelData GetLevelDataForID(int level_id);
+    // *servedId, when given, is the id of the level served: level_id, or 1000 after a fallback.
+    LevelData GetLevelDataForID(int level_id, int* servedId = nullptr);
     std::optional<LevelSolution> GetLevelSolution(int level_id);
     // Sets the level's LevelSolution row, inserting it when there is none.
     void UpdateSolution(int level_id, const std::string& solution, const std::string& last_change,

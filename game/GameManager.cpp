@@ -217,10 +217,13 @@ void GameManager::CleanupLevel() {
 
 void GameManager::SwitchToLevel(int level_id, const LevelData* levelDataIn, bool levelEditor) {
     if (levelData) CleanupLevel();
-    LevelData data = levelDataIn ? *levelDataIn : localDB->GetLevelDataForID(level_id);
+    // After a fallback the statistics belong to the level that is played, never to an id
+    // that has no level.
+    int played = level_id;
+    LevelData data = levelDataIn ? *levelDataIn : localDB->GetLevelDataForID(level_id, &played);
     levelData = std::make_unique<LevelData>(std::move(data));
-    playerData->EnterNewLevel(level_id);
-    SetupLevel(level_id, *levelData, -1);
+    playerData->EnterNewLevel(played);
+    SetupLevel(played, *levelData, -1);
     if (ScreenHost::instance) {
         ScreenHost::instance->StateDidChange(GameState::gameView);
         ScreenHost::instance->SetLevelEditorVisible(levelEditor);
@@ -230,9 +233,10 @@ void GameManager::SwitchToLevel(int level_id, const LevelData* levelDataIn, bool
 
 void GameManager::StartLevel(int level_id) {
     if (levelData) CleanupLevel();
-    levelData = std::make_unique<LevelData>(localDB->GetLevelDataForID(level_id));
-    playerData->EnterNewLevel(level_id);
-    SetupLevel(level_id, *levelData, -1);
+    int played = level_id;
+    levelData = std::make_unique<LevelData>(localDB->GetLevelDataForID(level_id, &played));
+    playerData->EnterNewLevel(played);
+    SetupLevel(played, *levelData, -1);
     if (solutionArrow) solutionArrow->CleanUp();
 }
 

@@ -6,6 +6,7 @@
 #include "data/LocalDB.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Preferences.h"
+#include "game/AutoplayBot.h"
 #include "game/PlayerData.h"
 #include "tests/game/GameTestSupport.h"
 
@@ -75,6 +76,29 @@ TEST_F(ProgressTest, ScoreBehindTheSolvedLevelsIsHealedOnStartAndOpensWhatItReac
     Start();
     EXPECT_EQ(gm().playerData->score, 3);
     EXPECT_EQ(again.Count("raised to"), 0);
+}
+
+TEST_F(ProgressTest, AFallbackLevelsStatisticsGoToTheLevelThatWasPlayed) {
+    {
+        auto shipped = LocalDB::OpenFile(package + "/" + GameGlobals::local_db, "0");
+        ASSERT_TRUE(shipped);
+        shipped->UpdateLevelData(1001, "{\"ballItems\": [", 1);
+    }
+    Start();
+    for (int id : {1001, 424242}) {
+        SCOPED_TRACE(id);
+        session->EnterLevel(id);
+        EXPECT_EQ(gm().playerData->level_id, GameGlobals::first_level_id);
+        AutoplayBot& bot = session->StartAutoplay();
+        ASSERT_TRUE(session->RunUntil([&] { return session->levelCompleted(); }, 60));
+        session->scene().Destroy(bot.gameObject());
+    }
+    EXPECT_EQ(gm().localDB->GetLevelStats(1000)->solved, 1);
+    EXPECT_EQ(gm().localDB->GetLevelStats(1000)->solved_times, 2);
+    EXPECT_FALSE(gm().localDB->GetLevelStats(424242)) << "no row for an id with no level";
+    const auto broken = gm().localDB->GetLevelStats(1001);
+    EXPECT_TRUE(!broken || broken->solved == 0);
+    EXPECT_EQ(gm().playerData->score, 1);
 }
 
 TEST_F(ProgressTest, CountsStoredAsTextReadAsTheirNumbers) {
