@@ -9,6 +9,8 @@
 #include "data/LocalDB.h"
 #include "data/LocalizationManager.h"
 #include "engine/audio/Audio.h"
+#include "engine/core/Current.h"
+#include "game/InputHelper.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -55,8 +57,8 @@ void Analytics::LogEvent(const std::string& event, const std::string& param,
 GameManager::GameManager() = default;
 
 GameManager::~GameManager() {
-    if (instance == this) instance = nullptr;
-    if (ActorHost::instance == this) ActorHost::instance = nullptr;
+    engine::ReleaseCurrent(instance, this);
+    engine::ReleaseCurrent(ActorHost::instance, this);
 }
 
 int GameManager::_MaxLevelCurrent() const {
@@ -78,8 +80,7 @@ engine::Camera* GameManager::camera() const {
 // ---- creation and start ----
 
 void GameManager::Awake() {
-    if (instance) return;
-    instance = this;
+    if (!engine::ClaimCurrent(instance, this)) return;
     ActorHost::instance = this;
     prefs_ = &engine::Preferences::Shared();
     // The store outlives the game, so its handler reaches the game through the instance.
