@@ -15,6 +15,8 @@ namespace {
 using engine::Log;
 
 constexpr const char* kCatalogue = "catalogue";
+// How long a lock held by another process is waited for before the copy counts as in use.
+constexpr int kBusyTimeoutMs = 1000;
 
 // The catalogue version of an open database; "" when the row is missing. Throws when the
 // file is not a database or has no Version table.
@@ -64,6 +66,7 @@ std::string MissingFrom(const Schema& have, const Schema& wanted) {
 
 struct PlayerCopy {
     bool exists = false;
+    bool busy = false;      // locked by another process: nothing can be told about it
     bool readable = false;  // opens and passes the quick check: its progress can be read
     bool usable = false;    // readable, writable and holds every table and column shipped
     std::string catalogue;
@@ -78,7 +81,7 @@ PlayerCopy Examine(const std::string& path, const Schema& shippedSchema) {
     try {
         // Opening for writing also rolls back a journal left by a crash. A file that cannot be
         // written opens read-only, and its progress is still worth reading.
-        SQLite::Database db(path, SQLite::OPEN_READWRITE);
+        SQLite::Database db(path, SQLite::OPEN_READWRITE, kBusyTimeoutMs);
         QuickCheck(db);
         copy.readable = true;
         const std::string missing = MissingFrom(ReadSchema(db), shippedSchema);
@@ -92,6 +95,9 @@ PlayerCopy Examine(const std::string& path, const Schema& shippedSchema) {
             return copy;
         }
         copy.usable = true;
+    } catch (const SQLite::Exception& e) {
+        copy.reason = e.what();
+        copy.busy = e.getErrorCode() == SQLITE_BUSY || e.getErrorCode() == SQLITE_LOCKED;
     } catch (const std::exception& e) {
         copy.reason = e.what();
     }
@@ -214,6 +220,12 @@ bool DatabaseProvisioner::Provision(const std::string& shippedPath, const std::s
 
     const PlayerCopy player = Examine(writablePath, shippedSchema);
     if (player.usable && player.catalogue == shippedCatalogue) return true;
+    // Held locked by another process (a second copy of the game): a sound file that must not
+    // be mistaken for a damaged one.
+    if (player.busy) {
+        if (error) *error = "the database " + writablePath + " is in use: " + player.reason;
+        return false;
+    }
     LogWhyReplaced(player, writablePath, shippedCatalogue);
 
     const std::string temp = TempPathFor(writablePath);

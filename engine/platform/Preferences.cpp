@@ -131,13 +131,18 @@ std::unique_ptr<Preferences>& SharedSlot() {
 }  // namespace
 
 std::unique_ptr<Preferences::Impl> Preferences::TryOpen(const std::string& path,
-                                                        std::string* error) {
+                                                        std::string* error, bool* busy) {
+    if (busy) *busy = false;
     try {
         auto impl =
             std::make_unique<Preferences::Impl>(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         impl->db.setBusyTimeout(1000);
         PrepareSchema(impl->db);
         return impl;
+    } catch (const SQLite::Exception& e) {
+        if (error) *error = e.what();
+        if (busy) *busy = e.getErrorCode() == SQLITE_BUSY || e.getErrorCode() == SQLITE_LOCKED;
+        return nullptr;
     } catch (const std::exception& e) {
         if (error) *error = e.what();
         return nullptr;
@@ -153,11 +158,13 @@ std::unique_ptr<Preferences> Preferences::Open(const std::string& path, std::str
     const fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);  // a failure shows in the open
     std::string reason;
-    if (auto impl = TryOpen(path, &reason)) {
+    bool busy = false;
+    if (auto impl = TryOpen(path, &reason, &busy)) {
         return std::unique_ptr<Preferences>(new Preferences(std::move(impl)));
     }
 
-    if (fs::is_regular_file(path, ec)) {
+    // A store another process holds locked is sound: moving it aside would lose its values.
+    if (!busy && fs::is_regular_file(path, ec)) {
         const std::string aside = path + ".broken";
         fs::rename(path, aside, ec);
         if (!ec) {

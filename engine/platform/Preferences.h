@@ -18,7 +18,8 @@ class Preferences {
     // usable store (not a database, or its table not of the store's form: a text key that is the
     // primary key, and a value) is moved aside to path + ".broken" (one error line) and a new
     // store is started with every value that could still be read from it.
-    // nullptr, with *error naming the path, when no store can be opened there.
+    // nullptr, with *error naming the path, when no store can be opened there, or when another
+    // process holds the file locked for longer than a second (it is left as it is).
     static std::unique_ptr<Preferences> Open(const std::string& path, std::string* error = nullptr);
     // A store held in memory only; nothing outlives the object.
     static std::unique_ptr<Preferences> OpenInMemory();
@@ -55,7 +56,9 @@ class Preferences {
   private:
     struct Impl;
     explicit Preferences(std::unique_ptr<Impl> impl);
-    static std::unique_ptr<Impl> TryOpen(const std::string& path, std::string* error);
+    // *busy, when given, is set when the file is locked by another connection.
+    static std::unique_ptr<Impl> TryOpen(const std::string& path, std::string* error,
+                                         bool* busy = nullptr);
     std::unique_ptr<Impl> impl_;
 };
 

@@ -426,4 +426,27 @@ TEST(ProvisionKeepsProgress, FailedCarryOverKeepsTheOldFileUntouched) {
     EXPECT_EQ(ReadFile(path), before);
 }
 
+TEST(ProvisionKeepsProgress, CopyLockedByAnotherProcessIsNeitherReplacedNorMovedAside) {
+    TempDir dir;
+    BuildShipped(dir.Sub("package"));
+    const std::string path = dir.Sub("data/") + GameGlobals::local_db;
+    std::string error;
+    ASSERT_TRUE(
+        LocalDB::Open(dir.Sub("package"), dir.Sub("data"), GameGlobals::local_db, "0", &error));
+    const std::string before = ReadFile(path);
+    {
+        SQLite::Database locker(path, SQLite::OPEN_READWRITE);
+        locker.exec("BEGIN EXCLUSIVE");
+        EXPECT_EQ(
+            LocalDB::Open(dir.Sub("package"), dir.Sub("data"), GameGlobals::local_db, "0", &error),
+            nullptr);
+        EXPECT_NE(error.find("in use"), std::string::npos) << error;
+        EXPECT_FALSE(fs::exists(DatabaseProvisioner::BrokenPathFor(path)));
+        locker.exec("ROLLBACK");
+    }
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_TRUE(
+        LocalDB::Open(dir.Sub("package"), dir.Sub("data"), GameGlobals::local_db, "0", &error));
+}
+
 }  // namespace

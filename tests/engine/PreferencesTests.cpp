@@ -241,6 +241,21 @@ TEST(PreferencesTest, FailedWriteIsToldToTheHandlerAndKeepsTheOldValue) {
     EXPECT_EQ(failures.size(), 2u);
 }
 
+TEST(PreferencesTest, StoreLockedByAnotherProcessIsLeftAsItIs) {
+    // A second copy of the game holding the store once had it moved aside as unreadable.
+    TempDir dir;
+    const std::string path = dir.File(Preferences::kFileName);
+    OpenOrFail(path)->SetInt("score", 7);
+    SQLite::Database locker(path, SQLite::OPEN_READWRITE);
+    locker.exec("BEGIN EXCLUSIVE");
+    std::string error;
+    EXPECT_EQ(Preferences::Open(path, &error), nullptr);
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists(path + ".broken"));
+    locker.exec("ROLLBACK");
+    EXPECT_EQ(OpenOrFail(path)->GetInt("score"), 7);
+}
+
 TEST(PreferencesTest, OpenInAFolderThatCannotExistFailsNamingThePath) {
     TempDir dir;
     const std::string blocker = dir.File("file");
