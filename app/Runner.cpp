@@ -44,7 +44,7 @@ std::vector<std::string> SystemLocales() {
 }
 
 // Exit code of a run whose screenshot or log could not be written whole.
-constexpr int kOutputFailed = 3;
+constexpr int kOutputFailed = 1;
 
 // True when written whole; otherwise says why on stderr, naming the path.
 bool SaveScreenshot(engine::Renderer& renderer, const std::string& path) {
