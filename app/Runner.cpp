@@ -220,6 +220,7 @@ int RunLogged(const AppOptions& o) {
     } else {
         window->SetFocusCallback([](bool focused) { engine::Time::SetTimeScale(focused ? 1 : 0); });
         window->SetResizeCallback([&](int nw, int nh) {
+            engine::Log::InfoParts("window resized: ", nw, "x", nh);
             engine::Screen::SetSize(nw, nh);
             if (renderer) renderer->Resize(nw, nh);
         });

@@ -43,20 +43,6 @@ private:
     PlayerData& player_;
 };
 
-namespace {
-Analytics::Sink& AnalyticsSink() {
-    static Analytics::Sink sink;
-    return sink;
-}
-
-}  // namespace
-
-void Analytics::SetSink(Sink s) { AnalyticsSink() = std::move(s); }
-void Analytics::LogEvent(const std::string& event, const std::string& param,
-                         const std::string& value) {
-    if (AnalyticsSink()) AnalyticsSink()(event, param, value);
-}
-
 GameManager::GameManager() = default;
 
 GameManager::~GameManager() {
