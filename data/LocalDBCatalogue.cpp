@@ -93,7 +93,7 @@ void LocalDB::AttachSolution(int level_id, LevelData& levelData) {
     }
 }
 
-LevelData LocalDB::GetLevelDataForID(int level_id) {
+LevelData LocalDB::GetLevelDataForID(int level_id, int* servedId) {
     auto level = GetLevelForID(level_id);
     Log::InfoParts("GetLevelDataForID=", level_id);
     int idInUse = level_id;
@@ -110,6 +110,7 @@ LevelData LocalDB::GetLevelDataForID(int level_id) {
         if (!level) Log::ErrorParts("problem, level not found:", idInUse);
         readable = level && ReadLevelData(*level, &levelData);
     }
+    if (servedId) *servedId = idInUse;
     if (!readable) {
         // Nothing usable to build: an empty default field rather than a crash.
         LevelData empty;

@@ -1,6 +1,7 @@
 // The game runs from its package folder alone: whatever it needs at start must be in there.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -27,7 +28,7 @@ struct PackageCopy {
     ~PackageCopy() { fs::remove_all(root); }
     std::string Run(const std::string& args, int* exitCode) const {
         const ProgramResult r =
-            RunCapturing(std::string(ZANDOR_BINARY_DIR) + "/zandor --package-dir " +
+            RunCapturing("timeout 60 " + std::string(ZANDOR_BINARY_DIR) + "/zandor --package-dir " +
                          (root / "package").string() + " --data-dir " + (root / "data").string() +
                          " " + args);
         *exitCode = r.exitCode;
@@ -51,6 +52,33 @@ TEST(Package, WithoutItsThemePackTheGameStopsNamingTheFile) {
     const std::string out = copy.Run("--headless --level 1000 --seconds 1", &code);
     EXPECT_NE(code, 0) << out;
     EXPECT_NE(out.find(themes.string()), std::string::npos) << out;
+}
+
+TEST(Package, AFifoInThePackageIsAMissingFileAndNeverBlocksTheStart) {
+    // A FIFO once blocked the start for ever; `timeout` turns a block into exit 124.
+    struct Case {
+        const char* name;
+        bool starts;  // sounds and textures have a fallback; the database and themes do not
+    } cases[] = {{"LocalDB006.db", false},
+                 {"ThemePack.json", false},
+                 {"sounds/goal.pcm", true},
+                 {"textures/sand0.tex", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PackageCopy copy;
+        const fs::path file = copy.root / "package" / c.name;
+        fs::remove(file);
+        ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+        int code = -1;
+        const std::string out = copy.Run("--headless --level 1000 --seconds 1", &code);
+        EXPECT_NE(code, 124) << "blocked on the FIFO";
+        if (c.starts) {
+            EXPECT_EQ(code, 0) << out;
+        } else {
+            EXPECT_NE(code, 0) << out;
+            EXPECT_NE(out.find(file.string()), std::string::npos) << out;
+        }
+    }
 }
 
 TEST(Install, VersionIsTheProjectsAndTheInstalledGameFindsItsPackage) {

@@ -150,6 +150,24 @@ TEST_F(CatalogueTest, BrokenLevelTextFallsBackToLevel1000ThenToAnEmptyLevel) {
     EXPECT_TRUE(db->GetLevelDataForID(424242).ballItems.empty());
 }
 
+TEST_F(CatalogueTest, LevelsBeyondTheRecordLimitsFallBackToLevel1000) {
+    const LevelData first = db->GetLevelDataForID(1000);
+    std::string balls;
+    for (int i = 0; i < 10000; ++i) balls += std::string(i ? "," : "") + R"({"ballColor":0})";
+    const std::string records[] = {
+        R"({"ballItems":[)" + balls + "]}",
+        R"({"obstacles":[{"type":4,"pos":{"x":1e20,"y":40}}]})",
+        R"({"solution":{"sectionList":[{"dragList":[{"x":2147483647,"y":-2147483648}]}]}})",
+    };
+    for (const std::string& record : records) {
+        SCOPED_TRACE(record.substr(0, 60));
+        db->UpdateLevelData(1002, record, 0);
+        engine::LogCapture log;
+        EXPECT_EQ(db->GetLevelDataForID(1002), first);
+        EXPECT_EQ(log.Count("level 1002"), 1) << log.Text();
+    }
+}
+
 TEST_F(CatalogueTest, BrokenSolutionTextLeavesTheLevelWithoutSolution) {
     db->UpdateSolution(1001, "[not a solution", "2026-01-01 00:00:00", 0);
     engine::LogCapture log;
