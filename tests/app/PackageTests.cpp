@@ -111,10 +111,11 @@ TEST(Install, TheManualPageDescribesEveryOptionOfTheHelp) {
     const ProgramResult help = RunCapturing(std::string(ZANDOR_BINARY_DIR) + "/zandor --help");
     ASSERT_EQ(help.exitCode, 0);
     std::ifstream in(std::string(ZANDOR_SOURCE_DIR) + "/dist/zandor.6");
-    std::string page(std::istreambuf_iterator<char>(in), {});
+    const std::string source(std::istreambuf_iterator<char>(in), {});
     // The page writes every dash of an option as "\-".
-    for (size_t at = page.find("\\-"); at != std::string::npos; at = page.find("\\-", at))
-        page.replace(at, 2, "-");
+    std::string page;
+    for (size_t k = 0; k < source.size(); ++k)
+        if (!(source[k] == '\\' && k + 1 < source.size() && source[k + 1] == '-')) page += source[k];
     const std::regex option("--[a-z-]+");
     int options = 0;
     for (std::sregex_iterator it(help.out.begin(), help.out.end(), option), end; it != end; ++it) {
