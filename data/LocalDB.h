@@ -20,6 +20,7 @@
 #include "data/DatabaseProvisioner.h"
 #include "data/DbRecords.h"
 #include "data/IScoreKeeper.h"
+#include "data/ParsedRecordCache.h"
 #include "records/LevelData.h"
 
 namespace SQLite {
@@ -185,4 +186,7 @@ class LocalDB {
 
     std::unique_ptr<SQLite::Database> _connection;
     IScoreKeeper* scoreKeeper_ = nullptr;
+    // A level read on entry is read again by the build and by a restart; a few are enough.
+    ParsedRecordCache<LevelData> levelCache_{4};
+    ParsedRecordCache<Solution> solutionCache_{4};
 };
