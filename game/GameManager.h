@@ -7,8 +7,8 @@
 // Index of this class's files:
 //   GameManager.cpp    creation, start, level flow, deliveries, hints, pause, bombs, step driver
 //   LevelBuilder.cpp   SetupLevel and the sand grid
-//   TouchDigging.cpp   InputHelper, HandleTouch
-//   SolutionDriver.cpp recording and replay of solutions
+//   TouchDigging.cpp   HandleTouch
+//   SolutionDriver.cpp recording and replay of solutions (cursors: SolutionCursor.h)
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +19,7 @@
 #include "engine/render/Render.h"
 #include "game/PlayerData.h"
 #include "game/ScreenHost.h"
+#include "game/SolutionCursor.h"
 #include "game/ThemePack.h"
 #include "records/LevelData.h"
 #include "terrain/TerrainHost.h"
@@ -34,12 +35,6 @@ namespace engine {
 class AudioSource;
 class Preferences;
 }  // namespace engine
-
-class InputHelper {
-public:
-    // A new list with the platform's current touches, in the platform's order.
-    static std::vector<engine::Touch> GetTouches();
-};
 
 class GameManager : public engine::Behaviour, public ActorHost, public TerrainHost {
 public:
@@ -57,7 +52,7 @@ public:
     engine::MaterialPtr frameMaterial;
     engine::Camera* mainCamera = nullptr;  // null: Camera::main()
     // Where the theme pack, the database and preferences come from.
-    std::string themePackPath;  // default: <package>/ThemePack.json, else content/themes
+    std::string themePackPath;  // default: <package>/ThemePack.json
     bool logThemePack = true;
 
     // ---- state ----
@@ -81,12 +76,11 @@ public:
     // Touch digging.
     std::int32_t touchingFingers = 0;
     engine::Vec2 fromTouchPos;
-    // Solution cursors.
-    std::int32_t solutionSectionIndex = 0;
-    std::int32_t solutionPlaybackIndex = 0;
-    std::int32_t solutionDragIndex = 0;
-    std::vector<SolutionPlaybackFrame>* playbackFrames = nullptr;
-    std::vector<DragPos>* dragList = nullptr;
+    // Solution cursors, and the current section's two lists through them (nullptr when no
+    // recording or replay has a section); valid until the solution changes.
+    SolutionCursor cursor;
+    std::vector<SolutionPlaybackFrame>* playbackFrames() const;
+    std::vector<DragPos>* dragList() const;
     // The three parents of level content, found when a level is built.
     engine::GameObject* soilParentObj = nullptr;
     engine::GameObject* obstaclesParent = nullptr;
@@ -174,6 +168,8 @@ private:
     void RoundInnerCorners(const LevelData& level);
     void BuildBallsAndBaskets(const LevelData& level);
     void BuildObstacles(const LevelData& level);
+    // Cuts the sand the kind of `o` clears around it (the title words: around `obj`'s shape).
+    void ClearAroundObstacle(engine::GameObject* obj, const Obstacle& o);
     void ApplyTheme();
     engine::Camera* camera() const;
     std::unique_ptr<TerrainService> terrain_;
