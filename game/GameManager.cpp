@@ -29,6 +29,9 @@ using engine::Vec3;
 GameManager* GameManager::instance = nullptr;
 ScreenHost* ScreenHost::instance = nullptr;
 AdsHost* AdsHost::instance = nullptr;
+RatingPrompt* RatingPrompt::instance = nullptr;
+CrossPromotion* CrossPromotion::instance = nullptr;
+InterstitialFront* InterstitialFront::instance = nullptr;
 
 // Lets the database raise the player's score on a first solve.
 class PlayerScoreKeeper : public IScoreKeeper {
@@ -39,20 +42,6 @@ public:
 private:
     PlayerData& player_;
 };
-
-namespace {
-Analytics::Sink& AnalyticsSink() {
-    static Analytics::Sink sink;
-    return sink;
-}
-
-}  // namespace
-
-void Analytics::SetSink(Sink s) { AnalyticsSink() = std::move(s); }
-void Analytics::LogEvent(const std::string& event, const std::string& param,
-                         const std::string& value) {
-    if (AnalyticsSink()) AnalyticsSink()(event, param, value);
-}
 
 GameManager::GameManager() = default;
 
@@ -175,6 +164,9 @@ void GameManager::CleanupLevel() {
     engine::Scene* scene = gameObject()->scene();
     for (engine::GameObject* obj : levelObjects) {
         if (auto* piece = obj->GetComponent<Zandor::Poly>()) piece->CleanUp();
+        // Off at once: destruction waits for the frame's end, and the next level's first
+        // physics steps must not meet this level's bodies.
+        obj->SetActive(false);
         scene->Destroy(obj);
     }
     if (marker) marker->transform()->SetPosition(Vec3{-1000, 0, 0});
@@ -262,6 +254,10 @@ void GameManager::SkipLevel() {
 }
 
 void GameManager::PlayButtonTapped() {
+    // Play resumes the player's level, also after a restart of the program: its running
+    // number is what the plate shows and what the highest level reached is compared with.
+    if (const int number = RunningNumberOf(playerData->level_id); number > 0)
+        _CurrentLevelPlay = number;
     if (ScreenHost::instance) ScreenHost::instance->StateDidChange(GameState::gameView);
 }
 
