@@ -35,19 +35,21 @@ void Transform::SetLocalScale(Vec3 s) {
 
 const Mat4& Transform::localToWorld() const {
     const unsigned v = version();
-    if (v != worldVersion_) {
+    if (!worldKept_ || v != worldVersion_) {
         const Mat4 local = Mat4::TRS(localPosition_, localEuler_, localScale_);
         world_ = parent_ ? parent_->localToWorld() * local : local;
         worldVersion_ = v;
+        worldKept_ = true;
     }
     return world_;
 }
 
 const Mat4& Transform::worldToLocal() const {
     const unsigned v = version();
-    if (v != inverseVersion_) {
+    if (!inverseKept_ || v != inverseVersion_) {
         inverse_ = localToWorld().Inverse();
         inverseVersion_ = v;
+        inverseKept_ = true;
     }
     return inverse_;
 }

@@ -72,9 +72,9 @@ private:
     unsigned version_ = 0;
     // Physics writes and reads the poses of moving bodies every step, and drawing reads every
     // object's matrix every frame: the matrices are computed once per change.
-    static constexpr unsigned kNoMatrix = ~0u;
-    mutable unsigned worldVersion_ = kNoMatrix;
-    mutable unsigned inverseVersion_ = kNoMatrix;
+    mutable bool worldKept_ = false, inverseKept_ = false;
+    mutable unsigned worldVersion_ = 0;
+    mutable unsigned inverseVersion_ = 0;
     mutable Mat4 world_{};
     mutable Mat4 inverse_{};
 };
