@@ -18,7 +18,9 @@
 #include "engine/widgets/Canvas.h"
 #include "game/AutoplayBot.h"
 #include "game/GameManager.h"
+#include "engine/platform/Application.h"
 #include "session/GameSession.h"
+#include "session/LauncherSession.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -51,6 +53,49 @@ bool SaveScreenshot(engine::Renderer& renderer, const std::string& path) {
     engine::Log::InfoParts("screenshot written: ", path);
     return true;
 }
+// The launcher scene until it asks for "Main". Returns 0 to go on to the main scene, 1 when
+// it could not start, and -1 when the run ends in the launcher (window closed, time up). A
+// script's first steps play here; the clock starts again with the main scene.
+int RunLauncher(const AppOptions& o, const SessionOptions& so, engine::Window* window,
+                engine::Renderer* renderer, ScriptedInput* script) {
+    std::string error;
+    auto launcher = LauncherSession::Create(so, &error);
+    if (!launcher) {
+        std::fprintf(stderr, "zandor: %s\n", error.c_str());
+        return 1;
+    }
+    auto draw = [&] {
+        if (renderer) renderer->Render(launcher->scene());
+    };
+    const float limit = o.seconds > 0 ? o.seconds : kHeadlessDefaultSeconds;
+    auto wantsMain = [] { return engine::Application::TakeSceneRequest() == "Main"; };
+    if (o.headless) {
+        while (engine::Time::time() + 1e-4f < limit) {
+            if (script) script->Feed(launcher->scene(), engine::Time::time());
+            launcher->Frame(GameSession::kFrame);
+            if (wantsMain()) return 0;
+            if (script && script->quitRequested()) return -1;
+        }
+        if (renderer) {
+            launcher->Frame(GameSession::kFrame, draw);
+            if (!o.screenshot.empty() && !SaveScreenshot(*renderer, o.screenshot)) return 1;
+        }
+        return -1;
+    }
+    auto last = std::chrono::steady_clock::now();
+    while (window->PollEvents(launcher->scene().input())) {
+        const auto now = std::chrono::steady_clock::now();
+        const float dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.001f,
+                                    1.0f / 15.0f);
+        last = now;
+        if (script) script->Feed(launcher->scene(), engine::Time::time());
+        launcher->Frame(dt, draw);
+        window->Swap();
+        if (wantsMain()) return 0;
+    }
+    return -1;
+}
+
 }  // namespace
 
 int Run(const AppOptions& o) {
@@ -116,6 +161,15 @@ int Run(const AppOptions& o) {
     // A player's window keeps the diagnostic log quiet; developers and log files keep it.
     so.switchLogOff = !o.headless && !o.dev && o.logFile.empty();
     std::string error;
+    if (o.launcher) {
+        const int launched = RunLauncher(o, so, window.get(), renderer.get(), script.get());
+        if (launched != 0) {
+            renderer.reset();
+            engine::Audio::SetBackend(nullptr);
+            window.reset();
+            return launched < 0 ? 0 : launched;
+        }
+    }
     auto session = GameSession::Create(so, &error);
     if (!session) {
         std::fprintf(stderr, "zandor: %s\n", error.c_str());
@@ -180,6 +234,7 @@ int Run(const AppOptions& o) {
     } else {
         window->SetFocusCallback([](bool focused) { engine::Time::SetTimeScale(focused ? 1 : 0); });
         window->SetResizeCallback([&](int nw, int nh) {
+            engine::Log::InfoParts("window resized: ", nw, "x", nh);
             engine::Screen::SetSize(nw, nh);
             if (renderer) renderer->Resize(nw, nh);
         });

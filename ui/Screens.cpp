@@ -22,6 +22,7 @@
 #include "ui/StageView.h"
 #include "ui/UIArt.h"
 #include "ui/UIManager.h"
+#include "ui/stage/StageScreen.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -89,7 +90,7 @@ engine::Button* HintButton(engine::Scene& s, GameObject* bar, UIManager& ui) {
     engine::Button* hint =
         RoundButton(s, bar, "hint", Vec2{1, 0.5f}, Vec2{-100, 0}, 150, kOrange, "hint");
     GameObject* badge =
-        Node(s, "Hint Count", hint->gameObject(), Vec2{1, 0}, Vec2{-10, 12}, Vec2{84, 70});
+        Node(s, "Hint Count", hint->gameObject(), Vec2{1, 0}, Vec2{-28, 14}, Vec2{84, 70});
     auto* badgeImg = badge->AddComponent<engine::Image>();
     badgeImg->color = kRed;
     badgeImg->cornerRadius = 35;
@@ -142,6 +143,8 @@ void BuildGameView(engine::Scene& s, GameObject* safe, UIManager& ui) {
     skipScript->group = skip->gameObject()->GetComponent<engine::CanvasGroup>();
     view->skipButton = skipScript;
     ViewScript::Wire(skip, [view] {
+        // A swipe that ends on the button has already sent it away: that is no tap.
+        if (!view->skipButton->isShowing) return;
         view->SkipButtonTapped();
         if (GM()) GM()->SkipLevel();
     });
@@ -161,9 +164,12 @@ void BuildStageView(engine::Scene& s, GameObject* safe) {
     GameObject* c = nullptr;
     auto* view = ViewHolder<StageView>(s, "Stage View", safe, &c);
     view->body = Fill(s, "Stage Body", c);
-    view->backButton = RoundButton(s, c, "back", Vec2{0, 1}, Vec2{100, -100}, 150, kTeal, "back");
-    Title(s, c, L("STAGES"), 90, kCream, Vec2{0.5f, 1}, Vec2{0, -100}, Vec2{640, 140});
-    ViewScript::Wire(view->backButton, [view] { view->HomeButtonTapped(); });
+    view->screen = StageScreen::Build(view->body->transform());
+    view->stagePicker = view->screen->stagePicker;
+    view->layout = view->screen->layout;
+    view->backButton = view->screen->closeButton;
+    view->screen->onClose = [view] { view->HomeButtonTapped(); };
+
 }
 
 void BuildLevelCompleteView(engine::Scene& s, GameObject* safe, GameManager* gm) {

@@ -86,5 +86,4 @@ class UIManager : public engine::Behaviour, public ScreenHost {
   private:
     engine::Sequence AutoContinue(float seconds);
     void ApplyLayout();
-    bool backKeyWasDown_ = false;
 };
