@@ -22,6 +22,7 @@
 #include "data/DatabaseProvisioner.h"
 #include "data/DbRecords.h"
 #include "data/IScoreKeeper.h"
+#include "data/ParsedRecordCache.h"
 #include "records/LevelData.h"
 
 namespace SQLite {
@@ -207,4 +208,7 @@ class LocalDB {
     std::map<std::string, std::unique_ptr<SQLite::Statement>> statements_;
     IScoreKeeper* scoreKeeper_ = nullptr;
     std::function<void(const std::string&)> onWriteFailure_;
+    // A level read on entry is read again by the build and by a restart; a few are enough.
+    ParsedRecordCache<LevelData> levelCache_{4};
+    ParsedRecordCache<Solution> solutionCache_{4};
 };

@@ -75,7 +75,10 @@ std::string LocalDB::GetNameOfLevel(int level_id) {
 
 bool LocalDB::ReadLevelData(const Level& level, LevelData* out) {
     std::string error;
-    if (RecordJson::FromJson(level.leveldata, out, &error)) return true;
+    const auto parse = [&error](const std::string& text, LevelData* record) {
+        return RecordJson::FromJson(text, record, &error);
+    };
+    if (levelCache_.Read(level.id, level.leveldata, out, parse)) return true;
     Log::ErrorParts("leveldata of level ", level.id, " is not a valid level: ", error);
     return false;
 }
@@ -85,7 +88,10 @@ void LocalDB::AttachSolution(int level_id, LevelData& levelData) {
     if (!row) return;
     std::string error;
     Solution solution;
-    if (RecordJson::FromJson(row->solution, &solution, &error)) {
+    const auto parse = [&error](const std::string& text, Solution* record) {
+        return RecordJson::FromJson(text, record, &error);
+    };
+    if (solutionCache_.Read(level_id, row->solution, &solution, parse)) {
         levelData.solution = std::move(solution);
     } else {
         Log::ErrorParts("solution of level ", level_id, " is not a valid solution: ", error);

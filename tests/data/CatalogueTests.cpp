@@ -186,6 +186,30 @@ TEST_F(CatalogueTest, EveryCallBuildsAFreshDescription) {
     EXPECT_FALSE(second.solution.IsEmpty());
 }
 
+// Reading a level again reuses what was parsed, but only while its stored texts are unchanged:
+// a rewrite that keeps last_change, a changed solution row, and broken text all read fresh.
+TEST_F(CatalogueTest, ReadingAgainFollowsEveryRewriteOfTheRows) {
+    const LevelData first = db->GetLevelDataForID(1001);
+    EXPECT_EQ(db->GetLevelDataForID(1001), first);
+
+    LevelData moved = first;
+    moved.ballItems[0].startPos = engine::Vec2{7, 33};
+    moved.solution = Solution{};
+    db->UpdateLevelData(1001, RecordJson::ToJson(moved), 0);  // last_change stays
+    EXPECT_EQ(db->GetLevelDataForID(1001).ballItems[0].startPos, (engine::Vec2{7, 33}));
+
+    Solution other;
+    other.sectionList.push_back(SolutionSection{{}, {DragPos(5, 6)}});
+    db->UpdateSolution(1001, RecordJson::ToJson(other), db->GetLevelSolution(1001)->last_change, 0);
+    EXPECT_EQ(db->GetLevelDataForID(1001).solution, other);
+
+    db->UpdateLevelData(1001, "{\"ballItems\": [", 0);
+    engine::LogCapture log;
+    db->GetLevelDataForID(1001);
+    db->GetLevelDataForID(1001);
+    EXPECT_EQ(log.Count("level 1001"), 2) << "each read of broken text reports it";
+}
+
 TEST_F(CatalogueTest, UpdateLevelDataOfAMissingLevelChangesNothing) {
     engine::LogCapture log;
     db->UpdateLevelData(777, "{}", 0);
