@@ -91,6 +91,17 @@ public:
     int _MaxLevelCurrent() const;
     void Set_MaxLevelCurrent(int value);
 
+    // What the player is told, once a run, when a statistic or the score could not be written.
+    static constexpr const char* kProgressNotSaved = "progress cannot be saved";
+    // A write of progress failed: logs the reason every time, and the first time shows the
+    // player kProgressNotSaved.
+    void ProgressCannotBeSaved(const std::string& reason);
+    bool progressWarningShown() const { return progressWarningShown_; }
+    void ShowProgressWarning();
+    // Raises the stored score to the number of solved live levels when it fell behind (a kill
+    // between the solve and the score write) and unlocks what that score reaches.
+    void HealScore();
+
     // ---- operations ----
     void InitLocalDB();
     void LoadThemePack();
@@ -175,4 +186,6 @@ private:
     std::unique_ptr<TerrainService> terrain_;
     engine::Preferences* prefs_ = nullptr;
     std::unique_ptr<PlayerScoreKeeper> scoreKeeper_;
+    bool progressWarningShown_ = false;
+    bool progressWarningPending_ = false;  // to be shown once the screens are up
 };

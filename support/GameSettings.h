@@ -7,4 +7,6 @@ struct GameSettings {
     static bool musicOn;
     static bool vibrateOn;
     static bool handOverlay;
+    // Developer mode (--dev): shortcuts that players must not have, such as the lock toggle.
+    static bool developerMode;
 };
