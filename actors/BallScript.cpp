@@ -217,8 +217,12 @@ void BallScript::OnCollisionExit2D(const Collision2D& c) {
 }
 
 void BallScript::OnTriggerEnter2D(engine::Collider2D* other) {
-    if (other && other->gameObject()->layer() == Layers::trigger)
-        other->gameObject()->SetActive(false);
+    if (!other || other->gameObject()->layer() != Layers::trigger) return;
+    engine::GameObject* star = other->gameObject();
+    // Two balls may reach the same star in one step; it is taken once.
+    if (!star->activeSelf()) return;
+    star->SetActive(false);
+    if (ActorHost* host = ActorHost::instance) host->StarCollected(star);
 }
 
 // ---- squash ----

@@ -9,6 +9,8 @@
 //   LevelBuilder.cpp   SetupLevel and the sand grid
 //   TouchDigging.cpp   InputHelper, HandleTouch
 //   SolutionDriver.cpp recording and replay of solutions
+//   PlayAids.cpp       stars of a solve, hints earned by stars, undo of a stroke, the
+//                      lost-level prompt, the first-level tutorial hand, haptics
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +19,10 @@
 #include "engine/core/Behaviour.h"
 #include "engine/input/Input.h"
 #include "engine/render/Render.h"
+#include "game/LevelSnapshot.h"
+#include "game/LostLevelWatch.h"
 #include "game/PlayerData.h"
+#include "game/TutorialHand.h"
 #include "game/ScreenHost.h"
 #include "game/ThemePack.h"
 #include "records/LevelData.h"
@@ -94,6 +99,25 @@ public:
     // Set when start-up could not open the database or the themes; the message names the path.
     std::string startupError;
 
+    // ---- stars, undo, lost level (PlayAids.cpp) ----
+    // Stars the balls took in this attempt; none count once a hint replay or a recording ran
+    // in it (the replay shows the way; the stars are the player's).
+    std::int32_t starsCollected = 0;
+    bool hintUsedThisAttempt = false;
+    // The stars of the last solve as the level-complete panel shows them, and how many of
+    // them were new (above the level's best before).
+    std::int32_t lastSolveStars = 0;
+    std::int32_t lastSolveNewStars = 0;
+    // Balls that came to rest in a basket of another colour in this attempt.
+    std::int32_t wrongDeliveries = 0;
+    // Strokes begun in this attempt (the lost-level prompt waits for the first).
+    std::int32_t strokesThisAttempt = 0;
+    static constexpr int kUndosPerAttempt = 3;
+    static constexpr int kStarsPerHint = 9;
+    std::int32_t undosUsed = 0;
+    LostLevelWatch lostLevel;
+    TutorialHand tutorial;
+
     int _MaxLevelCurrent() const;
     void Set_MaxLevelCurrent(int value);
 
@@ -120,7 +144,21 @@ public:
     void PausePhysics();
     void ResumePhysics();
     bool TriggerBombExplosion(BombScript* bomb) override;
+    void StarCollected(engine::GameObject* star) override;
     void HandleTouch(const engine::Touch& touch);
+
+    // Stars: the Star obstacles of the level in play (at most three count).
+    int StarsAvailable() const;
+    // Stores the best star count of a solve and earns hint credits for new stars.
+    void RecordSolveStars(int level_id);
+    // Adds `newStars` to the player's total of first-time stars; each ninth earns a hint.
+    void AwardNewStars(int newStars);
+    // Undo: the level as it was just before the last stroke began.
+    bool CanUndo() const;
+    int undosLeft() const { return kUndosPerAttempt - undosUsed; }
+    bool UndoLastStroke();
+    // The first-level tutorial hand runs on this level for this player.
+    bool WantsTutorial() const;
 
     // Recording and replay.
     void BeginRecordSolution();
@@ -163,6 +201,12 @@ public:
     void FixedUpdate() override;
 
 private:
+    void PushUndoSnapshot();
+    void ResetAttempt();
+    void WatchForLostLevel(float dt);
+    LostLevelWatch::Situation LostSituation() const;
+    void StepTutorial(float dt);
+    void BeginTutorial();
     void RecordingStep();
     void ReplayStep();
     void FollowDrag(engine::Vec2 cur);
@@ -179,4 +223,7 @@ private:
     std::unique_ptr<TerrainService> terrain_;
     engine::Preferences* prefs_ = nullptr;
     std::unique_ptr<PlayerScoreKeeper> scoreKeeper_;
+    // Snapshots taken as strokes began, newest last; the oldest is reused when full.
+    std::vector<LevelSnapshot> undoStack_;
+    std::size_t undoDepth_ = 0;
 };

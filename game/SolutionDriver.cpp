@@ -21,6 +21,7 @@ constexpr float kFollowWindow = 3.0f;
 void GameManager::BeginRecordSolution() {
     if (!levelData) return;
     isShowingSolution = false;
+    hintUsedThisAttempt = true;
     levelData->solution = Solution{};
     solutionSectionIndex = solutionPlaybackIndex = solutionDragIndex = 0;
     levelData->solution.sectionList.emplace_back();
@@ -73,6 +74,7 @@ void GameManager::EndRecordSolution() {
 void GameManager::StartSolutionPlayback() {
     if (!levelData || levelData->solution.sectionList.empty()) return;
     isShowingSolution = true;
+    hintUsedThisAttempt = true;
     solutionSectionIndex = solutionPlaybackIndex = solutionDragIndex = 0;
     dragList = &levelData->solution.sectionList[0].dragList;
     playbackFrames = &levelData->solution.sectionList[0].playbackFrames;
