@@ -20,6 +20,7 @@ void LevelSnapshot::Capture(const std::vector<GameObject*>& levelObjects, Counte
     captured_ = true;
     counters_ = counters;
     objectCount_ = levelObjects.size();
+    if (scene) accumulator_ = scene->stepAccumulator();
     for (GameObject* obj : levelObjects) {
         if (obj->destroyed()) continue;
         if (Zandor::Poly* poly = obj->GetComponent<Zandor::Poly>()) {
@@ -75,6 +76,7 @@ LevelSnapshot::Counters LevelSnapshot::Restore(std::vector<GameObject*>& levelOb
         obj->scene()->Destroy(obj);
     }
     if (levelObjects.size() > objectCount_) levelObjects.resize(objectCount_);
+    if (scene) scene->SetStepAccumulator(accumulator_);
 
     for (std::size_t i = 0; i < pieceCount_; ++i) {
         const Piece& p = pieces_[i];
@@ -88,7 +90,15 @@ LevelSnapshot::Counters LevelSnapshot::Restore(std::vector<GameObject*>& levelOb
         if (o.obj->layer() != o.layer) o.obj->SetLayer(o.layer);
         if (o.obj->activeSelf() != o.active) o.obj->SetActive(o.active);
     }
-    for (std::size_t i = 0; i < bodyCount_; ++i) bodies_[i].body->RestoreState(bodies_[i].state);
+    // A body that slept at the moment comes back awake: the sand pieces under it were rebuilt,
+    // and Box2D only marks the new contacts of a sleeping body as touching once it wakes, so it
+    // would hang in the air when the next stroke digs that sand away. At rest it falls asleep
+    // again as before.
+    for (std::size_t i = 0; i < bodyCount_; ++i) {
+        engine::Rigidbody2D::State state = bodies_[i].state;
+        state.awake = true;
+        bodies_[i].body->RestoreState(state);
+    }
     for (std::size_t i = 0; i < ballCount_; ++i) {
         const Ball& s = balls_[i];
         BallScript& b = *s.ball;

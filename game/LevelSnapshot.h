@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/physics/Physics.h"
 
 class BallScript;
@@ -32,6 +33,8 @@ class LevelSnapshot {
         int starsCollected = 0;
         int wrongDeliveries = 0;
     };
+    // The scene whose step accumulator is kept with the moment (may be null).
+    engine::Scene* scene = nullptr;
 
     void Capture(const std::vector<engine::GameObject*>& levelObjects, Counters counters);
     // Puts the level back; objects added to `levelObjects` after the capture are switched off,
@@ -88,6 +91,7 @@ class LevelSnapshot {
 
     bool captured_ = false;
     std::size_t objectCount_ = 0;  // size of the level's object list at the capture
+    double accumulator_ = 0;
     Counters counters_;
     // Buffers grow to the largest level seen and are reused; the counts say what is in use.
     std::vector<Piece> pieces_;

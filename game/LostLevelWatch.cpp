@@ -2,7 +2,7 @@
 
 bool LostLevelWatch::Step(const Situation& s, float dt) {
     const bool wasShowing = showing_;
-    const bool lost = s.wrongBasket || (s.hasDug && s.allBallsResting);
+    const bool lost = s.wrongBasket || (s.ballMovedSinceStroke && s.allBallsResting);
     if (!s.playing || !lost || s.fingerDown || s.somethingMoves) {
         calm_ = 0;
         // A finger on the field is the player trying again; leaving play takes it away too.

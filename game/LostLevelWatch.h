@@ -1,7 +1,7 @@
 #pragma once
 // Decides when a level in play is lost as it stands: a ball lies in a basket of another
-// colour, or every ball has come to rest (or left the field) short of home after the player
-// has dug. The prompt shows only after the situation has held, with no finger down and
+// colour, or every ball has come to rest (or left the field) short of home after a stroke set
+// one rolling (balls resting where they started are waiting for the player, not lost). The prompt shows only after the situation has held, with no finger down and
 // nothing moving, for a grace time; a finger on the field hides it again.
 class LostLevelWatch {
   public:
@@ -17,7 +17,7 @@ class LostLevelWatch {
         bool somethingMoves = false;  // a ball rolls, an obstacle moves or a bomb is armed
         bool wrongBasket = false;
         bool allBallsResting = false;  // every ball at rest or off the field, not all home
-        bool hasDug = false;           // a stroke was made in this attempt
+        bool ballMovedSinceStroke = false;  // a ball rolled after the last stroke began
     };
 
     // Advances by `dt` seconds; returns true when the prompt's visibility changed.

@@ -82,6 +82,7 @@ void GameManager::ResetAttempt() {
     hintUsedThisAttempt = false;
     wrongDeliveries = 0;
     strokesThisAttempt = 0;
+    ballMovedSinceStroke = false;
     undosUsed = 0;
     for (std::size_t i = 0; i < undoDepth_; ++i) undoStack_[i].Clear();
     undoDepth_ = 0;
@@ -97,6 +98,7 @@ void GameManager::PushUndoSnapshot() {
         std::rotate(undoStack_.begin(), undoStack_.begin() + 1, undoStack_.end());
         --undoDepth_;
     }
+    undoStack_[undoDepth_].scene = gameObject()->scene();
     undoStack_[undoDepth_++].Capture(levelObjects, {ballsLeft, starsCollected, wrongDeliveries});
 }
 
@@ -115,6 +117,7 @@ bool GameManager::UndoLastStroke() {
     starsCollected = c.starsCollected;
     wrongDeliveries = c.wrongDeliveries;
     ++undosUsed;
+    ballMovedSinceStroke = false;
     lostLevel.Reset();
     if (ScreenHost::instance) ScreenHost::instance->SetLostPromptVisible(false);
     Log::InfoParts("undo stroke, left: ", undosLeft());
@@ -131,7 +134,6 @@ LostLevelWatch::Situation GameManager::LostSituation() const {
     if (!s.playing) return s;
     s.fingerDown = touchingFingers > 0;
     s.wrongBasket = wrongDeliveries > 0;
-    s.hasDug = strokesThisAttempt > 0;
     bool allResting = true;
     for (engine::GameObject* obj : levelObjects) {
         if (!obj->activeInHierarchy()) continue;
@@ -139,6 +141,7 @@ LostLevelWatch::Situation GameManager::LostSituation() const {
             if (OffField(ball->transform()->position())) continue;
             if (ball->isMoving) {
                 s.somethingMoves = true;
+                s.ballMovedSinceStroke = true;
                 allResting = false;
             }
         } else if (auto* bomb = obj->GetComponent<BombScript>(); bomb && bomb->aboutToExplode) {
@@ -156,7 +159,11 @@ LostLevelWatch::Situation GameManager::LostSituation() const {
 }
 
 void GameManager::WatchForLostLevel(float dt) {
-    if (lostLevel.Step(LostSituation(), dt) && ScreenHost::instance) {
+    LostLevelWatch::Situation s = LostSituation();
+    // Balls settling into their holes as a level starts have not been sent anywhere.
+    if (s.ballMovedSinceStroke && strokesThisAttempt > 0) ballMovedSinceStroke = true;
+    s.ballMovedSinceStroke = ballMovedSinceStroke;
+    if (lostLevel.Step(s, dt) && ScreenHost::instance) {
         if (lostLevel.showing()) Log::Info("level lost, try again");
         ScreenHost::instance->SetLostPromptVisible(lostLevel.showing());
     }

@@ -43,6 +43,7 @@ void GameManager::HandleTouch(const Touch& touch) {
         if (touchingFingers == 0 && !isRecordingSolution && !isShowingSolution) {
             PushUndoSnapshot();
             ++strokesThisAttempt;
+            ballMovedSinceStroke = false;
         }
         tutorial.Touched();
         ++touchingFingers;

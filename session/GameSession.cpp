@@ -97,12 +97,14 @@ void GameSession::EnterLevel(int level_id) {
     Frame();
 }
 
-void GameSession::Stroke(const std::vector<Vec2>& pts, float unitsPerSecond, int fingerId) {
+void GameSession::Stroke(const std::vector<Vec2>& pts, float unitsPerSecond, int fingerId,
+                         const std::function<void()>& afterDown) {
     if (pts.empty()) return;
     engine::Input& input = scene_->input();
     GameManager& g = gm();
     input.PointerDown(fingerId, g.WorldToScreen(pts[0]));
     Frame();
+    if (afterDown) afterDown();
     const float step = unitsPerSecond * kFrame;
     Vec2 pos = pts[0];
     for (size_t i = 1; i < pts.size(); ++i) {

@@ -13,6 +13,7 @@ struct HapticPulse {
     float strength = 1;
     int durationMs = 0;
     int delayMs = 0;
+    bool operator==(const HapticPulse&) const = default;
 };
 using HapticPattern = std::vector<HapticPulse>;
 
