@@ -27,6 +27,9 @@ using engine::Vec3;
 GameManager* GameManager::instance = nullptr;
 ScreenHost* ScreenHost::instance = nullptr;
 AdsHost* AdsHost::instance = nullptr;
+RatingPrompt* RatingPrompt::instance = nullptr;
+CrossPromotion* CrossPromotion::instance = nullptr;
+InterstitialFront* InterstitialFront::instance = nullptr;
 
 // Lets the database raise the player's score on a first solve.
 class PlayerScoreKeeper : public IScoreKeeper {

@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "game/GameState.h"
+#include "game/ShellSeams.h"
 
 class ScreenHost {
 public:
@@ -35,14 +36,4 @@ public:
     static AdsHost* instance;
     // Shows a rewarded video; calls onWatched (at the end of a frame) only when it was watched.
     virtual void ShowVideo(std::function<void()> onWatched) = 0;
-};
-
-// Analytics: one event by name with one named text parameter.
-class Analytics {
-public:
-    using Sink = std::function<void(const std::string& event, const std::string& param,
-                                    const std::string& value)>;
-    static void SetSink(Sink s);
-    static void LogEvent(const std::string& event, const std::string& param,
-                         const std::string& value);
 };

@@ -16,7 +16,7 @@
 #include "support/OptimizeFPS.h"
 #include "support/PoolSkill.h"
 #include "support/PrefabManager.h"
-#include "ui/Hud.h"
+#include "ui/Screens.h"
 #include "ui/UIManager.h"
 
 using engine::GameObject;
@@ -168,8 +168,10 @@ std::unique_ptr<MainScene> BuildMainScene(engine::Scene& scene, const MainSceneO
     result->gameManager = gm;
     result->localization = std::make_unique<LocalizationManager>();
     result->localization->Start(gm->localDB.get(), options.systemLocales, options.lang);
-    result->hud = Hud::Build(scene);
-    // The level-complete panel waits for the player to tap Continue.
-    result->uiManager->autoContinueSeconds = 0;
+    UIManager* ui = result->uiManager;
+    scene.Build([&](engine::Scene& sc) {
+        BuildScreens(sc, *ui);
+        return ui->gameObject();
+    });
     return result;
 }

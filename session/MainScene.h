@@ -11,7 +11,6 @@ class GameManager;
 class UIManager;
 class PrefabManager;
 class LocalizationManager;
-class Hud;
 
 struct MainSceneOptions {
     std::string lang;      // overrides the system language when set
@@ -25,7 +24,6 @@ struct MainScene {
     UIManager* uiManager = nullptr;
     std::unique_ptr<PrefabManager> prefabs;
     std::unique_ptr<LocalizationManager> localization;
-    Hud* hud = nullptr;
     ~MainScene();
 };
 

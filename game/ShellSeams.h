@@ -1,0 +1,61 @@
+#pragma once
+// What the screens ask of the publisher shell: analytics, the rating prompt, the house
+// adverts and the advertising front. Each is an interface whose instance the shell sets when it
+// starts; until then (and in tests) every call is a quiet no-op, since the game relies on no
+// result of these calls.
+#include <functional>
+#include <string>
+
+// Analytics: one event by name with one named text parameter.
+class Analytics {
+  public:
+    using Sink = std::function<void(const std::string& event, const std::string& param,
+                                    const std::string& value)>;
+    static void SetSink(Sink s);
+    static void LogEvent(const std::string& event, const std::string& param,
+                         const std::string& value);
+};
+
+// The app-rating prompt; the level-complete panel asks for it now and then.
+class RatingPrompt {
+  public:
+    virtual ~RatingPrompt() = default;
+    static RatingPrompt* instance;
+    virtual void Show() = 0;
+    // Shows the prompt when a shell is installed.
+    static void Request() {
+        if (instance) instance->Show();
+    }
+};
+
+// The house-advert panel (cross-promotion), at one of its placements.
+class CrossPromotion {
+  public:
+    enum class Placement { _SHOW_MIDLE_RIGHT, _SHOW_MIDLE_MAIN };
+    virtual ~CrossPromotion() = default;
+    static CrossPromotion* instance;
+    virtual void ShowDelay(Placement) {}
+    virtual void Show(Placement) {}
+    virtual void HideAll() {}
+
+    static void RequestShowDelay(Placement p) {
+        if (instance) instance->ShowDelay(p);
+    }
+    static void RequestShow(Placement p) {
+        if (instance) instance->Show(p);
+    }
+    static void RequestHideAll() {
+        if (instance) instance->HideAll();
+    }
+};
+
+// The advertising front's interstitial.
+class InterstitialFront {
+  public:
+    virtual ~InterstitialFront() = default;
+    static InterstitialFront* instance;
+    virtual void ShowInterstitial() = 0;
+    static void Request() {
+        if (instance) instance->ShowInterstitial();
+    }
+};
