@@ -5,6 +5,7 @@
 #include "actors/ActorHost.h"
 #include "actors/ActorUtil.h"
 #include "actors/BasketScript.h"
+#include "actors/ColourSymbols.h"
 #include "actors/BombScript.h"
 #include "actors/Layers.h"
 #include "engine/core/Log.h"
@@ -64,6 +65,8 @@ void BallScript::Setup(const BallItem& item, int itemIndex) {
     }
     if (renderer) renderer->SetMaterial(currentMaterial);
     if (rollSource) rollSource->SetVolume(0);
+    if (auto* badge = gameObject()->GetComponentInChildren<SymbolBadge>(true))
+        badge->SetColour(ballItem.ballColor);
 }
 
 // ---- motion and judging ----

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Haptics.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Preferences.h"
 #include "engine/render/Render.h"
@@ -31,6 +32,9 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& o, std::s
     GameSettings::soundOn = prefs.GetInt("soundOn", 1) != 0;
     GameSettings::musicOn = prefs.GetInt("musicOn", 1) != 0;
     GameSettings::vibrateOn = prefs.GetInt("vibrateOn", 1) != 0;
+    GameSettings::symbolsOn = prefs.GetInt("symbolsOn", 0) != 0;
+    // A phone's vibrator or a gamepad's rumble when there is one; headless runs record.
+    engine::Haptics::SetBackend(o.headless ? nullptr : engine::SdlHaptics::Open());
     engine::Audio::backend().SetSoundEnabled(GameSettings::soundOn);
     engine::Audio::backend().SetMusicEnabled(GameSettings::musicOn);
     OptimizeFPS::developmentBuild = o.dev;

@@ -16,6 +16,7 @@
 #include "support/OptimizeFPS.h"
 #include "support/PoolSkill.h"
 #include "support/PrefabManager.h"
+#include "ui/PlayAidViews.h"
 #include "ui/Screens.h"
 #include "ui/UIManager.h"
 
@@ -171,6 +172,7 @@ std::unique_ptr<MainScene> BuildMainScene(engine::Scene& scene, const MainSceneO
     UIManager* ui = result->uiManager;
     scene.Build([&](engine::Scene& sc) {
         BuildScreens(sc, *ui);
+        BuildPlayAidViews(sc, *ui);
         return ui->gameObject();
     });
     return result;

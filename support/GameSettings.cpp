@@ -4,3 +4,4 @@ bool GameSettings::soundOn = true;
 bool GameSettings::musicOn = true;
 bool GameSettings::vibrateOn = true;
 bool GameSettings::handOverlay = false;
+bool GameSettings::symbolsOn = false;

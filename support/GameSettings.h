@@ -7,4 +7,6 @@ struct GameSettings {
     static bool musicOn;
     static bool vibrateOn;
     static bool handOverlay;
+    // A symbol on every ball and basket for telling colours apart ("symbolsOn", off unless set).
+    static bool symbolsOn;
 };

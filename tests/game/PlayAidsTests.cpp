@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "actors/BallScript.h"
+#include "data/LocalizationManager.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Preferences.h"
@@ -106,7 +107,8 @@ TEST_F(PlayAidsTest, NinthStarOfASolveEarnsAHintOnceWithAToast) {
     DigDown();
     ASSERT_TRUE(Solve());
     EXPECT_EQ(gm().playerData->solutions, credits + 1);
-    EXPECT_EQ(ui().toastText, "HINT EARNED");
+    EXPECT_EQ(ui().toastText, LocalizationManager::GetLocalizedValue("HINT EARNED", std::string()));
+    EXPECT_EQ(ui().toastText, "Nine new stars: a free hint!");
     // The same two stars again are not new: no second credit.
     session->EnterLevel(kStars);
     DigDown();
@@ -248,10 +250,10 @@ TEST_F(PlayAidsTest, UndoPutsBackAnExplodedBombWithItsSand) {
 TEST_F(PlayAidsTest, PulsesOnlyWhileVibrateIsOn) {
     for (bool on : {true, false}) {
         session.reset();
+        StartGame({{kOneBall, FixtureLevel("one_ball")}, {9303, FixtureLevel("with_solution")}});
         auto backend = std::make_unique<engine::NullHaptics>();
         engine::NullHaptics* haptics = backend.get();
         engine::Haptics::SetBackend(std::move(backend));
-        StartGame({{kOneBall, FixtureLevel("one_ball")}, {9303, FixtureLevel("with_solution")}});
         GameSettings::vibrateOn = on;
         session->EnterLevel(kOneBall);
         DigDown();
