@@ -198,7 +198,8 @@ void GameManager::StepTutorial(float dt) {
     if (!inPlay && ballsLeft == 0) tutorial.Stop();
     tutorial.Step(dt, inPlay && touchingFingers == 0);
     if (!tutHand || (GameSettings::handOverlay && touchingFingers > 0)) return;
-    const Vec2 p = tutorial.position();
+    // The picture's fingertip, not its middle, is on the traced point.
+    const Vec2 p = tutorial.position() + Vec2{0.35f, -2.8f};
     tutHand->transform()->SetPosition(tutorial.visible() ? Vec3{p.x, p.y, -1.5f}
                                                          : Vec3{-3000, 0, 0});
 }

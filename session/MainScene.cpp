@@ -172,6 +172,10 @@ std::unique_ptr<MainScene> BuildMainScene(engine::Scene& scene, const MainSceneO
     UIManager* ui = result->uiManager;
     scene.Build([&](engine::Scene& sc) {
         BuildScreens(sc, *ui);
+        return ui->gameObject();
+    });
+    // On the views built above, once they have woken.
+    scene.Build([&](engine::Scene& sc) {
         BuildPlayAidViews(sc, *ui);
         return ui->gameObject();
     });

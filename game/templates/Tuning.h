@@ -59,9 +59,9 @@ inline constexpr float kCupInnerHalfWidth = 2.2f;
 inline constexpr float kCupWall = 0.35f;
 inline constexpr float kCupTop = 2.2f;
 // Colour-blind symbols: on the ball's face, and on the basket below the V of its floor.
-inline constexpr float kBallSymbolSize = 1.7f;
-inline constexpr float kBasketSymbolSize = 1.4f;
-inline constexpr float kBasketSymbolY = -1.75f;
+inline constexpr float kBallSymbolSize = 2.2f;
+inline constexpr float kBasketSymbolSize = 2.1f;
+inline constexpr float kBasketSymbolY = -1.45f;
 inline constexpr float kBallRestHeight = 0.67f;
 
 // Heavy button (defaults until its own script sizes it) and the logo words.
