@@ -58,7 +58,7 @@ void HeavyButtonScript::Setup(const Obstacle& o, int index) {
     }
     if (!HeavyButtonHost::instance) return;
     const engine::Color b = HeavyButtonHost::instance->GetButtonColor(index);
-    const engine::Color c{b.r * 0.7f, b.g * 0.7f, b.b * 0.7f, b.a * 0.7f};
+    const engine::Color c = TintFor(b);
     for (engine::GameObject* part : {leftCylinder, rightCylinder, midCube}) Tint(part, c);
 }
 

@@ -30,4 +30,8 @@ class HeavyButtonScript : public ObstacleScript {
     // them; the colliders follow the same sizes; the parts take the button's colour × 0.7.
     void Setup(const Obstacle& o, int index) override;
     void Update() override;
+    // The parts' colour for a button of colour `c`: c × 0.7 in all four channels.
+    static engine::Color TintFor(engine::Color c) {
+        return engine::Color{c.r * 0.7f, c.g * 0.7f, c.b * 0.7f, c.a * 0.7f};
+    }
 };

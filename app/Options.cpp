@@ -25,7 +25,7 @@ bool ParseSize(const std::string& s, int& w, int& h) {
 const char* UsageLine() {
     return "usage: zandor [--data-dir DIR] [--package-dir DIR] [--size WxH] [--lang CODE] "
            "[--log FILE] [--headless] [--level ID] [--autoplay] [--seconds S] "
-           "[--screenshot FILE.png] [--dev] [--launcher]";
+           "[--screenshot FILE.png] [--input FILE] [--dev] [--launcher]";
 }
 
 const char* HelpText() {
@@ -37,13 +37,14 @@ const char* HelpText() {
            "  --seconds S          stop after S seconds of game time\n"
            "  --autoplay           play the level's hint; exit 0 when it completes, 1 if not\n"
            "  --screenshot F.png   write the last frame to a PNG file\n"
+           "  --input FILE         play a script of taps, drags and keys (see README)\n"
            "  --data-dir DIR       writable folder for the database and settings\n"
            "  --package-dir DIR    folder holding the shipped LocalDB006.db\n"
            "  --log FILE           write the log to FILE\n"
-           "  --dev                developer mode\n"
+           "  --dev                developer mode (shows the frame rate)\n"
            "  --launcher           start on the level picker (not in this build yet)\n"
            "  -h, --help           this text\n"
-           "in the window: F11 or Alt+Enter toggles fullscreen\n";
+           "in the window: F11 or Alt+Enter toggles fullscreen; Escape is the back key\n";
 }
 
 std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std::string* error) {
@@ -76,6 +77,8 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             if (!value(o.packageDir)) return fail("--package-dir needs a folder");
         } else if (a == "--log") {
             if (!value(o.logFile)) return fail("--log needs a file");
+        } else if (a == "--input") {
+            if (!value(o.inputScript)) return fail("--input needs a script file");
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return fail("--screenshot needs a file");
         } else if (a == "--lang") {

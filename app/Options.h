@@ -16,6 +16,7 @@ struct AppOptions {
     bool autoplay = false;
     float seconds = 0;       // game-time bound; 0: unbounded (window) / default (headless)
     std::string screenshot;
+    std::string inputScript;  // --input FILE: scripted taps, drags and keys
     bool dev = false;
     bool launcher = false;
     bool help = false;  // --help / -h: print the usage and the options, then exit 0

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "app/Screenshot.h"
+#include "app/ScriptedInput.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/SdlAudio.h"
 #include "engine/core/Log.h"
@@ -57,7 +58,22 @@ int Run(const AppOptions& o) {
         std::fprintf(stderr, "zandor: cannot write the log file %s\n", o.logFile.c_str());
         return 2;
     }
-    const bool wantGL = !o.headless || !o.screenshot.empty();
+    std::string scriptError;
+    std::unique_ptr<ScriptedInput> script;
+    if (!o.inputScript.empty()) {
+        std::vector<ScriptedInput::Step> steps;
+        if (!ScriptedInput::Load(o.inputScript, &steps, &scriptError)) {
+            std::fprintf(stderr, "zandor: %s\n", scriptError.c_str());
+            engine::Log::Error(scriptError);
+            return 2;
+        }
+        script = std::make_unique<ScriptedInput>(std::move(steps));
+    }
+    bool scriptShots = false;
+    if (script)
+        for (const ScriptedInput::Step& st : script->steps())
+            scriptShots |= st.kind == ScriptedInput::Step::Kind::Screenshot;
+    const bool wantGL = !o.headless || !o.screenshot.empty() || scriptShots;
     int w = o.width > 0 ? o.width : (o.headless ? 1080 : 540);
     int h = o.height > 0 ? o.height : (o.headless ? 1920 : 960);
 
@@ -102,14 +118,34 @@ int Run(const AppOptions& o) {
         return 1;
     }
 
+    std::vector<std::string> shotsDue;
+    bool shotsFailed = false;
+    if (script) script->onScreenshot = [&](const std::string& f) { shotsDue.push_back(f); };
+    auto feed = [&] {
+        if (script) script->Feed(session->scene(), engine::Time::time());
+    };
+    auto writeDueShots = [&] {
+        for (const std::string& f : shotsDue)
+            if (!renderer || !SaveScreenshot(*renderer, f)) {
+                if (!renderer) engine::Log::ErrorParts("could not write the screenshot ", f);
+                shotsFailed = true;
+            }
+        shotsDue.clear();
+    };
+    auto quitting = [&] {
+        return session->ui().quitRequested || (script && script->quitRequested());
+    };
+
     if (o.level > 0) session->EnterLevel(o.level);
     AutoplayBot* bot = nullptr;
     if (o.autoplay) {
         if (o.level <= 0) session->EnterLevel(session->gm().playerData->level_id);
         bot = &session->StartAutoplay();
     }
-    const float limit =
+    float limit =
         o.seconds > 0 ? o.seconds : (o.autoplay ? kAutoplayDefaultSeconds : kHeadlessDefaultSeconds);
+    // A script without a time bound runs to its last step and a moment after.
+    if (script && o.seconds <= 0 && !o.autoplay) limit = script->lastStepTime() + 0.5f;
     auto draw = [&] {
         if (renderer) renderer->Render(session->scene());
     };
@@ -125,9 +161,13 @@ int Run(const AppOptions& o) {
                 if (completedAt < 0) completedAt = engine::Time::time();
                 if (engine::Time::time() >= completedAt + linger) break;
             }
+            feed();
+            if (quitting()) break;
             const bool last = engine::Time::time() + GameSession::kFrame + 1e-4f >= limit;
-            session->Frame(GameSession::kFrame, (renderer && last) ? std::function<void()>(draw)
-                                                                   : std::function<void()>());
+            const bool drawNow = renderer && (last || !shotsDue.empty());
+            session->Frame(GameSession::kFrame,
+                           drawNow ? std::function<void()>(draw) : std::function<void()>());
+            writeDueShots();
         }
         if (renderer) {
             session->Frame(GameSession::kFrame, draw);
@@ -145,7 +185,10 @@ int Run(const AppOptions& o) {
             float dt = std::chrono::duration<float>(now - last).count();
             last = now;
             dt = std::clamp(dt, 0.001f, 1.0f / 15.0f);
+            feed();
+            if (quitting()) break;
             session->Frame(dt, draw);
+            writeDueShots();
             if (!o.screenshot.empty() && o.seconds > 0 && engine::Time::time() >= limit) {
                 SaveScreenshot(*renderer, o.screenshot);
                 break;
@@ -160,6 +203,9 @@ int Run(const AppOptions& o) {
     // The mixer closes before SDL does.
     engine::Audio::SetBackend(nullptr);
     window.reset();
+    const int scriptFailures = script ? script->failures() : 0;
     if (o.autoplay) return completed ? 0 : 1;
+    // A script step that could not be carried out, or a screenshot not written, is a failure.
+    if (scriptFailures > 0 || shotsFailed) return 3;
     return 0;
 }

@@ -58,6 +58,11 @@ LevelCompleteView::~LevelCompleteView() {
     if (instance == this) instance = nullptr;
 }
 
+void LevelCompleteView::Awake() {
+    if (!instance) instance = this;
+    ViewScript::Awake();
+}
+
 void LevelCompleteView::Show(int level_id, int nextStageIndex, int solvedLevels) {
     (void)nextStageIndex;
     (void)solvedLevels;

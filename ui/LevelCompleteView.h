@@ -63,6 +63,7 @@ class LevelCompleteView : public ViewScript {
 
     void Show(int level_id, int nextStageIndex, int solvedLevels);
     void Hide() override;
+    void Awake() override;
     void Update() override;
 
   private:

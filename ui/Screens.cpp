@@ -173,7 +173,6 @@ void BuildLevelCompleteView(engine::Scene& s, GameObject* safe, GameManager* gm)
     view->group = c->AddComponent<engine::CanvasGroup>();
     view->topImage =
         Icon(s, panel, "star", Vec2{0.5f, 1}, Vec2{0, 10}, 230, Color::FromBytes(255, 205, 60));
-    view->topImage->shadow = true;
     Title(s, panel, L("LEVEL COMPLETE"), 84, kOrange, Vec2{0.5f, 1}, Vec2{0, -190}, Vec2{820, 120});
     view->levelText = Label(s, panel, "", 60, kInk, Vec2{0.5f, 1}, Vec2{0, -300}, Vec2{700, 90});
     view->levelText->shadow = false;

@@ -518,7 +518,11 @@ void GLRenderer::SetupFrame() {
     const Color bg = camera_ ? camera_->backgroundColor : Color{0, 0, 0, 1};
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
     glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The frame's alpha stays 1: an opaque material whose colour has alpha below 1 would
+    // otherwise leave see-through pixels in the window and in screenshots.
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
     glDisable(GL_CULL_FACE);
     glDepthFunc(GL_LEQUAL);
     if (light_) {
