@@ -28,5 +28,9 @@ struct GameGlobals {
     static constexpr int solutionsFromStart = 1;
 
     // World units to path units (hundredths of a world unit); also degrees to stored angles.
-    static constexpr float pathScale = 100.0f;
+    // Every conversion between the two uses these.
+    static constexpr int pathUnitsPerWorldUnit = 100;
+    static constexpr float pathScale = static_cast<float>(pathUnitsPerWorldUnit);
+    // One path unit in world units (the float nearest 1/100, as a literal 0.01f is).
+    static constexpr float pathUnit = 1.0f / pathScale;
 };

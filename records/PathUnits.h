@@ -23,5 +23,5 @@ inline std::int32_t ToPathUnits(float value) {
 // units x 0.01: back to world units (or degrees). Dividing by 100 rounds once, where
 // multiplying by the inexact float 0.01 would round twice.
 inline float FromPathUnits(std::int32_t units) {
-    return static_cast<float>(units) / 100.0f;
+    return static_cast<float>(units) / GameGlobals::pathScale;
 }

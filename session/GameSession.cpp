@@ -58,11 +58,13 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& o, std::s
             raw->completed_ = false;
         }
     };
+    // The first frame starts the scene, which loads the theme pack: only after it has every
+    // start-up step had its say.
+    s->Frame();
     if (!s->main_->gameManager->startupError.empty()) {
         if (error) *error = s->main_->gameManager->startupError;
         return nullptr;
     }
-    s->Frame();
     return s;
 }
 

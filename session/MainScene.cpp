@@ -1,7 +1,6 @@
 #include "session/MainScene.h"
 
 #include "actors/Layers.h"
-#include "actors/SandTemplates.h"
 #include "actors/SolutionScript.h"
 #include "data/LocalizationManager.h"
 #include "engine/audio/Audio.h"
@@ -99,15 +98,9 @@ GameObject* MakeAudio(engine::Scene& s, const std::string& name, const std::stri
 
 MainScene::~MainScene() = default;
 
-void RegisterAllTemplates() {
-    RegisterGameTemplates();
-    TemplateRegistry::Register("SandEmitter", BuildSandEmitter);
-    TemplateRegistry::Register("SandGrain", BuildSandGrain);
-}
-
 std::unique_ptr<MainScene> BuildMainScene(engine::Scene& scene, const MainSceneOptions& options) {
     auto result = std::make_unique<MainScene>();
-    RegisterAllTemplates();
+    RegisterGameTemplates();
     result->prefabs = std::make_unique<PrefabManager>();
     ConfigurePhysics(scene.physics());
 

@@ -31,5 +31,3 @@ struct MainScene {
 // the main-menu level and enters the title screen.
 std::unique_ptr<MainScene> BuildMainScene(engine::Scene& scene, const MainSceneOptions& options);
 
-// Registers every template the game creates by name (idempotent).
-void RegisterAllTemplates();

@@ -18,7 +18,9 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "game/GameManager.h"
+#include "engine/render/Screenshot.h"
 #include "support/Assets.h"
+#include "support/IconSynth.h"
 #include "session/GameSession.h"
 #include "tools/SolutionTool.h"
 
@@ -42,12 +44,14 @@ struct Command {
 
 int RunBuildDb(const Args& args);
 int RunBuildAssets(const Args& args);
+int RunBuildIcons(const Args& args);
 int RunRecord(const Args& args);
 int RunVerify(const Args& args);
 
 constexpr Command kCommands[] = {
     {"build-db", "OUT.db [--content DIR]", RunBuildDb},
     {"build-assets", "PACKAGE_DIR", RunBuildAssets},
+    {"build-icons", "DIR", RunBuildIcons},
     {"record", "ID --strokes FILE [--content DIR] [--partial] [--verbose]", RunRecord},
     {"verify", "[ID ...] [--content DIR] [--seconds S] [--verbose]", RunVerify},
 };
@@ -62,6 +66,22 @@ int BadArguments(const char* why) {
     std::fprintf(stderr, "zandor-levels: %s\n", why);
     PrintUsage(stderr);
     return kBadArguments;
+}
+
+// Draws the desktop icon at the sizes the icon theme wants, as DIR/<size>/zandor.png.
+int RunBuildIcons(const Args& args) {
+    if (args.size() != 1 || args[0].starts_with("--"))
+        return BadArguments("build-icons needs a folder");
+    for (int size : {64, 128, 256, 512}) {
+        const std::string dir = args[0] + "/" + std::to_string(size);
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        if (ec || !engine::SavePNG(dir + "/zandor.png", IconSynth::Draw(size), size, size)) {
+            std::fprintf(stderr, "zandor-levels: cannot write the icon into %s\n", dir.c_str());
+            return kFailed;
+        }
+    }
+    return kOk;
 }
 
 // Makes every sound clip and texture into the package folder (sounds/, textures/), so that a

@@ -19,6 +19,7 @@
 #include "records/RecordJson.h"
 #include "terrain/Poly.h"
 #include "session/GameSession.h"
+#include "tools/SolutionTool.h"
 #include "ui/UIManager.h"
 
 namespace gametest {
@@ -71,8 +72,8 @@ protected:
         fs::create_directories(package);
         std::string error;
         const std::string db = package + "/" + GameGlobals::local_db;
-        ASSERT_TRUE(ContentBuilder::BuildDatabase(std::string(ZANDOR_SOURCE_DIR) + "/content", db,
-                                                  &error))
+        ASSERT_TRUE(SolutionTool::BuildPackage(std::string(ZANDOR_SOURCE_DIR) + "/content", package,
+                                               &error))
             << error;
         {
             auto local = LocalDB::OpenFile(db, "0", &error);
