@@ -100,6 +100,9 @@ bool GameSession::RunUntil(const std::function<bool()>& pred, float maxSeconds) 
 
 void GameSession::EnterLevel(int level_id) {
     ui().LevelCellTapped(level_id);
+    // A tap lands inside a frame, whose end takes the previous level away before the next
+    // physics step; called between frames, the old bodies would still be there for one.
+    scene_->FlushDestroyed();
     Frame();
 }
 
