@@ -186,7 +186,6 @@ void BuildPanelStars(engine::Scene& s, LevelCompleteView& panelView) {
     for (int k = 0; k < 3; ++k) {
         engine::Image* img = Icon(s, row, "star_empty", Vec2{0.5f, 0.5f},
                                   Vec2{(k - 1) * 150.0f, 0}, 130, kStarEmpty);
-        img->shadow = true;
         stars->slots.push_back(img);
         img->gameObject()->SetActive(false);
     }
