@@ -43,8 +43,8 @@ const char* HelpText() {
            "  --data-dir DIR       writable folder for the database and settings\n"
            "  --package-dir DIR    folder holding the shipped LocalDB006.db\n"
            "  --log FILE           write the log to FILE\n"
-           "  --dev                developer mode (shows the frame rate)\n"
-           "  --launcher           start on the level picker (not in this build yet)\n"
+           "  --dev                developer mode (shows the frame rate; Alt+tap locks a level)\n"
+           "  --launcher           start on the launcher (a start level, play and video)\n"
            "  -h, --help           this text\n"
            "  --version            print the name and version\n"
            "in the window: F11 or Alt+Enter toggles fullscreen; Escape is the back key\n";

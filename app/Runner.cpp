@@ -18,7 +18,9 @@
 #include "engine/widgets/Canvas.h"
 #include "game/AutoplayBot.h"
 #include "game/GameManager.h"
+#include "engine/platform/Application.h"
 #include "session/GameSession.h"
+#include "session/LauncherSession.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -51,6 +53,45 @@ bool SaveScreenshot(engine::Renderer& renderer, const std::string& path) {
     engine::Log::InfoParts("screenshot written: ", path);
     return true;
 }
+// The launcher scene until it asks for "Main". Returns 0 to go on to the main scene, 1 when
+// it could not start, and -1 when the run ends in the launcher (window closed, time up).
+int RunLauncher(const AppOptions& o, const SessionOptions& so, engine::Window* window,
+                engine::Renderer* renderer) {
+    std::string error;
+    auto launcher = LauncherSession::Create(so, &error);
+    if (!launcher) {
+        std::fprintf(stderr, "zandor: %s\n", error.c_str());
+        return 1;
+    }
+    auto draw = [&] {
+        if (renderer) renderer->Render(launcher->scene());
+    };
+    const float limit = o.seconds > 0 ? o.seconds : kHeadlessDefaultSeconds;
+    auto wantsMain = [] { return engine::Application::TakeSceneRequest() == "Main"; };
+    if (o.headless) {
+        while (engine::Time::time() + 1e-4f < limit) {
+            launcher->Frame(GameSession::kFrame);
+            if (wantsMain()) return 0;
+        }
+        if (renderer) {
+            launcher->Frame(GameSession::kFrame, draw);
+            if (!o.screenshot.empty() && !SaveScreenshot(*renderer, o.screenshot)) return 1;
+        }
+        return -1;
+    }
+    auto last = std::chrono::steady_clock::now();
+    while (window->PollEvents(launcher->scene().input())) {
+        const auto now = std::chrono::steady_clock::now();
+        const float dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.001f,
+                                    1.0f / 15.0f);
+        last = now;
+        launcher->Frame(dt, draw);
+        window->Swap();
+        if (wantsMain()) return 0;
+    }
+    return -1;
+}
+
 }  // namespace
 
 int Run(const AppOptions& o) {
@@ -112,6 +153,15 @@ int Run(const AppOptions& o) {
     so.headless = o.headless;
     so.dev = o.dev;
     std::string error;
+    if (o.launcher) {
+        const int launched = RunLauncher(o, so, window.get(), renderer.get());
+        if (launched != 0) {
+            renderer.reset();
+            engine::Audio::SetBackend(nullptr);
+            window.reset();
+            return launched < 0 ? 0 : launched;
+        }
+    }
     auto session = GameSession::Create(so, &error);
     if (!session) {
         std::fprintf(stderr, "zandor: %s\n", error.c_str());

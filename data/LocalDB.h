@@ -11,6 +11,7 @@
 // (LocalDBCatalogue.cpp), statistics and unlocking (LocalDBStats.cpp), localization
 // (LocalDBLocalization.cpp).
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -190,6 +191,11 @@ class LocalDB {
     bool ReadLevelData(const Level& level, LevelData* out);
     void AttachSolution(int level_id, LevelData& levelData);
 
+    // The lookups' statements, prepared once per text and reset after every use: screens run
+    // the same lookup for every level of a stage.
+    SQLite::Statement& Prepared(const char* sql);
+
     std::unique_ptr<SQLite::Database> _connection;
+    std::map<std::string, std::unique_ptr<SQLite::Statement>> statements_;
     IScoreKeeper* scoreKeeper_ = nullptr;
 };

@@ -178,6 +178,9 @@ void GameManager::CleanupLevel() {
     engine::Scene* scene = gameObject()->scene();
     for (engine::GameObject* obj : levelObjects) {
         if (auto* piece = obj->GetComponent<Zandor::Poly>()) piece->CleanUp();
+        // Off at once: destruction waits for the frame's end, and the next level's first
+        // physics steps must not meet this level's bodies.
+        obj->SetActive(false);
         scene->Destroy(obj);
     }
     if (marker) marker->transform()->SetPosition(Vec3{-1000, 0, 0});

@@ -1,6 +1,7 @@
-// Index: writing (WriteFloat ... WriteSolution), then reading: the member tables of each
-// record (k*Members), the setters that reach into the records (ChildTarget, SetFloat, SetInt),
-// the SAX handler RecordSax, and ParseRecord; the public calls are at the end.
+// Index: the field tables, one per record (k*Fields: each field's JSON name, what it holds and
+// how to reach it in the record), writing driven by them, the SAX handler RecordSax that fills
+// records by the same tables, and ParseRecord; the public calls are at the end. Adding a field
+// to a record is one line in its table.
 #include "records/RecordJson.h"
 
 #include <charconv>
@@ -12,6 +13,192 @@
 #include <utility>
 
 namespace {
+
+// ---------------------------------------------------------------------------------------------
+// The field tables
+// ---------------------------------------------------------------------------------------------
+
+// The records a table describes; Skip stands for "none" (a scalar field, a skipped value).
+enum class Kind : std::uint8_t {
+    Root,
+    Level,
+    Ball,
+    Obstacle,
+    Vec2,
+    Solution,
+    Section,
+    Frame,
+    Playback,
+    Drag,
+    List,  // a list frame while reading; its field says what it holds
+    Skip,
+};
+
+enum class Expect : std::uint8_t { Float, Int, Enum, Object, List, BoolList };
+
+// One member of a record as JSON sees it. Scalars are read and written through get/set, objects
+// through `at`, lists of records through the list functions; the functions are made from the
+// member pointer by the templates below, so a table row names the member once.
+struct Field {
+    std::string_view name;
+    Expect expect;
+    Kind child = Kind::Skip;  // Object: its record; List: its elements' record
+    int enumCount = 0;        // Enum: values 0 .. enumCount - 1
+    float (*getFloat)(const void*) = nullptr;
+    void (*setFloat)(void*, float) = nullptr;
+    std::int32_t (*getInt)(const void*) = nullptr;
+    void (*setInt)(void*, std::int32_t) = nullptr;
+    void* (*at)(void*) = nullptr;
+    size_t (*size)(const void*) = nullptr;      // List, BoolList: element count
+    void* (*element)(void*, size_t) = nullptr;  // List: the element at an index
+    void* (*append)(void*) = nullptr;           // List: a new default element at the end
+    bool (*boolAt)(const void*, size_t) = nullptr;  // BoolList
+    void (*pushBool)(void*, bool) = nullptr;        // BoolList
+    void (*clear)(void*) = nullptr;                 // List, BoolList
+};
+
+template <typename>
+struct MemberTraits;
+template <typename R, typename T>
+struct MemberTraits<T R::*> {
+    using Record = R;
+    using Type = T;
+};
+template <auto M>
+using RecordOf = typename MemberTraits<decltype(M)>::Record;
+template <auto M>
+using TypeOf = typename MemberTraits<decltype(M)>::Type;
+
+template <auto M>
+auto& Member(void* r) {
+    return static_cast<RecordOf<M>*>(r)->*M;
+}
+template <auto M>
+const auto& Member(const void* r) {
+    return static_cast<const RecordOf<M>*>(r)->*M;
+}
+
+template <auto M>
+constexpr Field FloatField(std::string_view name) {
+    Field f{name, Expect::Float};
+    f.getFloat = [](const void* r) { return Member<M>(r); };
+    f.setFloat = [](void* r, float v) { Member<M>(r) = v; };
+    return f;
+}
+
+// Integers and enumerations are 32-bit in the records and in JSON.
+template <auto M>
+constexpr Field IntField(std::string_view name, int enumCount = 0) {
+    static_assert(sizeof(TypeOf<M>) == sizeof(std::int32_t));
+    Field f{name, enumCount > 0 ? Expect::Enum : Expect::Int, Kind::Skip, enumCount};
+    f.getInt = [](const void* r) { return static_cast<std::int32_t>(Member<M>(r)); };
+    f.setInt = [](void* r, std::int32_t v) { Member<M>(r) = static_cast<TypeOf<M>>(v); };
+    return f;
+}
+
+template <auto M>
+constexpr Field ObjectField(std::string_view name, Kind child) {
+    Field f{name, Expect::Object, child};
+    f.at = [](void* r) -> void* { return &Member<M>(r); };
+    return f;
+}
+
+template <auto M>
+constexpr Field ListField(std::string_view name, Kind element) {
+    Field f{name, Expect::List, element};
+    f.at = [](void* r) -> void* { return &Member<M>(r); };
+    f.size = [](const void* list) { return static_cast<const TypeOf<M>*>(list)->size(); };
+    f.element = [](void* list, size_t i) -> void* { return &(*static_cast<TypeOf<M>*>(list))[i]; };
+    f.append = [](void* list) -> void* {
+        auto* v = static_cast<TypeOf<M>*>(list);
+        v->emplace_back();
+        return &v->back();
+    };
+    f.clear = [](void* list) { static_cast<TypeOf<M>*>(list)->clear(); };
+    return f;
+}
+
+template <auto M>
+constexpr Field BoolListField(std::string_view name) {
+    Field f{name, Expect::BoolList};
+    f.at = [](void* r) -> void* { return &Member<M>(r); };
+    f.size = [](const void* list) { return static_cast<const std::vector<bool>*>(list)->size(); };
+    f.boolAt = [](const void* list, size_t i) -> bool {
+        return (*static_cast<const std::vector<bool>*>(list))[i];
+    };
+    f.pushBool = [](void* list, bool b) { static_cast<std::vector<bool>*>(list)->push_back(b); };
+    f.clear = [](void* list) { static_cast<std::vector<bool>*>(list)->clear(); };
+    return f;
+}
+
+// In each table the order is the order of writing.
+const Field kLevelFields[] = {ListField<&LevelData::ballItems>("ballItems", Kind::Ball),
+                              ListField<&LevelData::obstacles>("obstacles", Kind::Obstacle),
+                              BoolListField<&LevelData::soilItems>("soilItems"),
+                              ObjectField<&LevelData::solution>("solution", Kind::Solution),
+                              IntField<&LevelData::level_id>("level_id")};
+const Field kBallFields[] = {
+    IntField<&BallItem::ballColor>("ballColor", BallItem::kBallColorCount),
+    ObjectField<&BallItem::startPos>("startPos", Kind::Vec2),
+    ObjectField<&BallItem::basketPos>("basketPos", Kind::Vec2)};
+// Obstacle kinds beyond the known ones are kept: a level may name a template by number.
+const Field kObstacleFields[] = {IntField<&Obstacle::type>("type"),
+                                 ObjectField<&Obstacle::pos>("pos", Kind::Vec2),
+                                 FloatField<&Obstacle::height>("height"),
+                                 FloatField<&Obstacle::length>("length"),
+                                 FloatField<&Obstacle::rotation>("rotation"),
+                                 FloatField<&Obstacle::radius>("radius")};
+const Field kVec2Fields[] = {FloatField<&engine::Vec2::x>("x"), FloatField<&engine::Vec2::y>("y")};
+const Field kSolutionFields[] = {
+    ListField<&Solution::sectionList>("sectionList", Kind::Section)};
+const Field kSectionFields[] = {
+    ListField<&SolutionSection::playbackFrames>("playbackFrames", Kind::Frame),
+    ListField<&SolutionSection::dragList>("dragList", Kind::Drag)};
+const Field kFrameFields[] = {ListField<&SolutionPlaybackFrame::pList>("pList", Kind::Playback)};
+const Field kPlaybackFields[] = {IntField<&SolutionPlayback::item>("item", kPlaybackItemCount),
+                                 IntField<&SolutionPlayback::i>("i"),
+                                 IntField<&SolutionPlayback::x>("x"),
+                                 IntField<&SolutionPlayback::y>("y"),
+                                 IntField<&SolutionPlayback::angle>("angle"),
+                                 IntField<&SolutionPlayback::action>("action", kPlaybackActionCount)};
+const Field kDragFields[] = {IntField<&DragPos::x>("x"), IntField<&DragPos::y>("y")};
+
+struct FieldTable {
+    const Field* fields = nullptr;
+    int count = 0;
+    const Field* begin() const { return fields; }
+    const Field* end() const { return fields + count; }
+};
+
+template <size_t N>
+FieldTable Table(const Field (&fields)[N]) {
+    return {fields, static_cast<int>(N)};
+}
+
+FieldTable FieldsOf(Kind kind) {
+    switch (kind) {
+        case Kind::Level:
+            return Table(kLevelFields);
+        case Kind::Ball:
+            return Table(kBallFields);
+        case Kind::Obstacle:
+            return Table(kObstacleFields);
+        case Kind::Vec2:
+            return Table(kVec2Fields);
+        case Kind::Solution:
+            return Table(kSolutionFields);
+        case Kind::Section:
+            return Table(kSectionFields);
+        case Kind::Frame:
+            return Table(kFrameFields);
+        case Kind::Playback:
+            return Table(kPlaybackFields);
+        case Kind::Drag:
+            return Table(kDragFields);
+        default:
+            return {};
+    }
+}
 
 // ---------------------------------------------------------------------------------------------
 // Writing
@@ -36,119 +223,57 @@ void WriteInt(std::string& out, std::int64_t value) {
     out.append(buffer, result.ptr);
 }
 
-template <typename Enum>
-void WriteEnum(std::string& out, Enum value) {
-    WriteInt(out, static_cast<std::int64_t>(value));
-}
+void WriteRecord(std::string& out, Kind kind, const void* record);
 
-// Appends `"key":`, preceded by a comma unless it is the object's first key.
-void Key(std::string& out, const char* key, bool first = false) {
-    if (!first) out += ',';
+void WriteField(std::string& out, const Field& f, const void* record) {
     out += '"';
-    out += key;
+    out += f.name;
     out += "\":";
+    // The list and object helpers take a mutable record; writing never changes it.
+    void* mutableRecord = const_cast<void*>(record);
+    switch (f.expect) {
+        case Expect::Float:
+            WriteFloat(out, f.getFloat(record));
+            break;
+        case Expect::Int:
+        case Expect::Enum:
+            WriteInt(out, f.getInt(record));
+            break;
+        case Expect::Object:
+            WriteRecord(out, f.child, f.at(mutableRecord));
+            break;
+        case Expect::List: {
+            void* list = f.at(mutableRecord);
+            out += '[';
+            for (size_t i = 0, n = f.size(list); i < n; ++i) {
+                if (i > 0) out += ',';
+                WriteRecord(out, f.child, f.element(list, i));
+            }
+            out += ']';
+            break;
+        }
+        case Expect::BoolList: {
+            const void* list = f.at(mutableRecord);
+            out += '[';
+            for (size_t i = 0, n = f.size(list); i < n; ++i) {
+                if (i > 0) out += ',';
+                out += f.boolAt(list, i) ? "true" : "false";
+            }
+            out += ']';
+            break;
+        }
+    }
 }
 
-void WriteVec2(std::string& out, engine::Vec2 v) {
+void WriteRecord(std::string& out, Kind kind, const void* record) {
     out += '{';
-    Key(out, "x", true);
-    WriteFloat(out, v.x);
-    Key(out, "y");
-    WriteFloat(out, v.y);
-    out += '}';
-}
-
-template <typename T, typename WriteElement>
-void WriteList(std::string& out, const std::vector<T>& list, WriteElement writeElement) {
-    out += '[';
     bool first = true;
-    for (const auto& element : list) {
+    for (const Field& f : FieldsOf(kind)) {
         if (!first) out += ',';
         first = false;
-        writeElement(out, element);
+        WriteField(out, f, record);
     }
-    out += ']';
-}
-
-void WriteBallItem(std::string& out, const BallItem& ball) {
-    out += '{';
-    Key(out, "ballColor", true);
-    WriteEnum(out, ball.ballColor);
-    Key(out, "startPos");
-    WriteVec2(out, ball.startPos);
-    Key(out, "basketPos");
-    WriteVec2(out, ball.basketPos);
     out += '}';
-}
-
-void WriteObstacle(std::string& out, const Obstacle& obstacle) {
-    out += '{';
-    Key(out, "type", true);
-    WriteEnum(out, obstacle.type);
-    Key(out, "pos");
-    WriteVec2(out, obstacle.pos);
-    Key(out, "height");
-    WriteFloat(out, obstacle.height);
-    Key(out, "length");
-    WriteFloat(out, obstacle.length);
-    Key(out, "rotation");
-    WriteFloat(out, obstacle.rotation);
-    Key(out, "radius");
-    WriteFloat(out, obstacle.radius);
-    out += '}';
-}
-
-void WritePlayback(std::string& out, const SolutionPlayback& p) {
-    out += '{';
-    Key(out, "item", true);
-    WriteEnum(out, p.item);
-    Key(out, "i");
-    WriteInt(out, p.i);
-    Key(out, "x");
-    WriteInt(out, p.x);
-    Key(out, "y");
-    WriteInt(out, p.y);
-    Key(out, "angle");
-    WriteInt(out, p.angle);
-    Key(out, "action");
-    WriteEnum(out, p.action);
-    out += '}';
-}
-
-void WriteFrame(std::string& out, const SolutionPlaybackFrame& frame) {
-    out += '{';
-    Key(out, "pList", true);
-    WriteList(out, frame.pList, WritePlayback);
-    out += '}';
-}
-
-void WriteDragPos(std::string& out, const DragPos& drag) {
-    out += '{';
-    Key(out, "x", true);
-    WriteInt(out, drag.x);
-    Key(out, "y");
-    WriteInt(out, drag.y);
-    out += '}';
-}
-
-void WriteSection(std::string& out, const SolutionSection& section) {
-    out += '{';
-    Key(out, "playbackFrames", true);
-    WriteList(out, section.playbackFrames, WriteFrame);
-    Key(out, "dragList");
-    WriteList(out, section.dragList, WriteDragPos);
-    out += '}';
-}
-
-void WriteSolution(std::string& out, const Solution& solution) {
-    out += '{';
-    Key(out, "sectionList", true);
-    WriteList(out, solution.sectionList, WriteSection);
-    out += '}';
-}
-
-void WriteBool(std::string& out, bool value) {
-    out += value ? "true" : "false";
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -164,267 +289,10 @@ void WriteBool(std::string& out, bool value) {
 using Json = nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t,
                                   std::uint64_t, float>;
 
-enum class Kind : std::uint8_t {
-    Root,
-    Level,
-    Ball,
-    Obstacle,
-    Vec2,
-    Solution,
-    Section,
-    Frame,
-    Playback,
-    Drag,
-    BallList,
-    ObstacleList,
-    SoilList,
-    SectionList,
-    FrameList,
-    PList,
-    DragList,
-    Skip,
-};
-
-enum class Expect : std::uint8_t { Float, Int, Enum, Object, List };
-
-struct Member {
-    std::string_view name;
-    Expect expect;
-    Kind child = Kind::Skip;  // for Object and List members
-    int enumCount = 0;        // for Enum members
-};
-
-struct MemberTable {
-    const Member* members;
-    int count;
-};
-
-constexpr Member kLevelMembers[] = {{"ballItems", Expect::List, Kind::BallList},
-                                    {"obstacles", Expect::List, Kind::ObstacleList},
-                                    {"soilItems", Expect::List, Kind::SoilList},
-                                    {"solution", Expect::Object, Kind::Solution},
-                                    {"level_id", Expect::Int}};
-constexpr Member kBallMembers[] = {
-    {"ballColor", Expect::Enum, Kind::Skip, BallItem::kBallColorCount},
-    {"startPos", Expect::Object, Kind::Vec2},
-    {"basketPos", Expect::Object, Kind::Vec2}};
-// Obstacle kinds beyond the known ones are kept: a level may name a template by number.
-constexpr Member kObstacleMembers[] = {{"type", Expect::Int},
-                                       {"pos", Expect::Object, Kind::Vec2},
-                                       {"height", Expect::Float},
-                                       {"length", Expect::Float},
-                                       {"rotation", Expect::Float},
-                                       {"radius", Expect::Float}};
-constexpr Member kVec2Members[] = {{"x", Expect::Float}, {"y", Expect::Float}};
-constexpr Member kSolutionMembers[] = {{"sectionList", Expect::List, Kind::SectionList}};
-constexpr Member kSectionMembers[] = {{"playbackFrames", Expect::List, Kind::FrameList},
-                                      {"dragList", Expect::List, Kind::DragList}};
-constexpr Member kFrameMembers[] = {{"pList", Expect::List, Kind::PList}};
-constexpr Member kPlaybackMembers[] = {{"item", Expect::Enum, Kind::Skip, kPlaybackItemCount},
-                                       {"i", Expect::Int},
-                                       {"x", Expect::Int},
-                                       {"y", Expect::Int},
-                                       {"angle", Expect::Int},
-                                       {"action", Expect::Enum, Kind::Skip, kPlaybackActionCount}};
-constexpr Member kDragMembers[] = {{"x", Expect::Int}, {"y", Expect::Int}};
-
-template <size_t N>
-constexpr MemberTable Table(const Member (&members)[N]) {
-    return {members, static_cast<int>(N)};
-}
-
-MemberTable MembersOf(Kind kind) {
-    switch (kind) {
-        case Kind::Level:
-            return Table(kLevelMembers);
-        case Kind::Ball:
-            return Table(kBallMembers);
-        case Kind::Obstacle:
-            return Table(kObstacleMembers);
-        case Kind::Vec2:
-            return Table(kVec2Members);
-        case Kind::Solution:
-            return Table(kSolutionMembers);
-        case Kind::Section:
-            return Table(kSectionMembers);
-        case Kind::Frame:
-            return Table(kFrameMembers);
-        case Kind::Playback:
-            return Table(kPlaybackMembers);
-        case Kind::Drag:
-            return Table(kDragMembers);
-        default:
-            return {nullptr, 0};
-    }
-}
-
-bool IsList(Kind kind) {
-    return kind >= Kind::BallList && kind <= Kind::DragList;
-}
-
-// The record kind of a list's elements; Skip for the sand grid, whose elements are booleans.
-Kind ElementOf(Kind list) {
-    switch (list) {
-        case Kind::BallList:
-            return Kind::Ball;
-        case Kind::ObstacleList:
-            return Kind::Obstacle;
-        case Kind::SectionList:
-            return Kind::Section;
-        case Kind::FrameList:
-            return Kind::Frame;
-        case Kind::PList:
-            return Kind::Playback;
-        case Kind::DragList:
-            return Kind::Drag;
-        default:
-            return Kind::Skip;
-    }
-}
-
-// The member `index` of the record of `kind` at `record`, for Object and List members.
-void* ChildTarget(Kind kind, void* record, int index) {
-    switch (kind) {
-        case Kind::Level: {
-            auto* level = static_cast<LevelData*>(record);
-            void* targets[] = {&level->ballItems, &level->obstacles, &level->soilItems,
-                               &level->solution};
-            return targets[index];
-        }
-        case Kind::Ball: {
-            auto* ball = static_cast<BallItem*>(record);
-            return index == 1 ? &ball->startPos : &ball->basketPos;
-        }
-        case Kind::Obstacle:
-            return &static_cast<Obstacle*>(record)->pos;
-        case Kind::Solution:
-            return &static_cast<Solution*>(record)->sectionList;
-        case Kind::Section: {
-            auto* section = static_cast<SolutionSection*>(record);
-            return index == 0 ? static_cast<void*>(&section->playbackFrames)
-                              : static_cast<void*>(&section->dragList);
-        }
-        case Kind::Frame:
-            return &static_cast<SolutionPlaybackFrame*>(record)->pList;
-        default:
-            return nullptr;
-    }
-}
-
-template <typename T>
-void* Append(void* list) {
-    auto* v = static_cast<std::vector<T>*>(list);
-    v->emplace_back();
-    return &v->back();
-}
-
-// Appends a default element to the list and returns it.
-void* AppendElement(Kind list, void* target) {
-    switch (list) {
-        case Kind::BallList:
-            return Append<BallItem>(target);
-        case Kind::ObstacleList:
-            return Append<Obstacle>(target);
-        case Kind::SectionList:
-            return Append<SolutionSection>(target);
-        case Kind::FrameList:
-            return Append<SolutionPlaybackFrame>(target);
-        case Kind::PList:
-            return Append<SolutionPlayback>(target);
-        case Kind::DragList:
-            return Append<DragPos>(target);
-        default:
-            return nullptr;
-    }
-}
-
-void ClearList(Kind list, void* target) {
-    switch (list) {
-        case Kind::BallList:
-            static_cast<std::vector<BallItem>*>(target)->clear();
-            break;
-        case Kind::ObstacleList:
-            static_cast<std::vector<Obstacle>*>(target)->clear();
-            break;
-        case Kind::SoilList:
-            static_cast<std::vector<bool>*>(target)->clear();
-            break;
-        case Kind::SectionList:
-            static_cast<std::vector<SolutionSection>*>(target)->clear();
-            break;
-        case Kind::FrameList:
-            static_cast<std::vector<SolutionPlaybackFrame>*>(target)->clear();
-            break;
-        case Kind::PList:
-            static_cast<std::vector<SolutionPlayback>*>(target)->clear();
-            break;
-        case Kind::DragList:
-            static_cast<std::vector<DragPos>*>(target)->clear();
-            break;
-        default:
-            break;
-    }
-}
-
-void SetFloat(Kind kind, void* record, int index, float value) {
-    if (kind == Kind::Vec2) {
-        auto* v = static_cast<engine::Vec2*>(record);
-        (index == 0 ? v->x : v->y) = value;
-    } else if (kind == Kind::Obstacle) {
-        auto* o = static_cast<Obstacle*>(record);
-        float* fields[] = {nullptr, nullptr, &o->height, &o->length, &o->rotation, &o->radius};
-        *fields[index] = value;
-    }
-}
-
-void SetInt(Kind kind, void* record, int index, std::int32_t value) {
-    switch (kind) {
-        case Kind::Level:
-            static_cast<LevelData*>(record)->level_id = value;
-            break;
-        case Kind::Ball:
-            static_cast<BallItem*>(record)->ballColor = static_cast<BallItem::BallColor>(value);
-            break;
-        case Kind::Obstacle:
-            static_cast<Obstacle*>(record)->type = static_cast<ObstacleType>(value);
-            break;
-        case Kind::Playback: {
-            auto* p = static_cast<SolutionPlayback*>(record);
-            switch (index) {
-                case 0:
-                    p->item = static_cast<PlaybackItem>(value);
-                    break;
-                case 1:
-                    p->i = value;
-                    break;
-                case 2:
-                    p->x = value;
-                    break;
-                case 3:
-                    p->y = value;
-                    break;
-                case 4:
-                    p->angle = value;
-                    break;
-                default:
-                    p->action = static_cast<PlaybackAction>(value);
-                    break;
-            }
-            break;
-        }
-        case Kind::Drag: {
-            auto* d = static_cast<DragPos*>(record);
-            (index == 0 ? d->x : d->y) = value;
-            break;
-        }
-        default:
-            break;
-    }
-}
-
 struct Frame {
     Kind kind;
     void* target;
+    const Field* list = nullptr;   // for list frames: the field of the list
     std::string_view member = {};  // name in the parent object; empty for list elements
     size_t index = 0;              // position in the parent list
     int key = -1;                  // current member of an object frame; -1 for unknown
@@ -489,13 +357,13 @@ class RecordSax {
     bool key(std::string& name) {
         Frame& top = stack_.back();
         if (top.kind == Kind::Skip) return true;
-        const MemberTable table = MembersOf(top.kind);
+        const FieldTable table = FieldsOf(top.kind);
         top.key = -1;
         top.keyName = {};
         for (int m = 0; m < table.count; ++m) {
-            if (name == table.members[m].name) {
+            if (name == table.fields[m].name) {
                 top.key = m;
-                top.keyName = table.members[m].name;
+                top.keyName = table.fields[m].name;
                 break;
             }
         }
@@ -521,7 +389,7 @@ class RecordSax {
             }
         }
         const Frame& top = stack_.back();
-        if (IsList(top.kind)) {
+        if (top.kind == Kind::List) {
             path += '[' + std::to_string(top.count) + ']';
         } else if (!top.keyName.empty()) {
             if (!path.empty()) path += '.';
@@ -542,6 +410,7 @@ class RecordSax {
             case Expect::Object:
                 return "expected an object";
             case Expect::List:
+            case Expect::BoolList:
                 return "expected a list";
             default:
                 return "expected an integer";
@@ -582,9 +451,9 @@ class RecordSax {
     }
 
     bool OnListScalar(Frame& top, const Scalar& v) {
-        if (top.kind != Kind::SoilList) return Fail("expected an object");
+        if (top.list->expect != Expect::BoolList) return Fail("expected an object");
         if (v.type != Scalar::Bool) return Fail("expected true or false");
-        static_cast<std::vector<bool>*>(top.target)->push_back(v.b);
+        top.list->pushBool(top.target, v.b);
         ++top.count;
         return true;
     }
@@ -593,14 +462,14 @@ class RecordSax {
         Frame& top = stack_.back();
         if (top.kind == Kind::Skip) return true;
         if (top.kind == Kind::Root) return Fail("expected an object");
-        if (IsList(top.kind)) return OnListScalar(top, v);
+        if (top.kind == Kind::List) return OnListScalar(top, v);
         if (top.key < 0 || v.type == Scalar::Null) return true;
-        const Member& member = MembersOf(top.kind).members[top.key];
+        const Field& member = FieldsOf(top.kind).fields[top.key];
         switch (member.expect) {
             case Expect::Float: {
                 float f = 0.0f;
                 if (!ToFloat(v, &f)) return false;
-                SetFloat(top.kind, top.target, top.key, f);
+                member.setFloat(top.target, f);
                 return true;
             }
             case Expect::Int:
@@ -610,7 +479,7 @@ class RecordSax {
                 if (member.expect == Expect::Enum && (i < 0 || i >= member.enumCount)) {
                     return Fail("value outside the enumeration");
                 }
-                SetInt(top.kind, top.target, top.key, i);
+                member.setInt(top.target, i);
                 return true;
             }
             default:
@@ -619,7 +488,7 @@ class RecordSax {
     }
 
     bool Push(Frame frame, bool isList) {
-        if (isList) ClearList(frame.kind, frame.target);
+        if (isList) frame.list->clear(frame.target);
         stack_.push_back(frame);
         return true;
     }
@@ -634,21 +503,21 @@ class RecordSax {
             if (isList) return Fail("expected an object");
             return Push(Frame{rootKind_, root_}, false);
         }
-        if (IsList(top.kind)) {
-            const Kind element = ElementOf(top.kind);
-            if (element == Kind::Skip) return Fail("expected true or false");
+        if (top.kind == Kind::List) {
+            if (top.list->expect == Expect::BoolList) return Fail("expected true or false");
             if (isList) return Fail("expected an object");
-            Frame child{element, AppendElement(top.kind, top.target)};
+            Frame child{top.list->child, top.list->append(top.target)};
             child.index = top.count++;
             return Push(child, false);
         }
         if (top.key < 0) return Push(Frame{Kind::Skip, nullptr}, false);
-        const Member& member = MembersOf(top.kind).members[top.key];
-        const bool wantsList = member.expect == Expect::List;
+        const Field& member = FieldsOf(top.kind).fields[top.key];
+        const bool wantsList = member.expect == Expect::List || member.expect == Expect::BoolList;
         if ((member.expect != Expect::Object && !wantsList) || wantsList != isList) {
             return Fail(Wanted(member.expect));
         }
-        Frame child{member.child, ChildTarget(top.kind, top.target, top.key)};
+        Frame child{wantsList ? Kind::List : member.child, member.at(top.target)};
+        if (wantsList) child.list = &member;
         child.member = member.name;
         return Push(child, isList);
     }
@@ -693,29 +562,13 @@ bool ParseRecord(std::string_view text, Kind kind, Record* out, std::string* err
 std::string RecordJson::ToJson(const LevelData& level) {
     std::string out;
     out.reserve(512);
-    out += '{';
-    Key(out, "ballItems", true);
-    WriteList(out, level.ballItems, WriteBallItem);
-    Key(out, "obstacles");
-    WriteList(out, level.obstacles, WriteObstacle);
-    Key(out, "soilItems");
-    out += '[';
-    for (size_t i = 0; i < level.soilItems.size(); ++i) {
-        if (i > 0) out += ',';
-        WriteBool(out, level.soilItems[i]);
-    }
-    out += ']';
-    Key(out, "solution");
-    WriteSolution(out, level.solution);
-    Key(out, "level_id");
-    WriteInt(out, level.level_id);
-    out += '}';
+    WriteRecord(out, Kind::Level, &level);
     return out;
 }
 
 std::string RecordJson::ToJson(const Solution& solution) {
     std::string out;
-    WriteSolution(out, solution);
+    WriteRecord(out, Kind::Solution, &solution);
     return out;
 }
 

@@ -15,16 +15,16 @@
 
 using engine::Vec2;
 
-std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& o, std::string* error) {
+bool GameSession::PreparePlatform(const SessionOptions& o, std::string* error) {
     engine::Paths::SetPackageDir(o.packageDir);
     engine::Paths::SetWritableDir(o.dataDir);
-    if (!engine::Paths::EnsureWritableDir(error)) return nullptr;
+    if (!engine::Paths::EnsureWritableDir(error)) return false;
     if (o.volatilePreferences) {
         engine::Preferences::SetShared(engine::Preferences::OpenInMemory());
     } else {
         auto prefs = engine::Preferences::Open(
             engine::Paths::WritableFile(engine::Preferences::kFileName), error);
-        if (!prefs) return nullptr;
+        if (!prefs) return false;
         engine::Preferences::SetShared(std::move(prefs));
     }
     // The player's switches, kept by the settings screen.
@@ -38,9 +38,14 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& o, std::s
     engine::Audio::backend().SetSoundEnabled(GameSettings::soundOn);
     engine::Audio::backend().SetMusicEnabled(GameSettings::musicOn);
     OptimizeFPS::developmentBuild = o.dev;
+    GameSettings::developerMode = o.dev;
     engine::Screen::SetSize(o.width, o.height);
     engine::Time::Reset();
+    return true;
+}
 
+std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& o, std::string* error) {
+    if (!PreparePlatform(o, error)) return nullptr;
     std::unique_ptr<GameSession> s(new GameSession());
     s->scene_ = std::make_unique<engine::Scene>();
     MainSceneOptions mo;

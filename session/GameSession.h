@@ -35,6 +35,9 @@ public:
     // Sets everything up and runs the first frame (title screen over the main-menu level).
     // nullptr with *error naming what failed (database, writable folder, themes).
     static std::unique_ptr<GameSession> Create(const SessionOptions& options, std::string* error);
+    // The folders, the preferences store, the player's switches, the screen and the clock of
+    // a run; false with *error when a folder or the store cannot be used.
+    static bool PreparePlatform(const SessionOptions& options, std::string* error);
     ~GameSession();
 
     engine::Scene& scene() { return *scene_; }

@@ -5,3 +5,4 @@ bool GameSettings::musicOn = true;
 bool GameSettings::vibrateOn = true;
 bool GameSettings::handOverlay = false;
 bool GameSettings::symbolsOn = false;
+bool GameSettings::developerMode = false;

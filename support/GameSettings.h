@@ -9,4 +9,6 @@ struct GameSettings {
     static bool handOverlay;
     // A symbol on every ball and basket for telling colours apart ("symbolsOn", off unless set).
     static bool symbolsOn;
+    // Developer mode (--dev): shortcuts that players must not have, such as the lock toggle.
+    static bool developerMode;
 };

@@ -22,6 +22,7 @@
 #include "ui/StageView.h"
 #include "ui/UIArt.h"
 #include "ui/UIManager.h"
+#include "ui/stage/StageScreen.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -157,9 +158,12 @@ void BuildStageView(engine::Scene& s, GameObject* safe) {
     GameObject* c = nullptr;
     auto* view = ViewHolder<StageView>(s, "Stage View", safe, &c);
     view->body = Fill(s, "Stage Body", c);
-    view->backButton = RoundButton(s, c, "back", Vec2{0, 1}, Vec2{100, -100}, 150, kTeal, "back");
-    Title(s, c, L("STAGES"), 90, kCream, Vec2{0.5f, 1}, Vec2{0, -100}, Vec2{640, 140});
-    ViewScript::Wire(view->backButton, [view] { view->HomeButtonTapped(); });
+    view->screen = StageScreen::Build(view->body->transform());
+    view->stagePicker = view->screen->stagePicker;
+    view->layout = view->screen->layout;
+    view->backButton = view->screen->closeButton;
+    view->screen->onClose = [view] { view->HomeButtonTapped(); };
+
 }
 
 void BuildLevelCompleteView(engine::Scene& s, GameObject* safe, GameManager* gm) {

@@ -1,5 +1,7 @@
 #include "ui/StageView.h"
 
+#include "ui/stage/StageScreen.h"
+
 StageView* StageView::instance = nullptr;
 
 StageView::~StageView() {
@@ -13,4 +15,10 @@ void StageView::Awake() {
 
 void StageView::Show() {
     ViewScript::Show();
+    if (screen) screen->Show();
+}
+
+void StageView::BackKeyPressed() {
+    if (screen && screen->Back()) return;
+    HomeButtonTapped();
 }

@@ -3,6 +3,9 @@
 // Its body (the stage carousel and level cells) is built on `body`.
 #include "ui/ViewScript.h"
 
+class StageScreen;
+class StagePicker2;
+
 class StageView : public ViewScript {
   public:
     static StageView* instance;
@@ -10,9 +13,13 @@ class StageView : public ViewScript {
 
     engine::GameObject* body = nullptr;
     engine::Button* backButton = nullptr;
+    StageScreen* screen = nullptr;  // the carousel, the list and their buttons
+    StagePicker2* stagePicker = nullptr;
 
+    // The base Show, then the carousel rebuilt on the player's stage and the scroll to the
+    // current level's cell.
     void Show() override;
-    // Back from the stage screen leads home.
-    void BackKeyPressed() override { HomeButtonTapped(); }
+    // Back leaves the vertical list for the carousel, and the carousel for the title screen.
+    void BackKeyPressed() override;
     void Awake() override;
 };

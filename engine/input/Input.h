@@ -11,6 +11,9 @@
 
 namespace engine {
 
+// Key codes are SDL scancodes (the window's source); the game names the few it reads.
+constexpr int kKeyLeftAlt = 226;  // SDL_SCANCODE_LALT
+
 enum class TouchPhase { Began = 0, Moved = 1, Stationary = 2, Ended = 3, Canceled = 4 };
 
 struct Touch {

@@ -14,6 +14,8 @@ namespace engine {
 struct Preferences::Impl {
     std::string path;
     SQLite::Database db;
+    // The one read statement, prepared at the first read and reset after each.
+    std::unique_ptr<SQLite::Statement> lookup;
 
     Impl(std::string p, int flags) : path(std::move(p)), db(path, flags) {}
 };
@@ -36,9 +38,24 @@ void PrepareSchema(SQLite::Database& db) {
 
 // Runs a query on one key and hands the value column to `read` when the kind matches.
 template <typename T, typename Read>
-std::optional<T> Lookup(SQLite::Database& db, const std::string& key, int sqliteType, Read read) {
+std::optional<T> Lookup(SQLite::Database& db, std::unique_ptr<SQLite::Statement>& prepared,
+                        const std::string& key, int sqliteType, Read read) {
+    struct Done {
+        SQLite::Statement* s = nullptr;
+        ~Done() {
+            if (!s) return;
+            try {
+                s->reset();
+            } catch (const std::exception&) {
+            }
+        }
+    } done;
     try {
-        SQLite::Statement query(db, "SELECT value FROM prefs WHERE key = ?");
+        if (!prepared)
+            prepared =
+                std::make_unique<SQLite::Statement>(db, "SELECT value FROM prefs WHERE key = ?");
+        SQLite::Statement& query = *prepared;
+        done.s = &query;
         query.bind(1, key);
         if (!query.executeStep()) return std::nullopt;
         const SQLite::Column value = query.getColumn(0);
@@ -119,19 +136,19 @@ std::unique_ptr<Preferences> Preferences::OpenInMemory() {
 }
 
 int Preferences::GetInt(const std::string& key, int defaultValue) const {
-    return Lookup<int>(impl_->db, key, SQLITE_INTEGER,
+    return Lookup<int>(impl_->db, impl_->lookup, key, SQLITE_INTEGER,
                        [](const SQLite::Column& c) { return c.getInt(); })
         .value_or(defaultValue);
 }
 
 float Preferences::GetFloat(const std::string& key, float defaultValue) const {
-    return Lookup<float>(impl_->db, key, SQLITE_FLOAT,
+    return Lookup<float>(impl_->db, impl_->lookup, key, SQLITE_FLOAT,
                          [](const SQLite::Column& c) { return static_cast<float>(c.getDouble()); })
         .value_or(defaultValue);
 }
 
 std::string Preferences::GetString(const std::string& key, const std::string& defaultValue) const {
-    return Lookup<std::string>(impl_->db, key, SQLITE_TEXT,
+    return Lookup<std::string>(impl_->db, impl_->lookup, key, SQLITE_TEXT,
                                [](const SQLite::Column& c) { return c.getString(); })
         .value_or(defaultValue);
 }
