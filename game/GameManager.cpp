@@ -17,6 +17,7 @@
 #include "engine/platform/Paths.h"
 #include "engine/platform/Preferences.h"
 #include "game/GameHaptics.h"
+#include "game/StarTally.h"
 #include "records/RecordJson.h"
 #include "support/GameSettings.h"
 #include "support/OptimizeFPS.h"
@@ -99,6 +100,8 @@ void GameManager::Awake() {
 }
 
 void GameManager::InitLocalDB() {
+    // Stars counted from another catalogue do not carry over.
+    StarTally::Reset();
     const std::string user_id = prefs_->GetString("user_id", "0");
     std::string error;
     localDB = LocalDB::Open(GameGlobals::local_db, user_id, &error);

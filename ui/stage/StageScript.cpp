@@ -12,7 +12,9 @@
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
 #include "game/GameManager.h"
+#include "game/StarTally.h"
 #include "game/ThemePack.h"
+#include "ui/StarMarks.h"
 #include "ui/stage/LevelCellScript.h"
 #include "ui/stage/StageArt.h"
 
@@ -159,11 +161,15 @@ void StageScript::Setup(int stage_id_, int stageNumber, const std::string& title
         }
         c->_CurrentLevel = before[stage_id - 1] + p;
         c->Setup(level.id, std::to_string(c->_CurrentLevel), unlocked, solved, theme.stageColor);
+        const StarTally::Count stars = StarTally::ForLevel(db, level.id);
+        StarMarks::DressCell(c->gameObject(), cell, stars.collected, stars.available);
         cells.push_back(c);
         before[stage_id] = before[stage_id - 1] + p;
         previous = stats;
     }
     if (levels.empty()) before[stage_id] = before[stage_id - 1];
+    const StarTally::Count stars = StarTally::ForStage(db, stage_id);
+    StarMarks::DressCard(gameObject(), stars.collected, stars.available);
     LayOutCells();
     HideNextLevelButton();
 }
@@ -221,6 +227,14 @@ void StageScript::UpdateStage() {
     for (LevelCellScript* c : cells)
         if (const auto stats = gm->localDB->GetLevelStats(c->level_id))
             c->UpdateCell(stats->unlocked == 1, stats->solved == 1);
+    // Stars collected since the card was set up.
+    for (LevelCellScript* c : cells) {
+        const StarTally::Count s = StarTally::ForLevel(*gm->localDB, c->level_id);
+        const auto* r = c->gameObject()->GetComponent<engine::RectTransform>();
+        StarMarks::DressCell(c->gameObject(), r ? r->sizeDelta.x : 100, s.collected, s.available);
+    }
+    const StarTally::Count stars = StarTally::ForStage(*gm->localDB, stage_id);
+    StarMarks::DressCard(gameObject(), stars.collected, stars.available);
     HideNextLevelButton();
 }
 
