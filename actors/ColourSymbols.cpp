@@ -39,9 +39,10 @@ std::vector<P> Regular(int corners, float radius, float startDeg) {
 }
 
 float StarDistance(P p) {
-    // Five points: the union of the five triangles from the centre to each tip.
+    // Five points.
     const float outer = 0.78f, inner = 0.34f;
-    float d = 1e9f;
+    // The pentagon in the middle, then a triangle out to each tip.
+    float d = ConvexDistance(p, Regular(5, inner, 126));
     for (int k = 0; k < 5; ++k) {
         const float a = (90.0f + 72.0f * k) * 0.01745329f;
         const float l = (90.0f + 72.0f * k + 36.0f) * 0.01745329f;
@@ -58,11 +59,12 @@ float StarDistance(P p) {
 float Distance(ColourSymbol s, P p) {
     switch (s) {
         case ColourSymbol::Circle:
-            return std::sqrt(p.x * p.x + p.y * p.y) - 0.58f;
+            return std::sqrt(p.x * p.x + p.y * p.y) - 0.55f;
         case ColourSymbol::Triangle:
             return ConvexDistance({p.x, p.y + 0.12f}, Regular(3, 0.74f, 90));
         case ColourSymbol::Square:
-            return ConvexDistance(p, Regular(4, 0.72f, 45));
+            // Square corners reach well past the circle's edge, so the two never read alike.
+            return ConvexDistance(p, Regular(4, 0.9f, 45));
         case ColourSymbol::Diamond:
             return ConvexDistance(p, {{0, -0.8f}, {0.56f, 0}, {0, 0.8f}, {-0.56f, 0}});
         case ColourSymbol::Star:
