@@ -21,7 +21,8 @@ float ConvexDistance(P p, const std::vector<P>& v) {
         const float d = ((p.x - a.x) * ey - (p.y - a.y) * ex) / len;  // outward positive
         inside = std::max(inside, d);
         if (d > 0) {
-            const float h = std::clamp(((p.x - a.x) * ex + (p.y - a.y) * ey) / (len * len), 0.f, 1.f);
+            const float h =
+                std::clamp(((p.x - a.x) * ex + (p.y - a.y) * ey) / (len * len), 0.f, 1.f);
             const float dx = p.x - a.x - ex * h, dy = p.y - a.y - ey * h;
             outside = std::max(outside, std::sqrt(dx * dx + dy * dy));
         }
@@ -93,7 +94,9 @@ const char* SymbolName(ColourSymbol s) {
     return names[static_cast<int>(s)];
 }
 
-float ColourSymbols::Fill(ColourSymbol s, float x, float y) { return Soft(Distance(s, {x, y})); }
+float ColourSymbols::Fill(ColourSymbol s, float x, float y) {
+    return Soft(Distance(s, {x, y}));
+}
 
 float ColourSymbols::Outline(ColourSymbol s, float x, float y) {
     return Soft(Distance(s, {x, y}) - kRim);
@@ -129,9 +132,13 @@ void SymbolBadge::SetColour(BallItem::BallColor color) {
         renderer->material()->SetTexture("_MainTex", ColourSymbols::Texture(symbol));
 }
 
-void SymbolBadge::Start() { Follow(); }
+void SymbolBadge::Start() {
+    Follow();
+}
 
-void SymbolBadge::LateUpdate() { Follow(); }
+void SymbolBadge::LateUpdate() {
+    Follow();
+}
 
 // Upright whatever the body does, and there only while the switch is on.
 void SymbolBadge::Follow() {

@@ -39,15 +39,28 @@ void LevelSnapshot::CaptureActor(GameObject* root) {
     CaptureTree(root);
     if (BallScript* b = root->GetComponent<BallScript>()) {
         Ball& s = Slot(balls_, ballCount_);
-        s = Ball{b,     b->inBasket,          b->isMoving,   b->paused,        b->speed,
-                 b->savedAngularVelocity, b->lastSquish, b->vel,    b->savedVelocity,
-                 b->ballAngle, b->lastPos};
+        s = Ball{b,
+                 b->inBasket,
+                 b->isMoving,
+                 b->paused,
+                 b->speed,
+                 b->savedAngularVelocity,
+                 b->lastSquish,
+                 b->vel,
+                 b->savedVelocity,
+                 b->ballAngle,
+                 b->lastPos};
     }
     if (ObstacleScript* o = root->GetComponent<ObstacleScript>()) {
         ObstacleState& s = Slot(obstacles_, obstacleCount_);
         auto* door = dynamic_cast<TrapDoorScript*>(o);
-        s = ObstacleState{o,         door, o->paused, o->savedVelocity, o->savedAngularVelocity,
-                          door ? door->lastRotation : 0.0f, o->lastPos};
+        s = ObstacleState{o,
+                          door,
+                          o->paused,
+                          o->savedVelocity,
+                          o->savedAngularVelocity,
+                          door ? door->lastRotation : 0.0f,
+                          o->lastPos};
     }
     if (BombScript* b = root->GetComponent<BombScript>()) {
         Bomb& s = Slot(bombs_, bombCount_);

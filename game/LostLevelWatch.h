@@ -1,8 +1,9 @@
 #pragma once
 // Decides when a level in play is lost as it stands: a ball lies in a basket of another
 // colour, or every ball has come to rest (or left the field) short of home after a stroke set
-// one rolling (balls resting where they started are waiting for the player, not lost). The prompt shows only after the situation has held, with no finger down and
-// nothing moving, for a grace time; a finger on the field hides it again.
+// one rolling (balls resting where they started are waiting for the player, not lost). The prompt
+// shows only after the situation has held, with no finger down and nothing moving, for a grace
+// time; a finger on the field hides it again.
 class LostLevelWatch {
   public:
     // Seconds of calm before the prompt: short when a ball is in a wrong basket (nothing can
@@ -12,11 +13,11 @@ class LostLevelWatch {
     static constexpr float kRestingGrace = 3.0f;
 
     struct Situation {
-        bool playing = false;       // the game view, no replay or recording, level not complete
+        bool playing = false;  // the game view, no replay or recording, level not complete
         bool fingerDown = false;
         bool somethingMoves = false;  // a ball rolls, an obstacle moves or a bomb is armed
         bool wrongBasket = false;
-        bool allBallsResting = false;  // every ball at rest or off the field, not all home
+        bool allBallsResting = false;       // every ball at rest or off the field, not all home
         bool ballMovedSinceStroke = false;  // a ball rolled after the last stroke began
     };
 

@@ -71,7 +71,8 @@ void GameManager::AwardNewStars(int newStars) {
     if (ScreenHost::instance) {
         ScreenHost::instance->UpdateSolutions(playerData->solutions);
         ScreenHost::instance->ShowToast(
-            LocalizationManager::GetLocalizedValue("HINT EARNED", std::string("HINT EARNED")), 2.5f);
+            LocalizationManager::GetLocalizedValue("HINT EARNED", std::string("HINT EARNED")),
+            2.5f);
     }
 }
 

@@ -11,7 +11,9 @@ std::map<int, int>& StarTally::Cache() {
     return cache;
 }
 
-void StarTally::Reset() { Cache().clear(); }
+void StarTally::Reset() {
+    Cache().clear();
+}
 
 namespace {
 int StarsIn(const std::string& leveldata) {

@@ -50,8 +50,8 @@ void TutorialHand::Step(float dt, bool idle) {
 void TutorialHand::PlaceAt(float t) {
     const float along = std::clamp((t - kRestAtStart) * kSpeed, 0.0f, lengths_.back());
     const auto it = std::upper_bound(lengths_.begin(), lengths_.end(), along);
-    const std::size_t i = std::min<std::size_t>(static_cast<std::size_t>(it - lengths_.begin()),
-                                                path_.size() - 1);
+    const std::size_t i =
+        std::min<std::size_t>(static_cast<std::size_t>(it - lengths_.begin()), path_.size() - 1);
     const float seg = lengths_[i] - lengths_[i - 1];
     const float f = seg > 0 ? (along - lengths_[i - 1]) / seg : 1.0f;
     pos_ = path_[i - 1] + (path_[i] - path_[i - 1]) * std::clamp(f, 0.0f, 1.0f);

@@ -9,8 +9,8 @@
 class TutorialHand {
   public:
     static constexpr float kIdleSeconds = 10.0f;
-    static constexpr float kSpeed = 18.0f;      // world units per second along the drag
-    static constexpr float kRestAtEnd = 0.8f;   // seconds the hand stays at the drag's end
+    static constexpr float kSpeed = 18.0f;     // world units per second along the drag
+    static constexpr float kRestAtEnd = 0.8f;  // seconds the hand stays at the drag's end
     static constexpr float kRestAtStart = 0.4f;
 
     // Starts watching a new attempt: traces `path` at once when it has two points or more.

@@ -31,7 +31,9 @@ const Color kStarGold = Color::FromBytes(255, 205, 60);
 const Color kStarEmpty{0.55f, 0.45f, 0.35f, 0.45f};
 constexpr float kSlide = 0.25f;  // seconds the prompt takes to come or go
 
-GameManager* GM() { return GameManager::instance; }
+GameManager* GM() {
+    return GameManager::instance;
+}
 }  // namespace
 
 // ---- undo button ----
@@ -125,15 +127,18 @@ engine::Sequence PanelStarsScript::FillIn(int collected) {
 namespace {
 
 engine::Button* BuildUndoButton(engine::Scene& s, GameView& view) {
-    GameObject* bar = view.levelLabel ? view.levelLabel->transform()->parent()->gameObject() : nullptr;
+    GameObject* bar =
+        view.levelLabel ? view.levelLabel->transform()->parent()->gameObject() : nullptr;
     if (!bar) return nullptr;
     // The undo sits right of restart; the level caption moves over to leave it room.
-    engine::Button* undo = RoundButton(s, bar, "undo", Vec2{0, 0.5f}, Vec2{425, 0}, 140, kTeal, "undo");
+    engine::Button* undo =
+        RoundButton(s, bar, "undo", Vec2{0, 0.5f}, Vec2{425, 0}, 140, kTeal, "undo");
     if (auto* r = view.levelLabel->gameObject()->GetComponent<engine::RectTransform>()) {
         r->anchoredPosition = Vec2{70, 0};
         r->sizeDelta = Vec2{210, 110};
     }
-    GameObject* badge = Node(s, "Undo Count", undo->gameObject(), Vec2{1, 0}, Vec2{-8, 10}, Vec2{62, 56});
+    GameObject* badge =
+        Node(s, "Undo Count", undo->gameObject(), Vec2{1, 0}, Vec2{-8, 10}, Vec2{62, 56});
     auto* img = badge->AddComponent<engine::Image>();
     img->color = kOrange;
     img->cornerRadius = 28;
@@ -157,8 +162,9 @@ void BuildLostPrompt(engine::Scene& s, GameView& view) {
     prompt->card = card;
     prompt->group = card->AddComponent<engine::CanvasGroup>();
     Title(s, card, L("TRY AGAIN?"), 70, kOrange, Vec2{0.5f, 1}, Vec2{0, -70}, Vec2{820, 100});
-    engine::Text* body = Label(s, card, L("This way won't get home. Restart, or undo your last stroke."),
-                               40, kInk, Vec2{0.5f, 1}, Vec2{0, -160}, Vec2{800, 100});
+    engine::Text* body =
+        Label(s, card, L("This way won't get home. Restart, or undo your last stroke."), 40, kInk,
+              Vec2{0.5f, 1}, Vec2{0, -160}, Vec2{800, 100});
     body->wrap = true;
     body->shadow = false;
     engine::Button* restart = PillButton(s, card, "try_restart", Vec2{0.5f, 0}, Vec2{-200, 90},
@@ -184,13 +190,14 @@ void BuildPanelStars(engine::Scene& s, LevelCompleteView& panelView) {
     GameObject* row = Node(s, "Stars", panel, Vec2{0.5f, 0.5f}, Vec2{0, -10}, Vec2{460, 140});
     auto* stars = row->AddComponent<PanelStarsScript>();
     for (int k = 0; k < 3; ++k) {
-        engine::Image* img = Icon(s, row, "star_empty", Vec2{0.5f, 0.5f},
-                                  Vec2{(k - 1) * 150.0f, 0}, 130, kStarEmpty);
+        engine::Image* img = Icon(s, row, "star_empty", Vec2{0.5f, 0.5f}, Vec2{(k - 1) * 150.0f, 0},
+                                  130, kStarEmpty);
         stars->slots.push_back(img);
         img->gameObject()->SetActive(false);
     }
     stars->sound = row->AddComponent<engine::AudioSource>();
-    for (int k = 0; k < 3; ++k) stars->chimes.push_back(Assets::Clip("star_fill_" + std::to_string(k)));
+    for (int k = 0; k < 3; ++k)
+        stars->chimes.push_back(Assets::Clip("star_fill_" + std::to_string(k)));
 }
 
 }  // namespace

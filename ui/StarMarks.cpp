@@ -58,19 +58,19 @@ void StarMarks::DressCard(GameObject* card, int collected, int available) {
     const float w = rect ? rect->sizeDelta.x : 900, h = rect ? rect->sizeDelta.y : 1400;
     if (!badge) {
         const Vec2 size{w * 0.24f, h * 0.05f};
-        engine::Image* pill = StageArt::Panel(card->transform(), "Star Count", {1, 1},
-                                              {-w * 0.15f, -h * 0.14f}, size,
-                                              Color{kInk.r, kInk.g, kInk.b, 0.55f}, size.y / 2);
+        engine::Image* pill =
+            StageArt::Panel(card->transform(), "Star Count", {1, 1}, {-w * 0.15f, -h * 0.14f}, size,
+                            Color{kInk.r, kInk.g, kInk.b, 0.55f}, size.y / 2);
         badge = pill->gameObject();
         badge->SetName("Star Count");
-        engine::Image* star = StageArt::Panel(badge->transform(), "Star", {0, 0.5f},
-                                              {size.y * 0.65f, 0}, {size.y * 0.9f, size.y * 0.9f},
-                                              kGold, 0);
+        engine::Image* star =
+            StageArt::Panel(badge->transform(), "Star", {0, 0.5f}, {size.y * 0.65f, 0},
+                            {size.y * 0.9f, size.y * 0.9f}, kGold, 0);
         star->sprite = IconArt::Get("star");
         star->raycastTarget = false;
-        engine::Text* label = StageArt::Label(badge->transform(), "", size.y * 0.62f,
-                                              Color{1.0f, 0.97f, 0.90f, 1}, {0.5f, 0.5f},
-                                              {size.y * 0.45f, 0}, {size.x - size.y * 1.2f, size.y});
+        engine::Text* label =
+            StageArt::Label(badge->transform(), "", size.y * 0.62f, Color{1.0f, 0.97f, 0.90f, 1},
+                            {0.5f, 0.5f}, {size.y * 0.45f, 0}, {size.x - size.y * 1.2f, size.y});
         label->gameObject()->SetName("Count");
     }
     badge->SetActive(available > 0);

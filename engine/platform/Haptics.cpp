@@ -28,15 +28,17 @@ Uint32 RumbleLater(Uint32, void* param) {
 }
 }  // namespace
 
-HapticsBackend& Haptics::backend() { return *Current(); }
+HapticsBackend& Haptics::backend() {
+    return *Current();
+}
 
 void Haptics::SetBackend(std::unique_ptr<HapticsBackend> b) {
     Current() = b ? std::move(b) : std::make_unique<NullHaptics>();
 }
 
 std::unique_ptr<SdlHaptics> SdlHaptics::Open() {
-    const bool owns = SDL_WasInit(SDL_INIT_HAPTIC | SDL_INIT_TIMER) !=
-                      (SDL_INIT_HAPTIC | SDL_INIT_TIMER);
+    const bool owns =
+        SDL_WasInit(SDL_INIT_HAPTIC | SDL_INIT_TIMER) != (SDL_INIT_HAPTIC | SDL_INIT_TIMER);
     if (owns && SDL_InitSubSystem(SDL_INIT_HAPTIC | SDL_INIT_TIMER) != 0) {
         Log::InfoParts("haptics: none (", SDL_GetError(), ")");
         return nullptr;
@@ -73,7 +75,8 @@ void SdlHaptics::Play(const HapticPattern& pattern) {
         if (p.delayMs <= 0)
             SDL_HapticRumblePlay(h, strength, ms);
         else if (auto* r = new DelayedRumble{h, strength, ms};
-                 const SDL_TimerID id = SDL_AddTimer(static_cast<Uint32>(p.delayMs), RumbleLater, r))
+                 const SDL_TimerID id =
+                     SDL_AddTimer(static_cast<Uint32>(p.delayMs), RumbleLater, r))
             timers_.emplace_back(id, r);
         else
             delete r;

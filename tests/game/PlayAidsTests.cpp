@@ -2,16 +2,16 @@
 // the first level's hand and the vibration patterns, through the real engine.
 #include <gtest/gtest.h>
 
+#include "GameTestSupport.h"
 #include "actors/BallScript.h"
+#include "actors/BombScript.h"
+#include "actors/Layers.h"
 #include "data/LocalizationManager.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Preferences.h"
-#include "actors/BombScript.h"
-#include "actors/Layers.h"
 #include "game/AutoplayBot.h"
 #include "game/GameHaptics.h"
-#include "GameTestSupport.h"
 #include "support/GameSettings.h"
 
 using namespace gametest;
@@ -163,8 +163,13 @@ TEST_F(PlayAidsTest, UndoPutsTheLevelBackAndTheSameStrokeDoesTheSame) {
     EXPECT_EQ(undone.vel, atFirstStroke.vel);
     EXPECT_EQ(undone.angle, atFirstStroke.angle);
     EXPECT_EQ(gm().starsCollected, 0);
-    for (engine::GameObject* o : gm().levelObjects)
-        if (o->name() == "Star") EXPECT_TRUE(o->activeSelf()) << "stars are back";
+    int stars = 0;
+    for (engine::GameObject* o : gm().levelObjects) {
+        if (o->name() != "Star") continue;
+        ++stars;
+        EXPECT_TRUE(o->activeSelf()) << "stars are back";
+    }
+    EXPECT_EQ(stars, 3);
 
     // Physics steps every 0.02 s, frames every 1/60 s: five frames on, the next frame's steps
     // fall as they did when the first stroke began.
@@ -287,7 +292,10 @@ TEST(LostLevelWatchTest, ShowsOnlyAfterCalmGraceAndHidesOnATouch) {
         {"wrong basket, finger down", {true, true, false, true, false, true}, 30, false},
         {"resting short after a dig", {true, false, false, false, true, true}, 3.1f, true},
         {"resting short, thinking", {true, false, false, false, true, true}, 2.5f, false},
-        {"resting, no ball moved since the stroke", {true, false, false, false, true, false}, 30, false},
+        {"resting, no ball moved since the stroke",
+         {true, false, false, false, true, false},
+         30,
+         false},
         {"not in play", {false, false, false, true, true, true}, 30, false},
     };
     for (const Case& c : cases) {
@@ -318,8 +326,8 @@ TEST_F(PlayAidsTest, LostLevelPromptCases) {
         {"a basket plugged by a box", 9312, {{20, 58}, {20, 16}}},
         {"a ball at rest short of home", 9313, {{20, 58}, {20, 40}}},
     };
-    StartGame({{9311, wrong}, {9312, FixtureLevel("plugged_basket")},
-               {9313, FixtureLevel("one_ball")}});
+    StartGame(
+        {{9311, wrong}, {9312, FixtureLevel("plugged_basket")}, {9313, FixtureLevel("one_ball")}});
     for (const Case& c : cases) {
         session->EnterLevel(c.level);
         session->RunSeconds(4);
@@ -339,8 +347,7 @@ TEST_F(PlayAidsTest, LostLevelPromptCases) {
         EXPECT_FALSE(shownWhileMoving) << c.what;
         for (BallScript* b : LevelComponents<BallScript>())
             EXPECT_FALSE(b->isMoving) << c.what << ": shown only once every ball rests";
-        EXPECT_EQ(gm().ballsLeft, static_cast<int>(LevelComponents<BallScript>().size()))
-            << c.what;
+        EXPECT_EQ(gm().ballsLeft, static_cast<int>(LevelComponents<BallScript>().size())) << c.what;
         // Undo from the prompt takes it away and gives the stroke back.
         ASSERT_TRUE(gm().UndoLastStroke()) << c.what;
         EXPECT_FALSE(gm().lostLevel.showing());

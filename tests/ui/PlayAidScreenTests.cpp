@@ -85,7 +85,8 @@ TEST_F(PlayAidScreenTest, BallsAndBasketsShowTheirColoursSymbolOnlyWhileSwitched
         ASSERT_TRUE(b && c);
         EXPECT_EQ(b->symbol, SymbolFor(d.ballItems[k].ballColor));
         EXPECT_EQ(c->symbol, b->symbol) << "a basket carries its ball's symbol";
-        EXPECT_EQ(b->renderer->material()->GetTexture("_MainTex"), ColourSymbols::Texture(b->symbol));
+        EXPECT_EQ(b->renderer->material()->GetTexture("_MainTex"),
+                  ColourSymbols::Texture(b->symbol));
         seen.insert(b->symbol);
         EXPECT_FALSE(b->renderer->enabled()) << "off by default";
     }
