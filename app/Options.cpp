@@ -25,7 +25,7 @@ bool ParseSize(const std::string& s, int& w, int& h) {
 const char* UsageLine() {
     return "usage: zandor [--data-dir DIR] [--package-dir DIR] [--size WxH] [--lang CODE] "
            "[--log FILE] [--headless] [--level ID] [--autoplay] [--seconds S] "
-           "[--screenshot FILE.png] [--input FILE] [--dev] [--launcher]";
+           "[--screenshot FILE.png] [--input FILE] [--dev] [--launcher] [--no-ads]";
 }
 
 const char* VersionText() { return "zandor " ZANDOR_VERSION; }
@@ -45,6 +45,7 @@ const char* HelpText() {
            "  --log FILE           write the log to FILE\n"
            "  --dev                developer mode (shows the frame rate; Alt+tap locks a level)\n"
            "  --launcher           start on the launcher (a start level, play and video)\n"
+           "  --no-ads             adverts find no fill (the house adverts and tips show)\n"
            "  -h, --help           this text\n"
            "  --version            print the name and version\n"
            "in the window: F11 or Alt+Enter toggles fullscreen; Escape is the back key\n";
@@ -76,6 +77,8 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             o.dev = true;
         } else if (a == "--launcher") {
             o.launcher = true;
+        } else if (a == "--no-ads") {
+            o.noAds = true;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return fail("--data-dir needs a folder");
         } else if (a == "--package-dir") {

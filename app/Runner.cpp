@@ -152,6 +152,10 @@ int Run(const AppOptions& o) {
     so.systemLocales = SystemLocales();
     so.headless = o.headless;
     so.dev = o.dev;
+    so.publisherShell = true;
+    so.adsFill = !o.noAds;
+    // A player's window keeps the diagnostic log quiet; developers and log files keep it.
+    so.switchLogOff = !o.headless && !o.dev && o.logFile.empty();
     std::string error;
     if (o.launcher) {
         const int launched = RunLauncher(o, so, window.get(), renderer.get());

@@ -10,6 +10,7 @@
 #include "data/LocalizationManager.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Current.h"
+#include "game/InputHelper.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -43,20 +44,6 @@ public:
 private:
     PlayerData& player_;
 };
-
-namespace {
-Analytics::Sink& AnalyticsSink() {
-    static Analytics::Sink sink;
-    return sink;
-}
-
-}  // namespace
-
-void Analytics::SetSink(Sink s) { AnalyticsSink() = std::move(s); }
-void Analytics::LogEvent(const std::string& event, const std::string& param,
-                         const std::string& value) {
-    if (AnalyticsSink()) AnalyticsSink()(event, param, value);
-}
 
 GameManager::GameManager() = default;
 
@@ -273,6 +260,10 @@ void GameManager::SkipLevel() {
 }
 
 void GameManager::PlayButtonTapped() {
+    // Play resumes the player's level, also after a restart of the program: its running
+    // number is what the plate shows and what the highest level reached is compared with.
+    if (const int number = RunningNumberOf(playerData->level_id); number > 0)
+        _CurrentLevelPlay = number;
     if (ScreenHost::instance) ScreenHost::instance->StateDidChange(GameState::gameView);
 }
 

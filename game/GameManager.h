@@ -7,8 +7,8 @@
 // Index of this class's files:
 //   GameManager.cpp    creation, start, level flow, deliveries, hints, pause, bombs, step driver
 //   LevelBuilder.cpp   SetupLevel and the sand grid
-//   TouchDigging.cpp   InputHelper, HandleTouch
-//   SolutionDriver.cpp recording and replay of solutions
+//   TouchDigging.cpp   HandleTouch
+//   SolutionDriver.cpp recording and replay of solutions (cursors: SolutionCursor.h)
 //   PlayAids.cpp       stars of a solve, hints earned by stars, undo of a stroke, the
 //                      lost-level prompt, the first-level tutorial hand, haptics
 #include <memory>
@@ -22,9 +22,10 @@
 #include "game/LevelSnapshot.h"
 #include "game/LostLevelWatch.h"
 #include "game/PlayerData.h"
-#include "game/TutorialHand.h"
 #include "game/ScreenHost.h"
+#include "game/SolutionCursor.h"
 #include "game/ThemePack.h"
+#include "game/TutorialHand.h"
 #include "records/LevelData.h"
 #include "terrain/TerrainHost.h"
 #include "terrain/TerrainService.h"
@@ -39,12 +40,6 @@ namespace engine {
 class AudioSource;
 class Preferences;
 }  // namespace engine
-
-class InputHelper {
-public:
-    // A new list with the platform's current touches, in the platform's order.
-    static std::vector<engine::Touch> GetTouches();
-};
 
 class GameManager : public engine::Behaviour, public ActorHost, public TerrainHost {
 public:
@@ -86,12 +81,11 @@ public:
     // Touch digging.
     std::int32_t touchingFingers = 0;
     engine::Vec2 fromTouchPos;
-    // Solution cursors.
-    std::int32_t solutionSectionIndex = 0;
-    std::int32_t solutionPlaybackIndex = 0;
-    std::int32_t solutionDragIndex = 0;
-    std::vector<SolutionPlaybackFrame>* playbackFrames = nullptr;
-    std::vector<DragPos>* dragList = nullptr;
+    // Solution cursors, and the current section's two lists through them (nullptr when no
+    // recording or replay has a section); valid until the solution changes.
+    SolutionCursor cursor;
+    std::vector<SolutionPlaybackFrame>* playbackFrames() const;
+    std::vector<DragPos>* dragList() const;
     // The three parents of level content, found when a level is built.
     engine::GameObject* soilParentObj = nullptr;
     engine::GameObject* obstaclesParent = nullptr;

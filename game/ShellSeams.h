@@ -1,20 +1,13 @@
 #pragma once
-// What the screens ask of the publisher shell: analytics, the rating prompt, the house
-// adverts and the advertising front. Each is an interface whose instance the shell sets when it
+// What the screens ask of the publisher shell: analytics (game/Analytics.h), the rating prompt,
+// the house adverts and the advertising front. Each is an interface whose instance the shell sets when it
 // starts; until then (and in tests) every call is a quiet no-op, since the game relies on no
 // result of these calls.
 #include <functional>
 #include <string>
 
-// Analytics: one event by name with one named text parameter.
-class Analytics {
-  public:
-    using Sink = std::function<void(const std::string& event, const std::string& param,
-                                    const std::string& value)>;
-    static void SetSink(Sink s);
-    static void LogEvent(const std::string& event, const std::string& param,
-                         const std::string& value);
-};
+#include "game/Analytics.h"
+
 
 // The app-rating prompt; the level-complete panel asks for it now and then.
 class RatingPrompt {

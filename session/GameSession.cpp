@@ -53,6 +53,10 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& o, std::s
     mo.dev = o.dev;
     mo.headless = o.headless;
     mo.systemLocales = o.systemLocales;
+    mo.publisherShell = o.publisherShell;
+    mo.adsFill = o.adsFill;
+    mo.adsSdk = o.adsSdk;
+    mo.switchLogOff = o.switchLogOff;
     s->main_ = BuildMainScene(*s->scene_, mo);
     GameSession* raw = s.get();
     s->main_->uiManager->onStateChanged = [raw](GameState st) {

@@ -26,6 +26,12 @@ struct SessionOptions {
     bool dev = false;
     // Keep the preferences in memory only (tests, tools); otherwise a file in dataDir.
     bool volatilePreferences = false;
+    // The publisher shell (adverts, house adverts, rating prompt, toast, analytics); tools and
+    // benchmarks run without it. adsSdk null: the desktop stand-in, filling when adsFill.
+    bool publisherShell = false;
+    bool adsFill = true;
+    ads::AdsSdk* adsSdk = nullptr;
+    bool switchLogOff = false;
 };
 
 class GameSession {

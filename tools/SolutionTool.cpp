@@ -84,9 +84,9 @@ std::string ReplayState(GameManager& gm) {
     if (!gm.isShowingSolution) {
         out << "replay over";
     } else {
-        out << "replay in section " << gm.solutionSectionIndex + 1 << " of " << sections;
-        if (gm.dragList)
-            out << ", drag point " << gm.solutionDragIndex << " of " << gm.dragList->size();
+        out << "replay in section " << gm.cursor.solutionSectionIndex + 1 << " of " << sections;
+        if (gm.dragList())
+            out << ", drag point " << gm.cursor.solutionDragIndex << " of " << gm.dragList()->size();
     }
     return out.str();
 }

@@ -4,6 +4,7 @@
 #include "engine/core/Time.h"
 #include "engine/widgets/Text.h"
 #include "game/GameManager.h"
+#include "ui/LevelPlateScript.h"
 #include "ui/SkipButton.h"
 #include "ui/UIManager.h"
 
@@ -40,6 +41,8 @@ void GameView::Update() {
     if (!isShown()) return;
     UIManager* ui = UIManager::instance;
     if (levelLabel && ui) levelLabel->text = ui->levelName;
+    // The name gives way to the plate while the plate shows.
+    if (levelLabel && levelPlate) levelLabel->color.a = 1 - levelPlate->opacity();
     // A player stuck on a level is offered the way past it, when there is a level to go to.
     GameManager* gm = GameManager::instance;
     if (!skipButton || skipButton->isShowing || UIManager::state_ != GameState::gameView || !gm ||

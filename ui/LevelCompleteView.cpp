@@ -73,6 +73,12 @@ void LevelCompleteView::Show(int level_id, int nextStageIndex, int solvedLevels)
         continueButton->gameObject()->SetActive(next > 0);
         continueButton->interactable = false;
     }
+    // Without a level to go on to, home and restart share the row.
+    auto place = [](engine::Button* b, float x) {
+        if (b) b->gameObject()->GetComponent<engine::RectTransform>()->anchoredPosition.x = x;
+    };
+    place(homeButton, next > 0 ? -330.0f : -110.0f);
+    place(restartButton, next > 0 ? -150.0f : 110.0f);
     if (levelText && gm) levelText->text = UIArt::LevelCaption(gm->_CurrentLevelPlay);
     if (levelRatingRequest) levelRatingRequest->gameObject()->SetActive(false);
     const int play = gm ? gm->_CurrentLevelPlay : 0;

@@ -65,6 +65,9 @@ void BuildMainView(engine::Scene& s, GameObject* root) {
     };
     view->logo_zan = word("ZAN", Color::FromBytes(255, 196, 60));
     view->logo_dor = word("DOR", Color::FromBytes(90, 200, 255));
+    engine::Text* subtitle =
+        Title(s, c, L("Dig the way home!"), 60, kCream, Vec2{0.5f, 0.9f}, Vec2{}, Vec2{900, 100});
+    subtitle->outlineWidth = 5;
     view->logoRestSize = Vec2{430, 165};
     view->logoZanRest = Vec2{-220, 560};
     view->logoDorRest = Vec2{220, 560};
@@ -144,13 +147,14 @@ void BuildGameView(engine::Scene& s, GameObject* safe, UIManager& ui) {
         if (GM()) GM()->SkipLevel();
     });
 
-    // The level plate under the top bar.
-    GameObject* plate = Node(s, "Level Plate", c, Vec2{0.5f, 1}, Vec2{0, -300}, Vec2{560, 130});
-    Panel(s, plate, 65)->raycastTarget = false;
+    // The level plate takes the level name's place in the top bar while it shows, so that it
+    // never covers the field.
+    GameObject* plate = Node(s, "Level Plate", bar, Vec2{0.5f, 0.5f}, Vec2{0, 0}, Vec2{390, 124});
+    Panel(s, plate, 62)->raycastTarget = false;
     plate->AddComponent<engine::CanvasGroup>();
     auto* plateScript = plate->AddComponent<LevelPlateScript>();
     plateScript->levelLabel =
-        Title(s, plate, "", 72, kOrange, Vec2{0.5f, 0.5f}, Vec2{0, 4}, Vec2{520, 110});
+        Title(s, plate, "", 66, kOrange, Vec2{0.5f, 0.5f}, Vec2{0, 4}, Vec2{360, 104});
     view->levelPlate = plateScript;
 }
 
@@ -188,8 +192,8 @@ void BuildLevelCompleteView(engine::Scene& s, GameObject* safe, GameManager* gm)
         RoundButton(s, panel, "home", Vec2{0.5f, 0}, Vec2{-300, 150}, 170, kTeal, "home");
     view->restartButton =
         RoundButton(s, panel, "restart", Vec2{0.5f, 0}, Vec2{-110, 150}, 170, kTeal, "restart");
-    view->continueButton = PillButton(s, panel, "continue", Vec2{0.5f, 0}, Vec2{175, 150},
-                                      Vec2{380, 170}, kOrange, "play", L("CONTINUE"), 58);
+    view->continueButton = PillButton(s, panel, "continue", Vec2{0.5f, 0}, Vec2{180, 150},
+                                      Vec2{440, 170}, kOrange, "play", L("CONTINUE"), 58);
     ViewScript::Wire(view->homeButton, [view] { view->HomeButtonTapped(); });
     ViewScript::Wire(view->restartButton, [] {
         if (GM()) GM()->RestartButtonTapped();
@@ -233,6 +237,7 @@ void BuildSettingsView(engine::Scene& s, GameObject* safe, GameManager* gm) {
     Veil(s, c, 0.45f);
     GameObject* panel = Node(s, "Panel", c, Vec2{0.5f, 0.5f}, Vec2{0, 0}, Vec2{820, 1180});
     Panel(s, panel, 80);
+    view->panel = panel->GetComponent<engine::RectTransform>();
     Title(s, panel, L("SETTINGS"), 84, kOrange, Vec2{0.5f, 1}, Vec2{0, -110}, Vec2{560, 120});
     engine::Button* sound =
         SwitchRow(s, panel, "sound", -280, kTeal, &view->soundIcon, &view->soundLabel);

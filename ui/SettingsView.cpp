@@ -4,6 +4,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/platform/Preferences.h"
 #include "engine/widgets/Image.h"
+#include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
 #include "game/GameManager.h"
 #include "support/GameSettings.h"
@@ -74,7 +75,9 @@ void SettingsView::Start() {
 
 void SettingsView::Show() {
     GameManager* gm = GameManager::instance;
-    if (adminButton) adminButton->SetActive(gm && gm->localDB && gm->localDB->isAdmin);
+    const bool admin = gm && gm->localDB && gm->localDB->isAdmin;
+    if (adminButton) adminButton->SetActive(admin);
+    if (panel) panel->sizeDelta.y = admin ? 1000.0f : 830.0f;
     ViewScript::Show();
 }
 

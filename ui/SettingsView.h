@@ -8,6 +8,7 @@
 namespace engine {
 class AudioSource;
 class Image;
+class RectTransform;
 class Text;
 }  // namespace engine
 
@@ -37,6 +38,7 @@ class SettingsView : public ViewScript {
     engine::Text* musicLabel = nullptr;
     engine::Text* vibrateLabel = nullptr;
     engine::GameObject* adminButton = nullptr;
+    engine::RectTransform* panel = nullptr;  // grows by a row for the administrator switch
     engine::AudioSource* musicSource = nullptr;
     // The state the panel was opened over; closing returns to it.
     GameState underState = GameState::mainView;

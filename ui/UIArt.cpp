@@ -103,14 +103,17 @@ engine::Button* PillButton(engine::Scene& s, GameObject* parent, const std::stri
     engine::Button* b = ButtonBase(s, parent, name, anchor, pos, size, color);
     GameObject* o = b->gameObject();
     const Vec2 box = o->GetComponent<engine::RectTransform>()->sizeDelta;
-    float textLeft = box.y * 0.35f;
+    // Icon and caption are placed about the centre, so that they stay together when the
+    // button is sized anew (the title's buttons take the size of their bars).
+    const float margin = box.y * 0.35f;
+    float textLeft = -box.x / 2 + margin;
     if (!icon.empty()) {
         const float iconSize = box.y * 0.58f;
-        Icon(s, o, icon, Vec2{0, 0.5f}, Vec2{box.y * 0.55f, 2}, iconSize, kCream);
-        textLeft = box.y * 0.55f + iconSize * 0.6f;
+        Icon(s, o, icon, Vec2{0.5f, 0.5f}, Vec2{-box.x / 2 + box.y * 0.55f, 2}, iconSize, kCream);
+        textLeft = -box.x / 2 + box.y * 0.55f + iconSize * 0.6f;
     }
-    const float textWidth = box.x - textLeft - box.y * 0.35f;
-    engine::Text* t = Label(s, o, caption, captionSize, kCream, Vec2{0, 0.5f},
+    const float textWidth = box.x / 2 - margin - textLeft;
+    engine::Text* t = Label(s, o, caption, captionSize, kCream, Vec2{0.5f, 0.5f},
                             Vec2{textLeft + textWidth / 2, 4}, Vec2{textWidth, box.y * 0.8f});
     t->gameObject()->SetName("Caption");
     return b;

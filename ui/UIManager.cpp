@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ads/PublisherShell.h"
+#include "ads/ToastView.h"
 #include "data/LocalDB.h"
 #include "data/LocalizationManager.h"
 #include "engine/audio/Audio.h"
@@ -124,6 +126,10 @@ void UIManager::StateDidChange_(GameState newState) {
             if (gm) {
                 gm->StartLevel(gm->playerData->level_id);
                 gm->ResumePhysics();
+                // The level-complete panel stopped the tune; a new level brings it back.
+                engine::AudioBackend& audio = engine::Audio::backend();
+                if (GameSettings::musicOn && gm->musicSource && !audio.IsMusicPlaying())
+                    audio.PlayMusic(gm->musicSource->clip, gm->musicSource->volume());
             }
             HideView(MainView::instance);
             HideView(StageView::instance);
@@ -222,7 +228,11 @@ void UIManager::UpdateSolutions(int solutions) {
 void UIManager::ShowToast(const std::string& text, float seconds) {
     toastText = text;
     toastUntil = engine::Time::time() + seconds;
-    Log::InfoParts("toast: ", text);
+    // The publisher shell's toast stands in front of everything when it is there.
+    if (ads::ToastView::instance)
+        ads::ToastView::instance->Show(text, seconds);
+    else
+        Log::InfoParts("toast: ", text);
 }
 
 void UIManager::AllLevelsSolved() {
@@ -273,6 +283,8 @@ void UIManager::LevelCellTapped(int level_id) {
 }
 
 void UIManager::BackKeyPressed() {
+    // A publisher panel in front (advert, video, rating) takes the back key first.
+    if (ads::BackKeyPressed()) return;
     if (AlertView::instance && AlertView::instance->isShown()) {
         AlertView::instance->BackKeyPressed();
     } else if (SettingsView::instance && SettingsView::instance->isShown()) {
@@ -321,7 +333,7 @@ void UIManager::Update() {
     backKeyWasDown_ = down;
     const bool toastOn = !toastText.empty() && engine::Time::time() < toastUntil;
     if (toast) {
-        toast->SetActive(toastOn);
+        toast->SetActive(toastOn && !ads::ToastView::instance);
         if (toastOn && toastLabel) toastLabel->text = toastText;
     }
 }

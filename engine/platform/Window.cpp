@@ -205,6 +205,14 @@ bool Window::PollEvents(Input& input) {
             case SDL_MOUSEMOTION: {
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;
                 const Vec2 p{ToPixelX(e.motion.x), ToPixelY(e.motion.y)};
+                // The click that brings the window back into focus may reach us only as
+                // motion with the button held: that is a press all the same, or the whole
+                // first stroke after a focus change would dig nothing.
+                if (!mouseDown_ && focused_ && (e.motion.state & SDL_BUTTON_LMASK)) {
+                    mouseDown_ = true;
+                    input.PointerDown(0, p);
+                    break;
+                }
                 if (mouseDown_)
                     input.PointerMove(0, p);
                 else

@@ -3,6 +3,8 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 
@@ -75,6 +77,23 @@ TEST(Install, VersionIsTheProjectsAndTheInstalledGameFindsItsPackage) {
         RunCapturing((prefix / "games/zandor").string() + " --data-dir " +
                      (scratch.root / "data").string() + " --headless --level 1000 --autoplay");
     EXPECT_EQ(run.exitCode, 0) << run.out;
+}
+
+TEST(Install, TheManualPageDescribesEveryOptionOfTheHelp) {
+    const ProgramResult help = RunCapturing(std::string(ZANDOR_BINARY_DIR) + "/zandor --help");
+    ASSERT_EQ(help.exitCode, 0);
+    std::ifstream in(std::string(ZANDOR_SOURCE_DIR) + "/dist/zandor.6");
+    std::string page(std::istreambuf_iterator<char>(in), {});
+    // The page writes every dash of an option as "\-".
+    for (size_t at = page.find("\\-"); at != std::string::npos; at = page.find("\\-", at))
+        page.replace(at, 2, "-");
+    const std::regex option("--[a-z-]+");
+    int options = 0;
+    for (std::sregex_iterator it(help.out.begin(), help.out.end(), option), end; it != end; ++it) {
+        ++options;
+        EXPECT_NE(page.find(it->str()), std::string::npos) << it->str() << " is not in zandor(6)";
+    }
+    EXPECT_GT(options, 10) << help.out;
 }
 
 TEST(Install, DesktopEntryAndMetainfoPassTheirValidators) {
