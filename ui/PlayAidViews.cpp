@@ -30,6 +30,9 @@ namespace {
 const Color kStarGold = Color::FromBytes(255, 205, 60);
 const Color kStarEmpty{0.55f, 0.45f, 0.35f, 0.45f};
 constexpr float kSlide = 0.25f;  // seconds the prompt takes to come or go
+// The card's centre above the bottom of play: clear of the baskets' row, so a ball in the
+// wrong basket stays in sight.
+constexpr float kCardY = 660;
 
 GameManager* GM() {
     return GameManager::instance;
@@ -77,7 +80,7 @@ void LostPromptView::Update() {
         group->interactable = visible_;
     }
     if (auto* r = card->GetComponent<engine::RectTransform>())
-        r->anchoredPosition = Vec2{0, 230 - 120 * (1 - shown) * (1 - shown)};
+        r->anchoredPosition = Vec2{0, kCardY - 120 * (1 - shown) * (1 - shown)};
     if (undoButton && GM()) undoButton->interactable = GM()->CanUndo();
     if (!visible_ && t >= 1) card->SetActive(false);
 }
@@ -156,7 +159,7 @@ void BuildLostPrompt(engine::Scene& s, GameView& view) {
     GameObject* c = view.container;
     if (!c) return;
     GameObject* holder = Node(s, "Lost Prompt", c, Vec2{0.5f, 0}, Vec2{}, Vec2{10, 10});
-    GameObject* card = Node(s, "Card", holder, Vec2{0.5f, 0}, Vec2{0, 230}, Vec2{900, 400});
+    GameObject* card = Node(s, "Card", holder, Vec2{0.5f, 0}, Vec2{0, kCardY}, Vec2{900, 400});
     Panel(s, card, 60);
     auto* prompt = holder->AddComponent<LostPromptView>();
     prompt->card = card;

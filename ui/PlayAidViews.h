@@ -26,8 +26,8 @@ class UndoButtonScript : public engine::Behaviour {
     void Update() override;
 };
 
-// A friendly card near the bottom of play: "TRY AGAIN?" with restart and undo. It never
-// covers the baskets' row for long: it slides in, and a finger on the field takes it away.
+// A friendly card just above the baskets' row: "TRY AGAIN?" with restart and undo. It slides
+// in, and a finger on the field takes it away.
 class LostPromptView : public engine::Behaviour {
   public:
     static LostPromptView* instance;
