@@ -113,6 +113,9 @@ public:
     std::int32_t undosUsed = 0;
     LostLevelWatch lostLevel;
     TutorialHand tutorial;
+    // The section whose drag the tutorial traces (-1: none), and whether its path is drawn.
+    int tutorialSection = -1;
+    bool tutorialPathShown = false;
 
     int _MaxLevelCurrent() const;
     void Set_MaxLevelCurrent(int value);

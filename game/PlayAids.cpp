@@ -5,6 +5,7 @@
 #include "actors/BallScript.h"
 #include "actors/BombScript.h"
 #include "actors/ObstacleScript.h"
+#include "actors/SolutionScript.h"
 #include "data/LocalDB.h"
 #include "data/LocalizationManager.h"
 #include "engine/core/Log.h"
@@ -180,8 +181,11 @@ bool GameManager::WantsTutorial() const {
 
 void GameManager::BeginTutorial() {
     tutorial.Stop();
+    tutorialSection = -1;
+    tutorialPathShown = false;
     if (!WantsTutorial()) return;
     for (const SolutionSection& section : levelData->solution.sectionList) {
+        ++tutorialSection;
         if (section.dragList.size() < 2) continue;
         std::vector<Vec2> path;
         path.reserve(section.dragList.size());
@@ -189,6 +193,7 @@ void GameManager::BeginTutorial() {
         tutorial.Begin(std::move(path));
         return;
     }
+    tutorialSection = -1;
 }
 
 void GameManager::StepTutorial(float dt) {
@@ -198,6 +203,15 @@ void GameManager::StepTutorial(float dt) {
                         !isShowingSolution && !isRecordingSolution;
     if (!inPlay && ballsLeft == 0) tutorial.Stop();
     tutorial.Step(dt, inPlay && touchingFingers == 0);
+    // The way itself is drawn with the hint's arrow while the hand traces it.
+    if (solutionArrow && tutorialSection >= 0 && tutorial.visible() != tutorialPathShown) {
+        tutorialPathShown = tutorial.visible();
+        const auto& sections = levelData->solution.sectionList;
+        if (tutorialPathShown && tutorialSection < static_cast<int>(sections.size()))
+            solutionArrow->UpdateArrow1(sections[static_cast<size_t>(tutorialSection)].dragList, 0);
+        else
+            solutionArrow->CleanUp();
+    }
     if (!tutHand || (GameSettings::handOverlay && touchingFingers > 0)) return;
     // The picture's fingertip, not its middle, is on the traced point.
     const Vec2 p = tutorial.position() + Vec2{0.35f, -2.8f};

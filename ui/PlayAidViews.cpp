@@ -17,6 +17,7 @@
 #include "ui/GameView.h"
 #include "ui/IconArt.h"
 #include "ui/LevelCompleteView.h"
+#include "ui/LevelPlateScript.h"
 #include "ui/UIArt.h"
 #include "ui/UIManager.h"
 #include "ui/ViewScript.h"
@@ -30,6 +31,8 @@ namespace {
 const Color kStarGold = Color::FromBytes(255, 205, 60);
 const Color kStarEmpty{0.55f, 0.45f, 0.35f, 0.45f};
 constexpr float kSlide = 0.25f;  // seconds the prompt takes to come or go
+// Where the level caption sits once the undo button is beside restart (from the bar's centre).
+constexpr float kCaptionX = 77;
 // The card's centre above the bottom of play: clear of the baskets' row, so a ball in the
 // wrong basket stays in sight.
 constexpr float kCardY = 660;
@@ -136,9 +139,19 @@ engine::Button* BuildUndoButton(engine::Scene& s, GameView& view) {
     // The undo sits right of restart; the level caption moves over to leave it room.
     engine::Button* undo =
         RoundButton(s, bar, "undo", Vec2{0, 0.5f}, Vec2{425, 0}, 140, kTeal, "undo");
+    // The caption and the level plate that shows in its place move over to leave it room.
     if (auto* r = view.levelLabel->gameObject()->GetComponent<engine::RectTransform>()) {
-        r->anchoredPosition = Vec2{70, 0};
+        r->anchoredPosition = Vec2{kCaptionX, 0};
         r->sizeDelta = Vec2{210, 110};
+    }
+    if (view.levelPlate) {
+        if (auto* r = view.levelPlate->gameObject()->GetComponent<engine::RectTransform>()) {
+            r->anchoredPosition = Vec2{kCaptionX, 0};
+            r->sizeDelta = Vec2{232, 116};
+        }
+        if (view.levelPlate->levelLabel)
+            if (auto* r = view.levelPlate->levelLabel->gameObject()->GetComponent<engine::RectTransform>())
+                r->sizeDelta = Vec2{206, 100};
     }
     GameObject* badge =
         Node(s, "Undo Count", undo->gameObject(), Vec2{1, 0}, Vec2{-8, 10}, Vec2{62, 56});

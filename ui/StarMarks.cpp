@@ -29,11 +29,11 @@ void StarMarks::DressCell(GameObject* cell, float cellSize, int collected, int a
     GameObject* row = ChildNamed(cell, "Stars");
     if (!row && available <= 0) return;
     if (!row) {
-        row = StageArt::Node(cell->transform(), "Stars", {0.5f, 0}, {0, cellSize * 0.02f},
-                             {cellSize, cellSize * 0.3f});
+        row = StageArt::Node(cell->transform(), "Stars", {0.5f, 0}, {0, -cellSize * 0.04f},
+                             {cellSize, cellSize * 0.36f});
         for (int k = 0; k < 3; ++k) {
             engine::Image* img = StageArt::Panel(row->transform(), "Star", {0.5f, 0.5f}, {},
-                                                 {cellSize * 0.3f, cellSize * 0.3f}, kGold, 0);
+                                                 {cellSize * 0.36f, cellSize * 0.36f}, kGold, 0);
             img->raycastTarget = false;
         }
     }
@@ -47,7 +47,7 @@ void StarMarks::DressCell(GameObject* cell, float cellSize, int collected, int a
         img->sprite = IconArt::Get(got ? "star" : "star_empty");
         img->color = got ? kGold : kHollow;
         if (auto* r = star->GetComponent<engine::RectTransform>())
-            r->anchoredPosition = Vec2{(k - (available - 1) * 0.5f) * cellSize * 0.27f, 0};
+            r->anchoredPosition = Vec2{(k - (available - 1) * 0.5f) * cellSize * 0.32f, 0};
     }
 }
 

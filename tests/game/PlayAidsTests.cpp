@@ -6,6 +6,7 @@
 #include "actors/BallScript.h"
 #include "actors/BombScript.h"
 #include "actors/Layers.h"
+#include "actors/SolutionScript.h"
 #include "data/LocalizationManager.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Haptics.h"
@@ -385,12 +386,15 @@ TEST_F(PlayAidsTest, FirstLevelHandTracesTheHintUntilTheFirstTouchAndAfterIdling
     session->RunSeconds(1);
     const Vec3 shown = gm().tutHand->transform()->position();
     EXPECT_GT(shown.x, -100) << "the hand is on the field";
+    ASSERT_TRUE(gm().solutionArrow);
+    EXPECT_FALSE(gm().solutionArrow->thinnedPath().empty()) << "the way is drawn under it";
     session->RunSeconds(0.3f);
     EXPECT_NE(gm().tutHand->transform()->position(), shown) << "and it moves along the drag";
 
     session->Stroke({{4, 40}, {4, 36}});
     session->Frame();
     EXPECT_LT(gm().tutHand->transform()->position().x, -100) << "gone after a touch";
+    EXPECT_TRUE(gm().solutionArrow->thinnedPath().empty());
     session->RunSeconds(TutorialHand::kIdleSeconds - 1);
     EXPECT_LT(gm().tutHand->transform()->position().x, -100);
     session->RunSeconds(1.5f);
