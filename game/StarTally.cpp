@@ -37,6 +37,17 @@ int StarTally::Collected(LocalDB& db, int level_id) {
     return stats ? std::clamp(stats->stars, 0, kMaxStarsPerLevel) : 0;
 }
 
+int StarTally::Available(const Level& row) {
+    auto& cache = Cache();
+    if (auto it = cache.find(row.id); it != cache.end()) return it->second;
+    return cache[row.id] = StarsIn(row.leveldata);
+}
+
+StarTally::Count StarTally::Of(const Level& row, const std::optional<LevelStats>& stats) {
+    const int available = Available(row);
+    return {stats ? std::clamp(stats->stars, 0, available) : 0, available};
+}
+
 StarTally::Count StarTally::ForLevel(LocalDB& db, int level_id) {
     const int available = Available(db, level_id);
     return {std::min(Collected(db, level_id), available), available};
@@ -44,12 +55,10 @@ StarTally::Count StarTally::ForLevel(LocalDB& db, int level_id) {
 
 StarTally::Count StarTally::ForStage(LocalDB& db, int stage_id) {
     Count c;
-    auto& cache = Cache();
     for (const Level& level : db.GetStageLevels(stage_id)) {
-        auto it = cache.find(level.id);
-        if (it == cache.end()) it = cache.emplace(level.id, StarsIn(level.leveldata)).first;
-        c.available += it->second;
-        c.collected += std::min(Collected(db, level.id), it->second);
+        const Count l = Of(level, db.GetLevelStats(level.id));
+        c.available += l.available;
+        c.collected += l.collected;
     }
     return c;
 }

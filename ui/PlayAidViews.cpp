@@ -150,7 +150,8 @@ engine::Button* BuildUndoButton(engine::Scene& s, GameView& view) {
             r->sizeDelta = Vec2{232, 116};
         }
         if (view.levelPlate->levelLabel)
-            if (auto* r = view.levelPlate->levelLabel->gameObject()->GetComponent<engine::RectTransform>())
+            if (auto* r = view.levelPlate->levelLabel->gameObject()
+                              ->GetComponent<engine::RectTransform>())
                 r->sizeDelta = Vec2{206, 100};
     }
     GameObject* badge =

@@ -92,7 +92,7 @@ void StageSectionScript::Setup(int stage_id_, int stageNumber, const std::string
             unlocked = true;
         }
         c->Setup(level.id, std::to_string(p) + ".", unlocked, solved, theme.stageColor);
-        const StarTally::Count stars = StarTally::ForLevel(db, level.id);
+        const StarTally::Count stars = StarTally::Of(level, stats);
         StarMarks::DressCell(c->gameObject(), cell, stars.collected, stars.available);
         cells.push_back(c);
         previous = stats;
@@ -108,13 +108,12 @@ void StageSectionScript::UpdateStage() {
     GameManager* gm = GameManager::instance;
     if (!gm || !gm->localDB) return;
     engine::Log::InfoParts("Update stage section:", stage_id);
-    for (LevelCellButtonScript* c : cells)
-        if (const auto stats = gm->localDB->GetLevelStats(c->level_id))
-            c->UpdateCell(stats->unlocked == 1, stats->solved == 1);
     for (LevelCellButtonScript* c : cells) {
-        const StarTally::Count stars = StarTally::ForLevel(*gm->localDB, c->level_id);
+        const auto stats = gm->localDB->GetLevelStats(c->level_id);
+        if (stats) c->UpdateCell(stats->unlocked == 1, stats->solved == 1);
+        const int available = StarTally::Available(*gm->localDB, c->level_id);
         const auto* r = c->gameObject()->GetComponent<engine::RectTransform>();
-        StarMarks::DressCell(c->gameObject(), r ? r->sizeDelta.x : 100, stars.collected,
-                             stars.available);
+        StarMarks::DressCell(c->gameObject(), r ? r->sizeDelta.x : 100,
+                             stats ? std::clamp(stats->stars, 0, available) : 0, available);
     }
 }
