@@ -54,9 +54,10 @@ bool SaveScreenshot(engine::Renderer& renderer, const std::string& path) {
     return true;
 }
 // The launcher scene until it asks for "Main". Returns 0 to go on to the main scene, 1 when
-// it could not start, and -1 when the run ends in the launcher (window closed, time up).
+// it could not start, and -1 when the run ends in the launcher (window closed, time up). A
+// script's first steps play here; the clock starts again with the main scene.
 int RunLauncher(const AppOptions& o, const SessionOptions& so, engine::Window* window,
-                engine::Renderer* renderer) {
+                engine::Renderer* renderer, ScriptedInput* script) {
     std::string error;
     auto launcher = LauncherSession::Create(so, &error);
     if (!launcher) {
@@ -70,8 +71,10 @@ int RunLauncher(const AppOptions& o, const SessionOptions& so, engine::Window* w
     auto wantsMain = [] { return engine::Application::TakeSceneRequest() == "Main"; };
     if (o.headless) {
         while (engine::Time::time() + 1e-4f < limit) {
+            if (script) script->Feed(launcher->scene(), engine::Time::time());
             launcher->Frame(GameSession::kFrame);
             if (wantsMain()) return 0;
+            if (script && script->quitRequested()) return -1;
         }
         if (renderer) {
             launcher->Frame(GameSession::kFrame, draw);
@@ -85,6 +88,7 @@ int RunLauncher(const AppOptions& o, const SessionOptions& so, engine::Window* w
         const float dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.001f,
                                     1.0f / 15.0f);
         last = now;
+        if (script) script->Feed(launcher->scene(), engine::Time::time());
         launcher->Frame(dt, draw);
         window->Swap();
         if (wantsMain()) return 0;
@@ -158,7 +162,7 @@ int Run(const AppOptions& o) {
     so.switchLogOff = !o.headless && !o.dev && o.logFile.empty();
     std::string error;
     if (o.launcher) {
-        const int launched = RunLauncher(o, so, window.get(), renderer.get());
+        const int launched = RunLauncher(o, so, window.get(), renderer.get(), script.get());
         if (launched != 0) {
             renderer.reset();
             engine::Audio::SetBackend(nullptr);
@@ -230,6 +234,7 @@ int Run(const AppOptions& o) {
     } else {
         window->SetFocusCallback([](bool focused) { engine::Time::SetTimeScale(focused ? 1 : 0); });
         window->SetResizeCallback([&](int nw, int nh) {
+            engine::Log::InfoParts("window resized: ", nw, "x", nh);
             engine::Screen::SetSize(nw, nh);
             if (renderer) renderer->Resize(nw, nh);
         });

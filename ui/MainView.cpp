@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/Render.h"
 #include "engine/widgets/Button.h"
@@ -64,9 +65,15 @@ void MainView::UpdateButton(engine::GameObject* gameObj, int index) {
     Vec2 size;
     if (auto* bar = gameObj->GetComponent<HeavyButtonScript>())
         size = Vec2{bar->obstacle.length + 2 * bar->obstacle.radius, 2 * bar->obstacle.radius};
-    Follow(buttons[index]->gameObject()->GetComponent<engine::RectTransform>(), gameObj, size);
+    auto* rect = buttons[index]->gameObject()->GetComponent<engine::RectTransform>();
+    Follow(rect, gameObj, size);
     if (carried_.size() < buttons.size()) carried_.resize(buttons.size(), false);
-    carried_[index] = true;
+    // A bar that has left the screen leaves its button behind at its resting place: the title
+    // never loses its play button.
+    UIManager* ui = UIManager::instance;
+    const Vec2 canvas = ui && ui->canvas ? ui->canvas->size() : Vec2{1e9f, 1e9f};
+    const Vec2 p = rect->anchoredPosition;
+    carried_[index] = p.x >= 0 && p.y >= 0 && p.x <= canvas.x && p.y <= canvas.y;
 }
 
 engine::Color MainView::GetButtonColor(int index) {
@@ -113,5 +120,6 @@ void MainView::LateUpdate() {
 }
 
 void MainView::BackKeyPressed() {
+    engine::Log::Info("back on the title screen: leaving the game");
     if (UIManager::instance) UIManager::instance->quitRequested = true;
 }

@@ -90,7 +90,7 @@ engine::Button* HintButton(engine::Scene& s, GameObject* bar, UIManager& ui) {
     engine::Button* hint =
         RoundButton(s, bar, "hint", Vec2{1, 0.5f}, Vec2{-100, 0}, 150, kOrange, "hint");
     GameObject* badge =
-        Node(s, "Hint Count", hint->gameObject(), Vec2{1, 0}, Vec2{-10, 12}, Vec2{84, 70});
+        Node(s, "Hint Count", hint->gameObject(), Vec2{1, 0}, Vec2{-28, 14}, Vec2{84, 70});
     auto* badgeImg = badge->AddComponent<engine::Image>();
     badgeImg->color = kRed;
     badgeImg->cornerRadius = 35;
@@ -143,6 +143,8 @@ void BuildGameView(engine::Scene& s, GameObject* safe, UIManager& ui) {
     skipScript->group = skip->gameObject()->GetComponent<engine::CanvasGroup>();
     view->skipButton = skipScript;
     ViewScript::Wire(skip, [view] {
+        // A swipe that ends on the button has already sent it away: that is no tap.
+        if (!view->skipButton->isShowing) return;
         view->SkipButtonTapped();
         if (GM()) GM()->SkipLevel();
     });

@@ -328,9 +328,7 @@ void UIManager::Update() {
     if (instance != this) return;
     ApplyLayout();
     engine::Input& input = gameObject()->scene()->input();
-    const bool down = input.GetKey(kKeyEscape) || input.GetKey(kKeyAcBack);
-    if (down && !backKeyWasDown_) BackKeyPressed();
-    backKeyWasDown_ = down;
+    if (input.GetKeyDown(kKeyEscape) || input.GetKeyDown(kKeyAcBack)) BackKeyPressed();
     const bool toastOn = !toastText.empty() && engine::Time::time() < toastUntil;
     if (toast) {
         toast->SetActive(toastOn && !ads::ToastView::instance);

@@ -87,5 +87,4 @@ class UIManager : public engine::Behaviour, public ScreenHost {
   private:
     engine::Sequence AutoContinue(float seconds);
     void ApplyLayout();
-    bool backKeyWasDown_ = false;
 };

@@ -133,6 +133,7 @@ TEST_F(Walk, TitlePlayDigContinueHomeSettingsSoundOffBackQuitThenProgressIsKept)
     EXPECT_NE(first.out.find("LevelCompleted:1000 firstTime:True"), std::string::npos);
     EXPECT_NE(first.out.find("setupLevel:1001"), std::string::npos);
     EXPECT_NE(first.out.find("Back button tapped"), std::string::npos);
+    EXPECT_NE(first.out.find("back on the title screen: leaving the game"), std::string::npos);
     EXPECT_EQ(Pref("soundOn"), 0);
     EXPECT_EQ(Pref("musicOn"), 1);
     EXPECT_EQ(Pref("level_id"), 1001);

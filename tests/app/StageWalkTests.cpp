@@ -49,3 +49,26 @@ TEST(StageWalk, ScriptedWalkThroughTheStageScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// The launcher run as a player would: the slider set to its end, play, and the main scene's
+// title screen with its stage button.
+TEST(LauncherWalk, SliderThenPlayLoadsTheMainScene) {
+    std::string pattern = (fs::temp_directory_path() / "zandor-walk-XXXXXX").string();
+    const std::string dir = mkdtemp(pattern.data());
+    const ProgramResult r =
+        RunCapturing(std::string(ZANDOR_BINARY_DIR) + "/zandor --headless --launcher --data-dir " +
+                     dir + " --input " + ZANDOR_FIXTURES_DIR + "/input/launcher_walk.json");
+    fs::remove_all(dir);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    size_t at = 0;
+    for (const std::string line : {"LevelPicker Start", "LevelPicker SetLevel: 20",
+                                   "screen state: mainView", "screen state: stageView"}) {
+        const size_t found = r.out.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "missing, in order: " << line << "\n" << r.out;
+        at = found + line.size();
+    }
+}
+
+}  // namespace

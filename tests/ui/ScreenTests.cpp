@@ -559,6 +559,15 @@ TEST_F(ScreenTest, TitleButtonsRideTheirBarsAndFallWithThem) {
     for (float y = 46; y > 30; y -= 5) session->Stroke({{8, y}, {32, y}}, 90);
     session->RunSeconds(2);
     EXPECT_LT(play->screenPosition().y, before - 50);
+    // A bar that leaves the screen leaves its button at its resting place.
+    for (HeavyButtonScript* bar : bars)
+        if (bar->buttonIndex == 0) {
+            if (bar->rigidbody) bar->rigidbody->SetSimulated(false);
+            bar->transform()->SetPosition(engine::Vec3{20, -500, 3});
+        }
+    session->Frame();
+    const Vec2 rest = ui().canvas->size() * 0.5f + MainView::instance->restPositions[0];
+    EXPECT_EQ(play->anchoredPosition, rest);
 }
 
 }  // namespace
@@ -642,4 +651,45 @@ TEST(CanvasScale, FollowsTheLimitingDimensionOfTheReference) {
         float match;
     } cases[] = {{1080, 1920, 0}, {1080, 2340, 0}, {1200, 1600, 1}, {1280, 720, 1}, {540, 960, 0}};
     for (const Case& c : cases) EXPECT_EQ(UIManager::CanvasMatchFor(c.w, c.h), c.match) << c.w;
+}
+
+TEST_F(ScreenTest, SkipButtonIsOfferedAfterRestartsAndSkipsToTheNextLevel) {
+    StartGame();
+    gm().PlayButtonTapped();
+    session->Frame();
+    SkipButton* skip = GameView::instance->skipButton;
+    engine::Button* restart = GameView::instance->restartButton;
+    for (int i = 0; i < GameView::instance->skipAfterRestarts; ++i) {
+        EXPECT_FALSE(skip->isShowing) << i;
+        restart->onClick.Invoke();
+        session->Frame();
+    }
+    EXPECT_TRUE(skip->isShowing);
+    session->RunSeconds(0.6f);
+    ASSERT_TRUE(skip->gameObject()->GetComponent<engine::Button>()->IsInteractable());
+    skip->gameObject()->GetComponent<engine::Button>()->onClick.Invoke();
+    EXPECT_EQ(gm().playerData->level_id, 1001);
+    EXPECT_EQ(State(), GameState::gameView);
+    EXPECT_FALSE(skip->isShowing);
+}
+
+TEST_F(ScreenTest, ASwipeUpOnTheScreenHidesTheSkipButton) {
+    StartGame();
+    gm().PlayButtonTapped();
+    session->Frame();
+    SkipButton* skip = GameView::instance->skipButton;
+    skip->Show();
+    session->RunSeconds(0.6f);
+    const Vec2 at = skip->trn->localToScreen().Apply(skip->trn->rect().center());
+    engine::Input& input = session->scene().input();
+    input.PointerDown(3, at);
+    session->Frame();
+    for (int i = 1; i <= 6; ++i) {
+        input.PointerMove(3, at + Vec2{0, 8.0f * i});
+        session->Frame();
+    }
+    input.PointerUp(3, at + Vec2{0, 48});
+    session->Frame();
+    EXPECT_FALSE(skip->isShowing);
+    EXPECT_NE(gm().playerData->level_id, 1001);  // a swipe is not a tap on skip
 }

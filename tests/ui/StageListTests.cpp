@@ -3,6 +3,7 @@
 #include "StageTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/widgets/Canvas.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/LayoutGroup.h"
 #include "engine/widgets/Text.h"
@@ -111,6 +112,66 @@ TEST_F(StageListTest, OpeningTheListScrollsTheCurrentLevelIntoTheMiddle) {
     engine::Vec2 corners[4];
     viewport->GetScreenCorners(corners);
     EXPECT_NEAR(cellY, (corners[0].y + corners[2].y) / 2, 2.0f);
+}
+
+TEST_F(StageListTest, DraggingScrollsTheListBetweenItsTopAndItsEnd) {
+    Start({{15}, {15}, {15}, {15}, {15}, {15}, {15}, {15}});
+    screen->ShowList(true);
+    Frames(2);
+    auto* content = screen->layout->gameObject()->GetComponent<engine::RectTransform>();
+    auto* scroller = screen->list->GetComponent<ListScroller>();
+    const float perPixel = 1.0f / content->canvas()->scaleFactor();
+    content->anchoredPosition.y = 0;
+    engine::PointerEventData e;
+    e.delta = engine::Vec2{0, 300};  // the finger moves up: the list follows it
+    scroller->OnDrag(e);
+    EXPECT_NEAR(content->anchoredPosition.y, 300 * perPixel, 1e-3f);
+    e.delta = engine::Vec2{0, 1e6f};
+    scroller->OnDrag(e);
+    const float end = content->rect().height - content->parentRect()->rect().height;
+    EXPECT_GT(end, 1000);  // eight stages do not fit one screen
+    EXPECT_NEAR(content->anchoredPosition.y, end, 1e-3f);
+    e.delta = engine::Vec2{0, -1e6f};
+    scroller->OnDrag(e);
+    EXPECT_FLOAT_EQ(content->anchoredPosition.y, 0);
+
+    // A flick: the list coasts on after the finger lifts and comes to rest inside its range.
+    scroller->OnBeginDrag({});
+    e.delta = engine::Vec2{0, 40};
+    for (int i = 0; i < 4; ++i) {
+        scroller->OnDrag(e);
+        Frames(1);
+    }
+    scroller->OnEndDrag({});
+    const float released = content->anchoredPosition.y;
+    Frames(10);
+    const float coasted = content->anchoredPosition.y;
+    EXPECT_GT(coasted, released + 50);
+    Frames(180);
+    EXPECT_FALSE(scroller->coasting);
+    EXPECT_LE(content->anchoredPosition.y, end);
+    EXPECT_GT(content->anchoredPosition.y, coasted);
+    // A new touch stops the coasting at once.
+    scroller->OnEndDrag({});
+    scroller->OnBeginDrag({});
+    EXPECT_FALSE(scroller->coasting);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StageListTest, BackLeavesTheListForTheCarouselThenTheScreenForTheTitle) {
+    Start({{3}});
+    UIManager::StateDidChange_(GameState::mainView);
+    UIManager::StateDidChange_(GameState::stageView);
+    screen->ShowList(true);
+    StageView::instance->BackKeyPressed();
+    EXPECT_FALSE(screen->listShown());
+    EXPECT_TRUE(screen->carousel->activeSelf());
+    EXPECT_EQ(UIManager::state_, GameState::stageView);
+    StageView::instance->BackKeyPressed();
+    EXPECT_EQ(UIManager::state_, GameState::mainView);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/widgets/Text.h"
 #include "game/ThemePack.h"
 #include "support/EzLerp.h"
+#include "ui/UIArt.h"
 
 using stagetest::LevelId;
 using stagetest::StageFixture;
@@ -201,6 +202,61 @@ TEST_F(StageFixture, TestStageShowsItsTextAndNoIllustration) {
     EXPECT_FALSE(card.illustration->gameObject()->activeSelf());
     EXPECT_EQ(card.stageTitle->text, "1. Stage 1");
     EXPECT_EQ(card.cells.size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// The strip follows the finger pixel for pixel on a phone and in a wide window, where the
+// stage screen is a portrait column narrower than the screen.
+TEST_F(StageFixture, DragMovesTheStripWithTheFingerOnEveryScreenShape) {
+    struct Shape {
+        int w, h;
+    };
+    for (const Shape shape : {Shape{1080, 1920}, Shape{540, 960}, Shape{1280, 720}}) {
+        SCOPED_TRACE(std::to_string(shape.w) + "x" + std::to_string(shape.h));
+        Start({{3}, {3}, {3}}, shape.w, shape.h);
+        Frames(2);
+        auto* card = Card(1).rTRN;
+        const float before = card->screenPosition().x;
+        picker->OnBeginDrag({});
+        engine::PointerEventData e;
+        e.delta = engine::Vec2{-120, 0};
+        picker->OnDrag(e);
+        EXPECT_NEAR(card->screenPosition().x - before, -120, 0.5f);
+        picker->OnEndDrag({});
+        TearDown();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Every cell is a finger's target (48 dp) on every screen shape, for stages of 15 and 20.
+TEST_F(StageFixture, CellsAreAFingerWideOnEveryScreenShape) {
+    struct Shape {
+        int w, h;
+    };
+    for (const Shape shape : {Shape{1080, 1920}, Shape{1080, 2340}, Shape{1280, 720}}) {
+        SCOPED_TRACE(std::to_string(shape.w) + "x" + std::to_string(shape.h));
+        Start({{15}, {20}}, shape.w, shape.h);
+        Frames(2);
+        picker->Init();
+        for (int card = 0; card < 2; ++card) {
+            const auto* r = Cell(card, 0).gameObject()->GetComponent<engine::RectTransform>();
+            EXPECT_GE(r->sizeDelta.x, UIArt::kMinTarget) << card;
+            // The last row stays inside the card.
+            const auto* last =
+                Card(card).cells.back()->gameObject()->GetComponent<engine::RectTransform>();
+            engine::Vec2 cellCorners[4], cardCorners[4];
+            last->GetScreenCorners(cellCorners);
+            Card(card).rTRN->GetScreenCorners(cardCorners);
+            EXPECT_GT(cellCorners[0].y, cardCorners[0].y) << card;
+        }
+        TearDown();
+    }
 }
 
 }  // namespace

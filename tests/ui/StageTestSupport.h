@@ -43,6 +43,8 @@ class StageFixture : public ::testing::Test {
             auto local = LocalDB::OpenFile(db, "0", &error);
             ASSERT_TRUE(local) << error;
             const std::string leveldata = local->GetLevelForID(1000)->leveldata;
+            // One transaction: one write to disk for the whole catalogue.
+            local->ExecuteNonQuery("BEGIN");
             // The shipped levels leave the stages altogether: a hidden level can still be a stage's
             // first.
             local->ExecuteNonQuery("UPDATE Level SET state = 1, stage_id = 0 WHERE stage_id > 0");
@@ -56,6 +58,7 @@ class StageFixture : public ::testing::Test {
                     local->UpdateLevel(LevelId(id, p), id, static_cast<float>(p), 0,
                                        "2026-12-22 00:00:00", 2, leveldata, 1);
             }
+            local->ExecuteNonQuery("COMMIT");
         }
         SessionOptions o;
         o.packageDir = package;

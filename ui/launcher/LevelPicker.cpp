@@ -13,6 +13,7 @@
 #include "engine/widgets/Slider.h"
 #include "engine/widgets/Text.h"
 #include "support/Assets.h"
+#include "ui/UIManager.h"
 #include "ui/stage/StageArt.h"
 
 using engine::Color;
@@ -51,8 +52,9 @@ LevelPicker* LevelPicker::Build(engine::Scene& s) {
     engine::Camera::SetMain(cam);
 
     GameObject* root = s.CreateObject("Canvas");
-    root->AddComponent<engine::Canvas>();
+    auto* canvas = root->AddComponent<engine::Canvas>();
     auto* picker = root->AddComponent<LevelPicker>();
+    picker->canvas = canvas;
 
     GameObject* bg = s.CreateObject("Background", root->transform());
     bg->AddComponent<engine::RectTransform>()->Stretch();
@@ -122,6 +124,12 @@ void LevelPicker::Start() {
     if (label) label->text = "Level " + std::to_string(v);
     successRatio = prefs.GetFloat("successRatio", 0.6f);
     UpdateTexts();
+}
+
+void LevelPicker::Update() {
+    if (canvas)
+        canvas->matchWidthOrHeight =
+            UIManager::CanvasMatchFor(engine::Screen::width(), engine::Screen::height());
 }
 
 void LevelPicker::UpdateTexts() {

@@ -10,6 +10,7 @@ class Scene;
 class Slider;
 class Text;
 class Button;
+class Canvas;
 }  // namespace engine
 
 class LevelPicker : public engine::Behaviour {
@@ -20,11 +21,14 @@ class LevelPicker : public engine::Behaviour {
     float successRatio = 0.6f;
     engine::Button* playButton = nullptr;
     engine::Button* videoButton = nullptr;
+    engine::Canvas* canvas = nullptr;
 
     // The launcher's canvas and its controls in `scene`.
     static LevelPicker* Build(engine::Scene& scene);
 
     void Start() override;
+    // The canvas fits the screen's width or height by its shape, as the main scene's does.
+    void Update() override;
     void SetLevel();
     void UpdateTexts();
     void PlayButtonTapped();

@@ -105,6 +105,8 @@ void LevelCellButtonScript::UpdateCell(bool unlocked_, bool solved_) {
     solved = solved_;
     if (statusImage)
         statusImage->sprite = !unlocked ? lockSprite : solved ? checkSprite : playSprite;
+    // A locked cell's number is dimmed, as in the carousel.
+    if (levelLabel) levelLabel->color.a = unlocked ? 1.0f : 0.6f;
     GameManager* gm = GameManager::instance;
     const bool current = gm && gm->playerData && level_id == gm->playerData->level_id;
     if (currentImage) currentImage->SetActive(current);

@@ -7,6 +7,7 @@
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
 #include "game/GameManager.h"
+#include "game/ShellSeams.h"
 #include "support/EzLerp.h"
 #include "ui/UIManager.h"
 #include "ui/stage/StageArt.h"
@@ -56,6 +57,7 @@ void LevelCellScript::LevelCellButtonTapped() {
         engine::Log::Info("Level was locked, hold down ALT to unlock it");
         return;
     }
+    CrossPromotion::RequestHideAll();
     GameManager* gm = GameManager::instance;
     if (gm) gm->_CurrentLevelPlay = _CurrentLevel;
     if (UIManager::instance) UIManager::instance->LevelCellTapped(level_id);

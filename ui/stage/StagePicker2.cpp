@@ -8,6 +8,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/render/Render.h"
+#include "engine/widgets/Canvas.h"
 #include "engine/widgets/RectTransform.h"
 #include "game/GameManager.h"
 #include "support/EzLerp.h"
@@ -27,7 +28,7 @@ void StagePicker2::FitCard() {
     const auto* view = gameObject()->GetComponent<engine::RectTransform>();
     const engine::Rect r = view->rect();
     const float h = r.height * 0.96f;
-    cardSize = Vec2{std::min(r.width * 0.86f, h * 0.70f), h};
+    cardSize = Vec2{std::min(r.width * 0.86f, h * 0.74f), h};
 }
 
 void StagePicker2::Init() {
@@ -47,7 +48,13 @@ void StagePicker2::Init() {
     margin = (W - w) / 2;
     rTRN->sizeDelta.x = 2 * margin + static_cast<float>(n) * w +
                         static_cast<float>(std::max(n - 1, 0)) * margin / 2;
-    scale = W / static_cast<float>(std::max(engine::Screen::width(), 1));
+    // Canvas units per screen pixel. This is the view's width over the screen's only when the
+    // view spans the screen; in the portrait column of a wide window it does not, and the strip
+    // must still follow the finger.
+    const engine::Canvas* canvas = rTRN->canvas();
+    scale = canvas && canvas->scaleFactor() > 0
+                ? 1.0f / canvas->scaleFactor()
+                : W / static_cast<float>(std::max(engine::Screen::width(), 1));
     const std::vector<Theme>& themes = gm->themePack.themeList;
     for (int k = 0; k < n; ++k) {
         const Stage& stage = stages[static_cast<size_t>(k)];
@@ -139,6 +146,7 @@ void StagePicker2::UpdateScroll() {
         stageSections[static_cast<size_t>(index)]->Show();
         lastIndex = index;
         engine::Log::InfoParts("stage card shown: ", index + 1);
+        if (onIndexShown) onIndexShown();
     }
 }
 

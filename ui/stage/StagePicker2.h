@@ -33,10 +33,11 @@ class StagePicker2 : public engine::Behaviour, public engine::DragHandler {
     engine::GameObject* leftButton = nullptr;
     engine::GameObject* rightButton = nullptr;
     engine::GameObject* closeButton = nullptr;
-    float scale = 1;
+    float scale = 1;  // canvas units per screen pixel
     float aimPosX = 0, fromPosX = 0, fromTime = 0, scrollDuration = 0;
     engine::Vec2 pos;
-    // Called whenever the arrows are refreshed (the page dots follow the index).
+    // Called whenever the arrows are refreshed or the shown card changes (the page dots
+    // follow the index).
     std::function<void()> onIndexShown;
 
     void Init();

@@ -1,9 +1,11 @@
 #include "ui/stage/StageScreen.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Canvas.h"
 #include "engine/widgets/Image.h"
@@ -58,17 +60,39 @@ float CanvasScale(const GameObject* o) {
 
 }  // namespace
 
+void ListScroller::OnBeginDrag(const engine::PointerEventData&) {
+    coasting = false;
+    velocity = 0;
+}
+
 void ListScroller::OnDrag(const engine::PointerEventData& e) {
     if (!content) return;
-    content->anchoredPosition.y += e.delta.y / CanvasScale(gameObject());
+    const float dy = e.delta.y / CanvasScale(gameObject());
+    content->anchoredPosition.y += dy;
+    const float dt = std::max(engine::Time::unscaledDeltaTime(), 1.0f / 240.0f);
+    velocity = 0.6f * velocity + 0.4f * dy / dt;
     Clamp();
 }
 
-void ListScroller::Clamp() {
-    if (!content) return;
+void ListScroller::OnEndDrag(const engine::PointerEventData&) {
+    coasting = true;
+}
+
+void ListScroller::Update() {
+    if (!coasting || !content) return;
+    const float dt = engine::Time::unscaledDeltaTime();
+    content->anchoredPosition.y += velocity * dt;
+    velocity *= std::exp(-kFriction * dt);
+    if (Clamp() || std::fabs(velocity) < 20) coasting = false;
+}
+
+bool ListScroller::Clamp() {
+    if (!content) return false;
     const auto* view = gameObject()->GetComponent<engine::RectTransform>();
     const float room = std::max(0.0f, content->rect().height - view->rect().height);
-    content->anchoredPosition.y = std::clamp(content->anchoredPosition.y, 0.0f, room);
+    const float y = content->anchoredPosition.y;
+    content->anchoredPosition.y = std::clamp(y, 0.0f, room);
+    return content->anchoredPosition.y != y;
 }
 
 StageScreen* StageScreen::Build(engine::Transform* container) {
@@ -78,12 +102,13 @@ StageScreen* StageScreen::Build(engine::Transform* container) {
     StretchIn(root, 0, 0);
     auto* screen = root->AddComponent<StageScreen>();
 
-    // The title screen stays underneath; the backdrop dims it and takes its fingers.
+    // The title screen stays underneath; the backdrop hides it and takes its fingers.
     GameObject* backdropObj = s.CreateObject("Backdrop", root->transform());
     // Reaches past the column on wide screens.
     StretchIn(backdropObj, -4000, -4000, -4000);
     auto* backdrop = backdropObj->AddComponent<engine::Image>();
-    backdrop->color = Color{0.12f, 0.08f, 0.06f, 0.86f};
+    backdrop->color = Color{0.17f, 0.11f, 0.08f, 1};
+    backdrop->shading = 0.25f;
 
     // The carousel between the bars, with its arrows and dots in the bottom bar.
     screen->carousel = s.CreateObject("Carousel", root->transform());
@@ -231,6 +256,8 @@ engine::Sequence StageScreen::ScrollToCellSequence() {
     const float Hc = layoutRect->rect().height;
     const float m = std::min(std::max(a + b + c + Hp / 2, -Hc), 0.0f);
     engine::Log::InfoParts("Cell position: ", -m);
+    if (auto* scroller = list ? list->GetComponent<ListScroller>() : nullptr)
+        scroller->coasting = false;
     layoutRect->anchoredPosition = Vec2{0, -m};
 }
 

@@ -22,13 +22,21 @@ class Text;
 class StagePicker2;
 class StageGridScript;
 
-// Drags the vertical list's content up and down within its viewport.
+// Drags the vertical list's content up and down within its viewport; released, it coasts on
+// with the finger's speed and slows to a stop.
 class ListScroller : public engine::Behaviour, public engine::DragHandler {
   public:
     engine::RectTransform* content = nullptr;
+    float velocity = 0;  // canvas units per second while coasting (or the drag's, smoothed)
+    bool coasting = false;
+    static constexpr float kFriction = 4;  // per second: the speed falls by e every 0.25 s
+
+    void OnBeginDrag(const engine::PointerEventData& e) override;
     void OnDrag(const engine::PointerEventData& e) override;
-    // Keeps the content between its top and its end.
-    void Clamp();
+    void OnEndDrag(const engine::PointerEventData& e) override;
+    void Update() override;
+    // Keeps the content between its top and its end; true when it had to.
+    bool Clamp();
 };
 
 class StageScreen : public engine::Behaviour, public StageCellHost {

@@ -60,7 +60,7 @@ StageScript* StageScript::Build(engine::Transform* parent, Vec2 size) {
     card->stageTitle->outlineWidth = 6;
     card->stageTitle->outlineColor = kInk;
 
-    const float pic = std::min(w * 0.5f, h * 0.22f);
+    const float pic = std::min(w * 0.5f, h * 0.19f);
     const float picTop = h * 0.11f;
     GameObject* picFrame = Panel(t, "Picture Frame", {0.5f, 1}, {0, -picTop - pic / 2},
                                  {pic + 24, pic + 24}, kCream, 28)
@@ -135,7 +135,7 @@ void StageScript::Setup(int stage_id_, int stageNumber, const std::string& title
     std::optional<LevelStats> previous;
     const float cell = [&] {
         const auto* grid = levelGrid->GetComponent<engine::RectTransform>();
-        const int rows = std::max(4, (static_cast<int>(levels.size()) + kColumns - 1) / kColumns);
+        const int rows = std::max(3, (static_cast<int>(levels.size()) + kColumns - 1) / kColumns);
         const float gap = grid->sizeDelta.x * 0.035f;
         return std::min((grid->sizeDelta.x - (kColumns - 1) * gap) / kColumns,
                         (grid->sizeDelta.y - (rows - 1) * gap) / rows);
