@@ -77,7 +77,7 @@ void SettingsView::Show() {
     GameManager* gm = GameManager::instance;
     const bool admin = gm && gm->localDB && gm->localDB->isAdmin;
     if (adminButton) adminButton->SetActive(admin);
-    if (panel) panel->sizeDelta.y = admin ? 1000.0f : 830.0f;
+    if (panel) panel->sizeDelta.y = admin ? 1180.0f : 1010.0f;
     ViewScript::Show();
 }
 

@@ -266,14 +266,21 @@ TEST_F(PlayAidsTest, PulsesOnlyWhileVibrateIsOn) {
         ASSERT_TRUE(Solve());
         session->EnterLevel(9303);
         LevelComponents<BombScript>().at(0)->ExplodeNow();
+        BallItem other = gm().levelData->ballItems.at(0);
+        other.ballColor = BallItem::BallColor::Yellow;
+        gm().BallEnteredBasket(Ball(), other, false);
         if (!on) {
             EXPECT_TRUE(haptics->played.empty());
             continue;
         }
-        ASSERT_EQ(haptics->played.size(), 2u);
+        ASSERT_EQ(haptics->played.size(), 3u);
         EXPECT_EQ(haptics->played[0], GameHaptics::kBallHome);
         EXPECT_EQ(haptics->played[1], GameHaptics::kExplosion);
+        EXPECT_EQ(haptics->played[2], GameHaptics::kWrongBasket);
+        // Short for home, long for a blast, two knocks for a wrong basket.
         EXPECT_LT(haptics->played[0][0].durationMs, haptics->played[1][0].durationMs);
+        ASSERT_EQ(haptics->played[2].size(), 2u);
+        EXPECT_GT(haptics->played[2][1].delayMs, haptics->played[2][0].durationMs);
     }
 }
 
