@@ -14,8 +14,14 @@
 #include "engine/widgets/Text.h"
 #include "game/StarTally.h"
 #include "support/GameSettings.h"
+#include "ui/IconArt.h"
 #include "ui/PlayAidViews.h"
 #include "ui/SettingsView.h"
+#include "ui/StageView.h"
+#include "ui/stage/LevelCellScript.h"
+#include "ui/stage/StagePicker2.h"
+#include "ui/stage/StageScreen.h"
+#include "ui/stage/StageScript.h"
 
 using namespace gametest;
 using engine::Vec2;
@@ -156,6 +162,53 @@ TEST_F(PlayAidScreenTest, StageTallyCountsBestStarsOverWhatTheLevelsHold) {
     EXPECT_EQ(two.available, none.available);
     db.SetLevelStars(9404, 7);
     EXPECT_EQ(StarTally::ForLevel(db, 9404).collected, 3) << "never more than the level holds";
+}
+
+}  // namespace
+
+namespace {
+
+engine::GameObject* ChildNamed(engine::GameObject* o, const std::string& name) {
+    for (engine::Transform* t : o->transform()->children())
+        if (t->gameObject()->name() == name) return t->gameObject();
+    return nullptr;
+}
+
+TEST_F(PlayAidScreenTest, StageCardAndLevelCellShowTheStars) {
+    StartGame({{9404, FixtureLevel("stars"), 100, 1}});
+    gm().localDB->SetLevelStars(9404, 2);
+    UIManager::StateDidChange_(GameState::stageView);
+    session->Frame();
+    ASSERT_TRUE(StageView::instance && StageView::instance->screen);
+    StageScript* card = nullptr;
+    for (StageScript* s : StageView::instance->screen->stagePicker->stageSections)
+        if (s->stage_id == 1) card = s;
+    ASSERT_TRUE(card);
+    engine::GameObject* badge = ChildNamed(card->gameObject(), "Star Count");
+    ASSERT_TRUE(badge);
+    EXPECT_TRUE(badge->activeSelf());
+    engine::GameObject* count = ChildNamed(badge, "Count");
+    ASSERT_TRUE(count);
+    EXPECT_EQ(count->GetComponent<engine::Text>()->text, "2 / 3");
+
+    LevelCellScript* cell = nullptr;
+    for (LevelCellScript* c : card->cells)
+        if (c->level_id == 9404) cell = c;
+    ASSERT_TRUE(cell);
+    engine::GameObject* row = ChildNamed(cell->gameObject(), "Stars");
+    ASSERT_TRUE(row);
+    int gold = 0, shown = 0;
+    for (engine::Transform* t : row->transform()->children()) {
+        if (!t->gameObject()->activeSelf()) continue;
+        ++shown;
+        gold += t->gameObject()->GetComponent<engine::Image>()->sprite == IconArt::Get("star");
+    }
+    EXPECT_EQ(shown, 3);
+    EXPECT_EQ(gold, 2);
+    // A level without stars carries no marks.
+    for (LevelCellScript* c : card->cells)
+        if (c->level_id == GameGlobals::first_level_id)
+            EXPECT_EQ(ChildNamed(c->gameObject(), "Stars"), nullptr);
 }
 
 }  // namespace
