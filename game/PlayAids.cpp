@@ -9,9 +9,9 @@
 #include "data/LocalDB.h"
 #include "data/LocalizationManager.h"
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
 #include "engine/platform/Preferences.h"
 #include "game/GameManager.h"
+#include "game/StarTally.h"
 #include "support/GameSettings.h"
 
 using engine::Log;
@@ -19,7 +19,6 @@ using engine::Vec2;
 using engine::Vec3;
 
 namespace {
-constexpr int kMaxStars = 3;
 // Player's running total of stars collected for the first time on any level.
 constexpr const char* kStarsEarnedKey = "starsEarned";
 // A ball or obstacle slower than this (units/s) is at rest for the lost-level prompt.
@@ -39,14 +38,10 @@ int GameManager::StarsAvailable() const {
     if (!levelData) return 0;
     const auto n = std::count_if(levelData->obstacles.begin(), levelData->obstacles.end(),
                                  [](const Obstacle& o) { return o.type == ObstacleType::Star; });
-    return std::min(static_cast<int>(n), kMaxStars);
+    return std::min(static_cast<int>(n), StarTally::kMaxStarsPerLevel);
 }
 
-void GameManager::StarCollected(engine::GameObject* star) {
-    (void)star;
-    if (isShowingSolution || isRecordingSolution) hintUsedThisAttempt = true;
-    ++starsCollected;
-}
+void GameManager::StarCollected(engine::GameObject* /*star*/) { ++starsCollected; }
 
 void GameManager::RecordSolveStars(int level_id) {
     const int stars = hintUsedThisAttempt ? 0 : std::min(starsCollected, StarsAvailable());
