@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "app/Screenshot.h"
 #include "app/ScriptedInput.h"
@@ -16,6 +18,7 @@
 #include "engine/render/GLRenderer.h"
 #include "engine/render/Render.h"
 #include "engine/widgets/Canvas.h"
+#include "data/LocalDB.h"
 #include "game/AutoplayBot.h"
 #include "game/GameManager.h"
 #include "engine/platform/Application.h"
@@ -43,11 +46,18 @@ std::vector<std::string> SystemLocales() {
     return out;
 }
 
+// Exit code of a run whose screenshot or log could not be written whole.
+constexpr int kOutputFailed = 1;
+
+// True when written whole; otherwise says why on stderr, naming the path.
 bool SaveScreenshot(engine::Renderer& renderer, const std::string& path) {
     std::vector<unsigned char> px;
     int w = 0, h = 0;
-    if (!renderer.ReadPixels(px, w, h) || !WritePNG(path, px, w, h)) {
+    std::string reason = "the renderer cannot read its frame";
+    if (!renderer.ReadPixels(px, w, h) || !WritePNG(path, px, w, h, &reason)) {
         engine::Log::ErrorParts("could not write the screenshot ", path);
+        std::fprintf(stderr, "zandor: could not write the screenshot %s: %s\n", path.c_str(),
+                     reason.c_str());
         return false;
     }
     engine::Log::InfoParts("screenshot written: ", path);
@@ -96,13 +106,27 @@ int RunLauncher(const AppOptions& o, const SessionOptions& so, engine::Window* w
     return -1;
 }
 
+// The run's exit code once the log is closed: a log that lost lines fails the run.
+int CloseLog(int code) {
+    std::string reason;
+    if (engine::Log::CloseFile(&reason)) return code;
+    std::fprintf(stderr, "zandor: %s\n", reason.c_str());
+    return code == 0 ? kOutputFailed : code;
+}
 }  // namespace
+
+int RunLogged(const AppOptions& o);
 
 int Run(const AppOptions& o) {
     if (!o.logFile.empty() && !engine::Log::SetFile(o.logFile)) {
-        std::fprintf(stderr, "zandor: cannot write the log file %s\n", o.logFile.c_str());
+        std::fprintf(stderr, "zandor: cannot write the log file %s: %s\n", o.logFile.c_str(),
+                     std::strerror(errno));
         return 2;
     }
+    return CloseLog(RunLogged(o));
+}
+
+int RunLogged(const AppOptions& o) {
     std::string scriptError;
     std::unique_ptr<ScriptedInput> script;
     if (!o.inputScript.empty()) {
@@ -176,6 +200,15 @@ int Run(const AppOptions& o) {
         return 1;
     }
 
+    if (o.level > 0 && !session->gm().localDB->GetLevelForID(o.level)) {
+        // The game's own fallback to level 1000 is for stored data; asked for by name, a level
+        // that does not exist is an error.
+        std::fprintf(stderr, "zandor: there is no level %d\n", o.level);
+        engine::Log::ErrorParts("there is no level ", o.level);
+        session.reset();
+        engine::Audio::SetBackend(nullptr);
+        return 2;
+    }
     std::vector<std::string> shotsDue;
     bool shotsFailed = false;
     if (script) script->onScreenshot = [&](const std::string& f) { shotsDue.push_back(f); };
@@ -208,6 +241,7 @@ int Run(const AppOptions& o) {
         if (renderer) renderer->Render(session->scene());
     };
 
+    bool screenshotFailed = false;
     if (o.headless) {
         // With a screenshot asked for, an autoplay run lingers after the completion long
         // enough for the level-complete panel to show in the picture.
@@ -229,7 +263,12 @@ int Run(const AppOptions& o) {
         }
         if (renderer) {
             session->Frame(GameSession::kFrame, draw);
-            if (!o.screenshot.empty()) SaveScreenshot(*renderer, o.screenshot);
+            if (!o.screenshot.empty() && !SaveScreenshot(*renderer, o.screenshot))
+                screenshotFailed = true;
+        } else if (!o.screenshot.empty()) {
+            std::fprintf(stderr, "zandor: could not write the screenshot %s: no renderer\n",
+                         o.screenshot.c_str());
+            screenshotFailed = true;
         }
     } else {
         window->SetFocusCallback([](bool focused) { engine::Time::SetTimeScale(focused ? 1 : 0); });
@@ -249,7 +288,7 @@ int Run(const AppOptions& o) {
             session->Frame(dt, draw);
             writeDueShots();
             if (!o.screenshot.empty() && o.seconds > 0 && engine::Time::time() >= limit) {
-                SaveScreenshot(*renderer, o.screenshot);
+                screenshotFailed = !renderer || !SaveScreenshot(*renderer, o.screenshot);
                 break;
             }
             window->Swap();
@@ -262,6 +301,7 @@ int Run(const AppOptions& o) {
     // The mixer closes before SDL does.
     engine::Audio::SetBackend(nullptr);
     window.reset();
+    if (screenshotFailed) return kOutputFailed;
     const int scriptFailures = script ? script->failures() : 0;
     if (o.autoplay) return completed ? 0 : 1;
     // A script step that could not be carried out, or a screenshot not written, is a failure.

@@ -126,6 +126,7 @@ bool LocalDB::ExecuteNonQuery(const std::string& sql, const std::vector<DbValue>
         return true;
     } catch (const std::exception& e) {
         Log::ErrorParts("MySQL error: ", e.what());
+        if (onWriteFailure_) onWriteFailure_(e.what());
         return false;
     }
 }

@@ -74,6 +74,10 @@ void GameManager::Awake() {
     if (!engine::ClaimCurrent(instance, this)) return;
     ActorHost::instance = this;
     prefs_ = &engine::Preferences::Shared();
+    // The store outlives the game, so its handler reaches the game through the instance.
+    prefs_->SetWriteFailureHandler([](const std::string& reason) {
+        if (instance) instance->ProgressCannotBeSaved(reason);
+    });
     if (ScreenHost::instance) ScreenHost::instance->StateDidChange(GameState::loading);
     playerData = std::make_unique<PlayerData>(*prefs_);
     levelData.reset();
@@ -99,12 +103,38 @@ void GameManager::InitLocalDB() {
     } else {
         scoreKeeper_ = std::make_unique<PlayerScoreKeeper>(*playerData);
         localDB->SetScoreKeeper(scoreKeeper_.get());
+        localDB->SetWriteFailureHandler(
+            [this](const std::string& reason) { ProgressCannotBeSaved(reason); });
+        HealScore();
     }
     prefs_->SetString("db_version", GameGlobals::local_db);
 }
 
+void GameManager::HealScore() {
+    const int solved = localDB->GetNumberOfSolvedLevels();
+    if (solved <= playerData->score) return;
+    Log::InfoParts("Score ", playerData->score, " raised to ", solved,
+                   ", the number of solved levels");
+    playerData->SetScore(solved);
+    localDB->CheckUnlockStages(solved);
+}
+
+void GameManager::ProgressCannotBeSaved(const std::string& reason) {
+    Log::ErrorParts(kProgressNotSaved, ": ", reason);
+    ShowProgressWarning();
+}
+
+void GameManager::ShowProgressWarning() {
+    if (progressWarningShown_) return;
+    progressWarningPending_ = !ScreenHost::instance;
+    if (progressWarningPending_) return;
+    progressWarningShown_ = true;
+    ScreenHost::instance->ShowToast(kProgressNotSaved, 4.0f);
+}
+
 void GameManager::Start() {
     if (instance != this) return;
+    if (progressWarningPending_) ShowProgressWarning();
     _levelEachStage.assign(40, 0);
     LoadThemePack();
     if (!localDB || themePack.themeList.empty()) return;
@@ -186,10 +216,13 @@ void GameManager::CleanupLevel() {
 
 void GameManager::SwitchToLevel(int level_id, const LevelData* levelDataIn, bool levelEditor) {
     if (levelData) CleanupLevel();
-    LevelData data = levelDataIn ? *levelDataIn : localDB->GetLevelDataForID(level_id);
+    // After a fallback the statistics belong to the level that is played, never to an id
+    // that has no level.
+    int played = level_id;
+    LevelData data = levelDataIn ? *levelDataIn : localDB->GetLevelDataForID(level_id, &played);
     levelData = std::make_unique<LevelData>(std::move(data));
-    playerData->EnterNewLevel(level_id);
-    SetupLevel(level_id, *levelData, -1);
+    playerData->EnterNewLevel(played);
+    SetupLevel(played, *levelData, -1);
     if (ScreenHost::instance) {
         ScreenHost::instance->StateDidChange(GameState::gameView);
         ScreenHost::instance->SetLevelEditorVisible(levelEditor);
@@ -199,9 +232,10 @@ void GameManager::SwitchToLevel(int level_id, const LevelData* levelDataIn, bool
 
 void GameManager::StartLevel(int level_id) {
     if (levelData) CleanupLevel();
-    levelData = std::make_unique<LevelData>(localDB->GetLevelDataForID(level_id));
-    playerData->EnterNewLevel(level_id);
-    SetupLevel(level_id, *levelData, -1);
+    int played = level_id;
+    levelData = std::make_unique<LevelData>(localDB->GetLevelDataForID(level_id, &played));
+    playerData->EnterNewLevel(played);
+    SetupLevel(played, *levelData, -1);
     if (solutionArrow) solutionArrow->CleanUp();
 }
 

@@ -120,6 +120,17 @@ public:
     int _MaxLevelCurrent() const;
     void Set_MaxLevelCurrent(int value);
 
+    // What the player is told, once a run, when a statistic or the score could not be written.
+    static constexpr const char* kProgressNotSaved = "progress cannot be saved";
+    // A write of progress failed: logs the reason every time, and the first time shows the
+    // player kProgressNotSaved.
+    void ProgressCannotBeSaved(const std::string& reason);
+    bool progressWarningShown() const { return progressWarningShown_; }
+    void ShowProgressWarning();
+    // Raises the stored score to the number of solved live levels when it fell behind (a kill
+    // between the solve and the score write) and unlocks what that score reaches.
+    void HealScore();
+
     // ---- operations ----
     void InitLocalDB();
     void LoadThemePack();
@@ -227,4 +238,6 @@ private:
     // Snapshots taken as strokes began, newest last; the oldest is reused when full.
     std::vector<LevelSnapshot> undoStack_;
     std::size_t undoDepth_ = 0;
+    bool progressWarningShown_ = false;
+    bool progressWarningPending_ = false;  // to be shown once the screens are up
 };

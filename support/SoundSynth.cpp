@@ -417,8 +417,9 @@ const std::map<std::string, Maker>& Makers() {
             {"impact_ball_", ImpactBall}};
         for (const auto& [prefix, make] : sets)
             for (int k = 0; k < 3; ++k)
-                m[prefix + std::to_string(k)] = [make, k](const std::string& n) {
-                    return make(k, n);
+                // An init-capture: clang 14 cannot capture a structured binding by name.
+                m[prefix + std::to_string(k)] = [maker = make, k](const std::string& n) {
+                    return maker(k, n);
                 };
         for (int k = 0; k < 2; ++k)
             m["bomb_explode_" + std::to_string(k)] = [k](const std::string& n) {

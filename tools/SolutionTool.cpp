@@ -12,6 +12,7 @@
 #include "game/AutoplayBot.h"
 #include "game/GameManager.h"
 #include "records/RecordJson.h"
+#include "records/RecordLimits.h"
 #include "session/GameSession.h"
 #include "ui/UIManager.h"
 
@@ -38,7 +39,10 @@ bool ReadSeconds(const Json& object, const char* key, float* out, std::string* e
 bool ReadPoint(const Json& p, Vec2* out) {
     if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number()) return false;
     *out = Vec2{p[0].get<float>(), p[1].get<float>()};
-    return std::isfinite(out->x) && std::isfinite(out->y);
+    // A point the recorded solution could not hold would make a record no level may read, and
+    // a finger sent that far would trace it for ever.
+    return std::isfinite(out->x) && std::isfinite(out->y) && RecordLimits::InsideX(out->x) &&
+           RecordLimits::InsideY(out->y);
 }
 
 bool ReadStroke(const Json& s, size_t index, StrokeScript::Stroke* out, std::string* error) {
@@ -193,9 +197,12 @@ SolutionTool::Verdict SolutionTool::Verify(GameSession& s, int level_id, float b
         return v;
     }
     const float t0 = engine::Time::time();
-    s.StartAutoplay();
+    AutoplayBot& bot = s.StartAutoplay();
     v.completed = s.RunUntil([&] { return s.levelCompleted(); }, boundSeconds);
     v.gameSeconds = engine::Time::time() - t0;
+    // A session that verifies level after level must not keep an old bot pressing.
+    s.scene().Destroy(bot.gameObject());
+    s.Frame();
     if (!v.completed) {
         std::ostringstream why;
         why << "not completed within " << boundSeconds << " s (" << ReplayState(gm) << ")";

@@ -3,7 +3,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -47,6 +49,7 @@ int RunBuildAssets(const Args& args);
 int RunBuildIcons(const Args& args);
 int RunRecord(const Args& args);
 int RunVerify(const Args& args);
+int RunSoak(const Args& args);
 
 constexpr Command kCommands[] = {
     {"build-db", "OUT.db [--content DIR]", RunBuildDb},
@@ -54,6 +57,7 @@ constexpr Command kCommands[] = {
     {"build-icons", "DIR", RunBuildIcons},
     {"record", "ID --strokes FILE [--content DIR] [--partial] [--verbose]", RunRecord},
     {"verify", "[ID ...] [--content DIR] [--seconds S] [--verbose]", RunVerify},
+    {"soak", "--minutes M [--warmup S] [--content DIR]", RunSoak},
 };
 
 void PrintUsage(std::FILE* out) {
@@ -331,6 +335,103 @@ int RunVerify(const Args& args) {
     if (bar) ClearProgress();
     std::printf("%zu levels verified, %d failed\n", ids.size(), failed);
     return failed ? kFailed : kOk;
+}
+
+// Resident and peak resident memory of this process, bytes (0 when /proc cannot tell).
+struct Memory {
+    long rss = 0;
+    long peak = 0;
+};
+
+Memory ReadMemory() {
+    Memory m;
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        long kb = 0;
+        if (std::sscanf(line.c_str(), "VmRSS: %ld kB", &kb) == 1) m.rss = kb * 1024;
+        if (std::sscanf(line.c_str(), "VmHWM: %ld kB", &kb) == 1) m.peak = kb * 1024;
+    }
+    return m;
+}
+
+double Megabytes(long bytes) {
+    return static_cast<double>(bytes) / (1024.0 * 1024.0);
+}
+
+// Replays every shipped level by its hint, round after round, in one session for the given
+// wall-clock minutes, and reports memory: a leak in building, playing or cleaning up a level
+// shows as resident memory that keeps growing after the warm-up.
+int RunSoak(const Args& args) {
+    SessionArgs a;
+    double minutes = 0, warmupSeconds = 120;
+    Args rest;
+    for (size_t i = 0; i < args.size(); ++i) {
+        float value = 0;
+        if ((args[i] == "--minutes" || args[i] == "--warmup") && i + 1 < args.size() &&
+            ParseSeconds(args[i + 1], value)) {
+            (args[i] == "--minutes" ? minutes : warmupSeconds) = value;
+            ++i;
+        } else if (args[i] == "--minutes" || args[i] == "--warmup") {
+            return BadArguments("--minutes and --warmup need a positive number");
+        } else {
+            rest.push_back(args[i]);
+        }
+    }
+    if (const char* why = ParseSessionArgs(rest, a)) return BadArguments(why);
+    if (minutes <= 0) return BadArguments("soak needs --minutes M");
+    WorkFolder work;
+    if (!work.ok()) {
+        std::fprintf(stderr, "zandor-levels soak: cannot create a scratch folder\n");
+        return kFailed;
+    }
+    QuietGameLog(a.verbose);
+    std::string error;
+    const std::string package = work.path() + "/package";
+    auto session = SolutionTool::BuildPackage(a.contentDir, package, &error)
+                       ? SolutionTool::OpenSession(package, work.path() + "/data", &error)
+                       : nullptr;
+    if (!session) {
+        std::fprintf(stderr, "zandor-levels soak: %s\n", error.c_str());
+        return kFailed;
+    }
+    const std::vector<int> ids = SolutionTool::StageLevels(*session->gm().localDB);
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+    long afterWarmup = -1;
+    long solves = 0, failures = 0;
+    const double reportEvery = std::min(60.0, minutes * 60 / 4);
+    double nextReport = reportEvery;
+    while (elapsed() < minutes * 60) {
+        for (int id : ids) {
+            const SolutionTool::Verdict v = SolutionTool::Verify(*session, id, a.seconds);
+            if (v.completed) {
+                ++solves;
+            } else {
+                ++failures;
+                std::printf("level %d: %s\n", id, v.why.c_str());
+            }
+            if (afterWarmup < 0 && elapsed() >= warmupSeconds) afterWarmup = ReadMemory().rss;
+            if (elapsed() >= nextReport) {
+                std::printf("%.0f min: %ld solves, RSS %.2f MB, %d scene objects\n",
+                            elapsed() / 60, solves, Megabytes(ReadMemory().rss),
+                            session->scene().objectCount());
+                std::fflush(stdout);
+                nextReport += reportEvery;
+            }
+            if (elapsed() >= minutes * 60) break;
+        }
+    }
+    const Memory end = ReadMemory();
+    if (afterWarmup < 0) afterWarmup = end.rss;
+    std::printf("soak: %.1f min, %zu levels, %ld solves, %ld failed; RSS after warm-up %.2f MB, "
+                "final %.2f MB, growth %.3f MB, peak %.2f MB\n",
+                elapsed() / 60, ids.size(), solves, failures, Megabytes(afterWarmup),
+                Megabytes(end.rss), Megabytes(end.rss - afterWarmup), Megabytes(end.peak));
+    session.reset();
+    engine::Audio::SetBackend(nullptr);
+    return failures ? kFailed : kOk;
 }
 
 }  // namespace

@@ -303,6 +303,9 @@ class Collider2D : public Component {
         float radius = 0;
     };
     virtual std::vector<Part> LocalParts() const = 0;
+    // The one circle a collider made of a single circle has (as LocalParts would give it),
+    // without building the list; false for every other shape.
+    virtual bool SingleCircle(Vec2* /*center*/, float* /*radius*/) const { return false; }
     // Rebuilds the fixtures when the collider has any (shape settings changed).
     void MarkDirty();
     PhysicsWorld* world() const;
@@ -343,6 +346,7 @@ class CircleCollider2D : public Collider2D {
 
   protected:
     std::vector<Part> LocalParts() const override;
+    bool SingleCircle(Vec2* center, float* radius) const override;
 
   private:
     float radius_ = 0.5f;

@@ -105,6 +105,23 @@ StrokeScript TwoDragScript() {
     return script;
 }
 
+TEST(StrokeScriptReader, PointsFarOutsideTheFieldAreRefused) {
+    const std::pair<const char*, bool> cases[] = {
+        {R"({"strokes":[{"points":[[10,56],[-40,-80],[80,160]]}]})", true},
+        {R"({"strokes":[{"points":[[10,56],[1e30,0]]}]})", false},
+        {R"({"strokes":[{"points":[[10,56]]},{"points":[[20,-81]]}]})", false},
+        {R"({"strokes":[{"points":[[80.5,56]]}]})", false},
+    };
+    for (const auto& [text, ok] : cases) {
+        StrokeScript script;
+        std::string error;
+        EXPECT_EQ(StrokeScript::Parse(text, &script, &error), ok) << text << " " << error;
+        if (!ok) {
+            EXPECT_NE(error.find("must be [x, y]"), std::string::npos) << error;
+        }
+    }
+}
+
 // ---- recording ----
 
 TEST_F(SolutionTest, TwoDragsRecordThreeSectionsStoredWithTheSolutionsStamp) {
