@@ -206,9 +206,11 @@ TEST_F(PlayAidScreenTest, StageCardAndLevelCellShowTheStars) {
     EXPECT_EQ(shown, 3);
     EXPECT_EQ(gold, 2);
     // A level without stars carries no marks.
-    for (LevelCellScript* c : card->cells)
-        if (c->level_id == GameGlobals::first_level_id)
+    for (LevelCellScript* c : card->cells) {
+        if (c->level_id == GameGlobals::first_level_id) {
             EXPECT_EQ(ChildNamed(c->gameObject(), "Stars"), nullptr);
+        }
+    }
 }
 
 }  // namespace
