@@ -170,6 +170,8 @@ SolutionTool::Recording SolutionTool::Record(GameSession& s, int level_id,
     // The recorder starts before the first physics step, so the settling of the level is part
     // of the first section just as it is part of the replay.
     s.ui().LevelCellTapped(level_id);
+    // As at the end of the frame of a real tap: the title level's bodies go before any step.
+    s.scene().FlushDestroyed();
     if (!IsInPlay(gm, level_id)) {
         r.error = "level " + std::to_string(level_id) + " is not in the catalogue";
         return r;
