@@ -1,6 +1,8 @@
 // Gameplay through the real engine: level construction, digging, deliveries, completion.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "actors/BallScript.h"
@@ -309,6 +311,68 @@ TEST_F(PlayTest, WhilePausedTouchesDigNothing) {
     const float area = SandArea();
     session->Stroke({{10, 30}, {14, 30}});
     EXPECT_NEAR(SandArea(), area, 1e-3f);
+}
+
+// A level entered between two frames (a tap handled outside the frame loop, as the tests and
+// the level tool do) has its first physics step while the level it replaces is only queued for
+// destruction. The title level's bodies must be gone by then: otherwise an obstacle that finds
+// them in its clearing hole is thrown out into the sand, its body far from its hole.
+TEST_F(PlayTest, LevelEnteredFromTheTitleLeavesMovableObstaclesWhereItPutsThem) {
+    const Vec2 positions[] = {{16, 26}, {13.5f, 26.5f}, {10, 30}, {20, 40}, {8, 20}};
+    const struct {
+        ObstacleType type;
+        float length;
+        float rotation;
+    } kinds[] = {{ObstacleType::IronBall, 6, 0}, {ObstacleType::Bomb, 6, 0},
+                 {ObstacleType::Box, 3, 0},      {ObstacleType::Board, 6, 20},
+                 {ObstacleType::Trapdoor, 6, 0}};
+    std::vector<ExtraLevel> levels;
+    const LevelData base = FixtureLevel("iron_in_sand");
+    int id = 9600;
+    for (const auto& kind : kinds) {
+        for (Vec2 pos : positions) {
+            LevelData d = base;
+            d.obstacles[0].type = kind.type;
+            d.obstacles[0].pos = pos;
+            d.obstacles[0].length = kind.length;
+            d.obstacles[0].rotation = kind.rotation;
+            levels.push_back({id++, d});
+        }
+    }
+    StartGame(levels);
+    for (const ExtraLevel& level : levels) {
+        const Obstacle& o = level.data.obstacles[0];
+        gm().SetupMainMenu();
+        session->RunSeconds(0.1f);
+        session->EnterLevel(level.id);
+        session->RunSeconds(1.0f);
+        int bodies = 0;
+        for (engine::GameObject* obj : gm().levelObjects) {
+            const auto* script = obj->GetComponent<ObstacleScript>();
+            if (!script || script->index != 0) continue;
+            // The trap door's moving part is its door, which turns on the hinge.
+            engine::GameObject* mover = obj;
+            Vec2 expected = o.pos;
+            if (o.type == ObstacleType::Trapdoor) {
+                ASSERT_GT(obj->transform()->childCount(), 0);
+                mover = obj->transform()->GetChild(0)->gameObject();
+                expected = TrapdoorHinge(o);
+            }
+            const auto* rb = mover->GetComponent<engine::Rigidbody2D>();
+            ASSERT_NE(rb, nullptr) << obj->name();
+            ++bodies;
+            const float moved = (rb->position() - expected).Length();
+            EXPECT_LT(moved, 1.0f) << obj->name() << " at (" << o.pos.x << ", " << o.pos.y
+                                   << ") moved to (" << rb->position().x << ", "
+                                   << rb->position().y << ")";
+            const Vec3 shown = mover->transform()->position();
+            EXPECT_LT((Vec2{shown.x, shown.y} - rb->position()).Length(), 0.01f) << obj->name();
+            float turn = std::fmod(std::fabs(rb->rotation() - o.rotation), 360.0f);
+            turn = std::min(turn, 360.0f - turn);
+            EXPECT_LT(turn, 15.0f) << obj->name() << " at (" << o.pos.x << ", " << o.pos.y << ")";
+        }
+        EXPECT_GE(bodies, 1) << level.id;
+    }
 }
 
 TEST_F(PlayTest, BombExplosionCutsStarHoleAndPushesActors) {
