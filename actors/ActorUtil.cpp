@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/records/GameGlobals.h"
+#include "records/GameGlobals.h"
 
 engine::Vec2 BombImpulse(engine::Vec3 pos, engine::Vec3 bombPos, float divisor) {
     const engine::Vec3 d = pos - bombPos;

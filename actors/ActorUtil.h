@@ -5,7 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/MessageArg.h"
 #include "engine/physics/Physics.h"
-#include "game/records/Solution.h"
+#include "records/Solution.h"
 
 // The object of the collider that was hit (not of its body): its tag and layer are the ones
 // the sound and basket rules read.

@@ -13,7 +13,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
-#include "game/records/LevelData.h"
+#include "records/LevelData.h"
 
 class BombScript;
 

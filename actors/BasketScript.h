@@ -3,7 +3,7 @@
 // judging a ball in it is the ball's business. Colours RGBA, times in game seconds.
 #include "engine/core/Behaviour.h"
 #include "engine/render/Render.h"
-#include "game/records/LevelData.h"
+#include "records/LevelData.h"
 
 class BasketScript : public engine::Behaviour {
   public:

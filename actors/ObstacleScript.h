@@ -10,7 +10,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Behaviour.h"
 #include "engine/physics/Physics.h"
-#include "game/records/LevelData.h"
+#include "records/LevelData.h"
 
 class BombScript;
 

@@ -2,7 +2,7 @@
 
 #include "actors/Layers.h"
 #include "actors/SplitterPart.h"
-#include "actors/SplitterScript.h"
+#include "actors/SandEmitterScript.h"
 #include "engine/audio/Audio.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Primitives.h"
@@ -21,7 +21,7 @@ engine::MeshPtr GrainMesh() {
 
 engine::GameObject* BuildSandEmitter(engine::Scene& s) {
     engine::GameObject* o = s.CreateObject("SandEmitter");
-    o->AddComponent<SplitterScript>();
+    o->AddComponent<SandEmitterScript>();
     return o;
 }
 

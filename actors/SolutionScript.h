@@ -6,7 +6,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/render/Render.h"
-#include "game/records/Solution.h"
+#include "records/Solution.h"
 
 class SolutionScript : public engine::Behaviour {
 public:

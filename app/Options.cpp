@@ -28,6 +28,8 @@ const char* UsageLine() {
            "[--screenshot FILE.png] [--dev] [--launcher]";
 }
 
+const char* VersionText() { return "zandor " ZANDOR_VERSION; }
+
 const char* HelpText() {
     return "usage: zandor [options]\n"
            "  --size WxH           window (or headless screen) size in pixels; default 540x960\n"
@@ -43,6 +45,7 @@ const char* HelpText() {
            "  --dev                developer mode\n"
            "  --launcher           start on the level picker (not in this build yet)\n"
            "  -h, --help           this text\n"
+           "  --version            print the name and version\n"
            "in the window: F11 or Alt+Enter toggles fullscreen\n";
 }
 
@@ -62,6 +65,8 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
         std::string v;
         if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--autoplay") {

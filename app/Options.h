@@ -19,6 +19,7 @@ struct AppOptions {
     bool dev = false;
     bool launcher = false;
     bool help = false;  // --help / -h: print the usage and the options, then exit 0
+    bool version = false;  // --version: print the name and version, then exit 0
 };
 
 // Parses argv[1..]; on an unknown or malformed option returns nullopt and sets `error`.
@@ -26,3 +27,5 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
 const char* UsageLine();
 // The usage line followed by one line per option.
 const char* HelpText();
+// "zandor " and the project's version.
+const char* VersionText();

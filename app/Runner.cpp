@@ -17,7 +17,7 @@
 #include "engine/widgets/Canvas.h"
 #include "game/AutoplayBot.h"
 #include "game/GameManager.h"
-#include "ui/GameSession.h"
+#include "session/GameSession.h"
 #include "ui/UIManager.h"
 
 namespace {

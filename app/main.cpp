@@ -13,6 +13,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zandor: %s\n%s\n", error.c_str(), UsageLine());
         return 2;
     }
+    if (options->version) {
+        std::puts(VersionText());
+        return 0;
+    }
     if (options->help) {
         std::fputs(HelpText(), stdout);
         return 0;

@@ -12,7 +12,7 @@
 #include "data/ContentBuilder.h"
 #include "data/LocalDB.h"
 #include "engine/core/Log.h"
-#include "game/records/RecordJson.h"
+#include "records/RecordJson.h"
 
 namespace {
 

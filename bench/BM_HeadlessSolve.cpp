@@ -11,8 +11,8 @@
 #include "bench/BenchPackage.h"
 #include "engine/core/Log.h"
 #include "game/AutoplayBot.h"
-#include "game/records/GameGlobals.h"
-#include "ui/GameSession.h"
+#include "records/GameGlobals.h"
+#include "session/GameSession.h"
 
 namespace {
 

@@ -33,10 +33,10 @@
 #include "engine/render/Screenshot.h"
 #include "engine/widgets/Canvas.h"
 #include "game/GameManager.h"
-#include "game/records/RecordJson.h"
+#include "records/RecordJson.h"
 #include "terrain/Poly.h"
 #include "support/Assets.h"
-#include "ui/GameSession.h"
+#include "session/GameSession.h"
 
 using namespace engine;
 

@@ -10,8 +10,8 @@
 #include "bench/BenchPackage.h"
 #include "engine/core/Log.h"
 #include "game/GameManager.h"
-#include "game/records/RecordJson.h"
-#include "ui/GameSession.h"
+#include "records/RecordJson.h"
+#include "session/GameSession.h"
 
 namespace {
 

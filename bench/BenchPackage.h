@@ -10,11 +10,12 @@
 #include <string>
 
 #include "data/ContentBuilder.h"
-#include "game/records/LevelData.h"
-#include "game/records/RecordJson.h"
-#include "game/records/GameGlobals.h"
+#include "records/LevelData.h"
+#include "records/RecordJson.h"
+#include "records/GameGlobals.h"
 #include "support/Assets.h"
-#include "ui/GameSession.h"
+#include "session/GameSession.h"
+#include "tools/SolutionTool.h"
 
 struct BenchPackage {
     std::string dir;
@@ -24,8 +25,8 @@ struct BenchPackage {
         dir = mkdtemp(pattern.data());
         fs::create_directories(dir + "/package");
         std::string error;
-        ContentBuilder::BuildDatabase(std::string(ZANDOR_SOURCE_DIR) + "/content",
-                                      dir + "/package/" + GameGlobals::local_db, &error);
+        SolutionTool::BuildPackage(std::string(ZANDOR_SOURCE_DIR) + "/content", dir + "/package",
+                                   &error);
         Assets::WriteAssetFiles(dir + "/package", &error);
     }
     ~BenchPackage() { std::filesystem::remove_all(dir); }

@@ -16,8 +16,8 @@
 #include "data/DatabaseSchema.h"
 #include "data/DbRecords.h"
 #include "data/FileOps.h"
-#include "game/records/GameGlobals.h"
-#include "game/records/RecordJson.h"
+#include "records/GameGlobals.h"
+#include "records/RecordJson.h"
 
 namespace {
 

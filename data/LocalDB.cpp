@@ -1,9 +1,12 @@
 #include "data/LocalDB.h"
 
 #include <filesystem>
+#include <fstream>
 
+#include "data/FileOps.h"
 #include "data/LocalDBRows.h"
 #include "engine/core/Log.h"
+#include "engine/platform/PackageFiles.h"
 #include "engine/platform/Paths.h"
 
 using engine::Log;
@@ -38,23 +41,58 @@ std::unique_ptr<LocalDB> LocalDB::Open(const std::string& packageDir,
                                        const std::string& databaseName, const std::string& user_id,
                                        std::string* error,
                                        const DatabaseProvisioner::CopyFunction& copy) {
-    const std::string shipped = packageDir + "/" + databaseName;
-    const std::string path = writableDir + "/" + databaseName;
+    auto db = OpenProvisioned(packageDir + "/" + databaseName, writableDir + "/" + databaseName,
+                              user_id, error, copy);
+    if (db) db->databaseName = databaseName;
+    return db;
+}
+
+std::unique_ptr<LocalDB> LocalDB::OpenProvisioned(const std::string& shipped,
+                                                  const std::string& path,
+                                                  const std::string& user_id, std::string* error,
+                                                  const DatabaseProvisioner::CopyFunction& copy) {
     std::string reason;
     if (!DatabaseProvisioner::Provision(shipped, path, &reason, copy)) {
         Log::Error(reason);
         if (error) *error = reason;
         return nullptr;
     }
-    auto db = OpenFile(path, user_id, error);
-    if (db) db->databaseName = databaseName;
-    return db;
+    return OpenFile(path, user_id, error);
 }
 
 std::unique_ptr<LocalDB> LocalDB::Open(const std::string& databaseName, const std::string& user_id,
                                        std::string* error) {
-    return Open(engine::Paths::PackageDir(), engine::Paths::WritableDir(), databaseName, user_id,
-                error);
+    const std::string shipped = engine::Paths::PackageFile(databaseName);
+    auto fail = [&](const std::string& reason) -> std::unique_ptr<LocalDB> {
+        Log::Error(reason);
+        if (error) *error = reason;
+        return nullptr;
+    };
+    const auto bytes = engine::PackageFiles::Read(databaseName);
+    if (!bytes) return fail("cannot read the shipped database " + shipped);
+    const std::string writableDir = engine::Paths::WritableDir();
+    const std::string staged = writableDir + "/" + databaseName + ".shipped";
+    {
+        std::ofstream out(staged, std::ios::binary | std::ios::trunc);
+        out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
+        out.close();
+        if (!out) {
+            FileOps::RemoveIfExists(staged);
+            return fail("cannot stage the shipped database at " + staged);
+        }
+    }
+    std::string reason;
+    auto db = OpenProvisioned(staged, writableDir + "/" + databaseName, user_id, &reason, {});
+    FileOps::RemoveIfExists(staged);
+    if (!db) {
+        // Name the package's file, not the staging copy, in what the player is told.
+        for (size_t at = reason.find(staged); at != std::string::npos; at = reason.find(staged))
+            reason.replace(at, staged.size(), shipped);
+        if (error) *error = reason;
+        return nullptr;
+    }
+    db->databaseName = databaseName;
+    return db;
 }
 
 std::unique_ptr<LocalDB> LocalDB::OpenFile(const std::string& path, const std::string& user_id,

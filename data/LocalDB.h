@@ -20,7 +20,7 @@
 #include "data/DatabaseProvisioner.h"
 #include "data/DbRecords.h"
 #include "data/IScoreKeeper.h"
-#include "game/records/LevelData.h"
+#include "records/LevelData.h"
 
 namespace SQLite {
 class Database;
@@ -55,7 +55,9 @@ class LocalDB {
                                          const std::string& databaseName,
                                          const std::string& user_id, std::string* error = nullptr,
                                          const DatabaseProvisioner::CopyFunction& copy = {});
-    // The same with the folders of engine::Paths.
+    // The same with the writable folder of engine::Paths and the shipped copy read through
+    // engine::PackageFiles (it may come from an app bundle): staged beside the player's copy
+    // as databaseName + ".shipped" for SQLite to read, and removed again.
     static std::unique_ptr<LocalDB> Open(const std::string& databaseName,
                                          const std::string& user_id, std::string* error = nullptr);
     // Opens an existing file as it is, without provisioning (tools and tests).
@@ -168,6 +170,11 @@ class LocalDB {
                             const std::string& val);
 
   private:
+    static std::unique_ptr<LocalDB> OpenProvisioned(const std::string& shipped,
+                                                    const std::string& path,
+                                                    const std::string& user_id,
+                                                    std::string* error,
+                                                    const DatabaseProvisioner::CopyFunction& copy);
     LocalDB(std::unique_ptr<SQLite::Database> connection, std::string databaseName,
             std::string user_id);
 

@@ -5,8 +5,8 @@
 #include "data/LocalDBRows.h"
 #include "data/LocalizationManager.h"
 #include "engine/core/Log.h"
-#include "game/records/GameGlobals.h"
-#include "game/records/RecordJson.h"
+#include "records/GameGlobals.h"
+#include "records/RecordJson.h"
 
 using engine::Log;
 

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "data/LocalDB.h"
+#include "engine/core/Current.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Preferences.h"
 
@@ -18,7 +19,7 @@ constexpr const char* kEnglish = "en";
 }  // namespace
 
 LocalizationManager::~LocalizationManager() {
-    if (instance == this) instance = nullptr;
+    engine::ReleaseCurrent(instance, this);
 }
 
 std::string LocalizationManager::LanguageForLocale(std::string_view locale) {
@@ -36,8 +37,7 @@ std::string LocalizationManager::LanguageForLocale(std::string_view locale) {
 
 void LocalizationManager::Start(LocalDB* db, const std::vector<std::string>& systemLocales,
                                 const std::string& overrideLanguage) {
-    if (instance) return;
-    instance = this;
+    if (!engine::ClaimCurrent(instance, this)) return;
     db_ = db;
     language = kEnglish;
     if (!overrideLanguage.empty()) {

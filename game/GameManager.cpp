@@ -9,12 +9,14 @@
 #include "data/LocalDB.h"
 #include "data/LocalizationManager.h"
 #include "engine/audio/Audio.h"
+#include "engine/core/Current.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/platform/PackageFiles.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Preferences.h"
-#include "game/records/RecordJson.h"
+#include "records/RecordJson.h"
 #include "support/GameSettings.h"
 #include "support/OptimizeFPS.h"
 #include "support/PrefabManager.h"
@@ -54,8 +56,8 @@ void Analytics::LogEvent(const std::string& event, const std::string& param,
 GameManager::GameManager() = default;
 
 GameManager::~GameManager() {
-    if (instance == this) instance = nullptr;
-    if (ActorHost::instance == this) ActorHost::instance = nullptr;
+    engine::ReleaseCurrent(instance, this);
+    engine::ReleaseCurrent(ActorHost::instance, this);
 }
 
 int GameManager::_MaxLevelCurrent() const {
@@ -77,8 +79,7 @@ engine::Camera* GameManager::camera() const {
 // ---- creation and start ----
 
 void GameManager::Awake() {
-    if (instance) return;
-    instance = this;
+    if (!engine::ClaimCurrent(instance, this)) return;
     ActorHost::instance = this;
     prefs_ = &engine::Preferences::Shared();
     if (ScreenHost::instance) ScreenHost::instance->StateDidChange(GameState::loading);
@@ -96,8 +97,7 @@ void GameManager::Awake() {
 void GameManager::InitLocalDB() {
     const std::string user_id = prefs_->GetString("user_id", "0");
     std::string error;
-    localDB = LocalDB::Open(engine::Paths::PackageDir(), engine::Paths::WritableDir(),
-                            GameGlobals::local_db, user_id, &error);
+    localDB = LocalDB::Open(GameGlobals::local_db, user_id, &error);
     if (!localDB) {
         Log::Info("localDB failed!!");
         startupError = error;
@@ -130,14 +130,23 @@ void GameManager::LoadThemePack() {
         Log::InfoParts("absPath:", absPath);
     }
     std::string path = themePackPath;
-    if (path.empty()) path = engine::Paths::PackageFile("ThemePack.json");
     std::string error;
-    if (!LoadThemePackFile(path, themePack, &error) &&
-        !LoadThemePackFile(std::string(ZANDOR_SOURCE_DIR) + "/content/themes/ThemePack.json",
-                           themePack, &error)) {
+    bool loaded = false;
+    if (!path.empty()) {
+        loaded = LoadThemePackFile(path, themePack, &error);
+    } else {
+        path = engine::Paths::PackageFile("ThemePack.json");
+        if (const auto text = engine::PackageFiles::Read("ThemePack.json"))
+            loaded = ParseThemePack(*text, themePack, &error);
+        else
+            error = "ThemePack: cannot read " + path;
+        if (!loaded && error.find(path) == std::string::npos) error += " (" + path + ")";
+    }
+    if (!loaded) {
         Log::Info("could not load from resources: ThemePack");
         Log::InfoParts("could not load:", absPath);
-        if (startupError.empty()) startupError = "could not load the theme pack: " + path;
+        if (startupError.empty())
+            startupError = "could not load the theme pack: " + (error.empty() ? path : error);
         return;
     }
     if (!themePack.themeList.empty()) theme = themePack.themeList[0];

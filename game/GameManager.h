@@ -20,7 +20,7 @@
 #include "game/PlayerData.h"
 #include "game/ScreenHost.h"
 #include "game/ThemePack.h"
-#include "game/records/LevelData.h"
+#include "records/LevelData.h"
 #include "terrain/TerrainHost.h"
 #include "terrain/TerrainService.h"
 
@@ -57,7 +57,7 @@ public:
     engine::MaterialPtr frameMaterial;
     engine::Camera* mainCamera = nullptr;  // null: Camera::main()
     // Where the theme pack, the database and preferences come from.
-    std::string themePackPath;  // default: <package>/ThemePack.json, else content/themes
+    std::string themePackPath;  // default: <package>/ThemePack.json
     bool logThemePack = true;
 
     // ---- state ----
@@ -174,6 +174,8 @@ private:
     void RoundInnerCorners(const LevelData& level);
     void BuildBallsAndBaskets(const LevelData& level);
     void BuildObstacles(const LevelData& level);
+    // Cuts the sand the kind of `o` clears around it (the title words: around `obj`'s shape).
+    void ClearAroundObstacle(engine::GameObject* obj, const Obstacle& o);
     void ApplyTheme();
     engine::Camera* camera() const;
     std::unique_ptr<TerrainService> terrain_;

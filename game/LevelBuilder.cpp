@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 #include "game/GameManager.h"
+#include "game/templates/ObstacleKinds.h"
 #include "support/EzRandom.h"
 #include "support/GradientSprite.h"
 #include "support/PrefabManager.h"
@@ -39,13 +40,6 @@ engine::MeshRenderer* RendererOf(GameObject* obj) {
     return obj ? obj->GetComponent<engine::MeshRenderer>() : nullptr;
 }
 
-void SetTiling(engine::MeshRenderer* r, Vec2 tiling, Vec2 offset) {
-    if (!r || !r->material()) return;
-    // Each object tiles its own copy of the shared template material.
-    r->SetMaterial(r->material()->Clone());
-    r->material()->SetTextureScale(tiling);
-    r->material()->SetTextureOffset(offset);
-}
 }  // namespace
 
 void GameManager::SetupLevel(int level_id, const LevelData& levelDataIn, int themeIndex) {
@@ -181,8 +175,9 @@ void GameManager::BuildObstacles(const LevelData& level) {
         const std::string name(ObstacleTemplateName(o.type).empty()
                                    ? std::to_string(static_cast<int>(o.type))
                                    : std::string(ObstacleTemplateName(o.type)));
-        GameObject* obj = Create(name, Vec3{o.pos.x, o.pos.y, 4}, Vec3{0, 0, o.rotation},
-                                 obstaclesParent);
+        const ObstacleKind* kind = KindOf(o.type);
+        GameObject* obj = Create(name, Vec3{o.pos.x, o.pos.y, kind ? kind->depth : 4},
+                                 Vec3{0, 0, o.rotation}, obstaclesParent);
         if (!obj) {
             Log::InfoParts("prefab not found:", name);
             break;
@@ -191,79 +186,42 @@ void GameManager::BuildObstacles(const LevelData& level) {
         if (auto* script = obj->GetComponent<ObstacleScript>()) script->Setup(o, static_cast<int>(k));
         levelObjects.push_back(obj);
 
-        const float rad = o.rotation / kDegPerRad;
-        const Vec2 d{std::cos(rad), std::sin(rad)};
-        engine::Transform* t = obj->transform();
-        switch (o.type) {
-            case ObstacleType::Wall:
-                t->SetLocalScale(Vec3{o.length, 1, 1});
-                SetTiling(RendererOf(obj), Vec2{o.length * 0.0625f, 1}, Vec2{});
-                break;
-            case ObstacleType::Box:
-                t->SetLocalScale(Vec3{o.length, o.length, 9});
-                if (auto* rb = obj->GetComponent<engine::Rigidbody2D>()) rb->SetMass(o.length * 0.22f);
-                terrain_->CutBoxHoleAt(o.pos, Vec2{o.length + 0.2f, o.length + 0.2f}, o.rotation);
-                break;
-            case ObstacleType::IronBall:
-                t->SetPosition(Vec3{o.pos.x, o.pos.y, 2});
-                terrain_->CutRoundHoleAt(o.pos, 2.4f);
-                break;
-            case ObstacleType::Board:
-                t->SetLocalScale(Vec3{o.length, 1, 1});
-                terrain_->CutBoxHoleAt(o.pos, Vec2{o.length + 0.2f, 1.4f}, o.rotation);
-                SetTiling(RendererOf(obj), Vec2{o.length * 0.025f, 1}, Vec2{0, EzRandom::Value(1)});
-                break;
-            case ObstacleType::Trapdoor: {
-                const Vec2 hinge = o.pos + d * (o.length * 0.5f);
-                terrain_->CutBoxHoleAt(o.pos, Vec2{o.length + 0.2f, 1.4f}, o.rotation);
-                terrain_->CutRoundHoleAt(hinge, 0.85f);
-                t->SetPosition(Vec3{hinge.x, hinge.y, 4});
-                if (t->childCount() > 0) {
-                    GameObject* door = t->GetChild(0)->gameObject();
-                    door->transform()->SetLocalScale(Vec3{o.length, 1, 1});
-                    door->transform()->SetEulerAngles(Vec3{0, 0, o.rotation});
-                    door->transform()->SetLocalPosition(Vec3{});
-                    SetTiling(RendererOf(door), Vec2{o.length * 0.025f, 1},
-                              Vec2{0, EzRandom::Value(1)});
-                    if (auto* hingeJoint = door->GetComponent<engine::HingeJoint2D>())
-                        hingeJoint->SetConnectedAnchor(hinge);
-                }
-                levelObjects.push_back(obj);
-                break;
+        PlaceObstacle(obj, o);
+        ClearAroundObstacle(obj, o);
+    }
+}
+
+void GameManager::ClearAroundObstacle(GameObject* obj, const Obstacle& o) {
+    const ObstacleKind* kind = KindOf(o.type);
+    if (!kind) return;
+    const float rad = o.rotation / kDegPerRad;
+    const Vec2 d{std::cos(rad), std::sin(rad)};
+    switch (kind->clearing) {
+        case ObstacleClearing::None:
+            break;
+        case ObstacleClearing::RoundHole:
+            terrain_->CutRoundHoleAt(o.pos, kind->clearingSize);
+            break;
+        case ObstacleClearing::BoxHole: {
+            const float across = kind->clearingSize > 0 ? kind->clearingSize : o.length + 0.2f;
+            terrain_->CutBoxHoleAt(o.pos, Vec2{o.length + 0.2f, across}, o.rotation);
+            if (o.type == ObstacleType::Trapdoor) terrain_->CutRoundHoleAt(TrapdoorHinge(o), 0.85f);
+            break;
+        }
+        case ObstacleClearing::Line:
+            terrain_->CutRoundedLine(o.pos - d * (o.length / 2), o.pos + d * (o.length / 2),
+                                     o.radius);
+            break;
+        case ObstacleClearing::Polygon: {
+            // The taller title level shows the words larger and clears them with more room.
+            float factor = 1.01f;
+            if (mainMenuLevelID == 1150) {
+                obj->transform()->SetLocalScale(Vec3{1.2173913f, 1.2173913f, 1.2173913f});
+                factor = 1.2295651f;
             }
-            case ObstacleType::Peg:
-                t->SetPosition(Vec3{o.pos.x, o.pos.y, 4});
-                break;
-            case ObstacleType::CutHole:
-                terrain_->CutRoundedLine(o.pos - d * (o.length / 2), o.pos + d * (o.length / 2),
-                                         o.radius);
-                break;
-            case ObstacleType::Bomb:
-                t->SetPosition(Vec3{o.pos.x, o.pos.y, 2});
-                terrain_->CutRoundHoleAt(o.pos, 3.1f);
-                break;
-            case ObstacleType::Star:
-                t->SetPosition(Vec3{o.pos.x, o.pos.y, -0.2f});
-                break;
-            case ObstacleType::HeavyButton:
-                terrain_->CutRoundedLine(o.pos - d * (o.length / 2), o.pos + d * (o.length / 2),
-                                         o.radius);
-                t->SetPosition(Vec3{o.pos.x, o.pos.y, 2.9f});
-                break;
-            case ObstacleType::Logo_zan:
-            case ObstacleType::Logo_dor: {
-                float factor = 1.01f;
-                if (mainMenuLevelID == 1150) {
-                    t->SetLocalScale(Vec3{1.2173913f, 1.2173913f, 1.2173913f});
-                    factor = 1.2295651f;
-                }
-                if (auto* poly = obj->GetComponent<engine::PolygonCollider2D>())
-                    terrain_->CutPolygon(o.pos, *poly, factor);
-                t->SetPosition(Vec3{o.pos.x, o.pos.y, 1.3f});
-                break;
-            }
-            default:
-                break;
+            if (auto* poly = obj->GetComponent<engine::PolygonCollider2D>())
+                terrain_->CutPolygon(o.pos, *poly, factor);
+            break;
         }
     }
 }

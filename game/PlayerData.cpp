@@ -1,7 +1,7 @@
 #include "game/PlayerData.h"
 
 #include "engine/platform/Preferences.h"
-#include "game/records/GameGlobals.h"
+#include "records/GameGlobals.h"
 
 PlayerData::PlayerData(engine::Preferences& prefs)
     : level_id(prefs.GetInt("level_id", GameGlobals::first_level_id)),

@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "game/GameManager.h"
-#include "game/records/RecordJson.h"
+#include "records/RecordJson.h"
 
 using engine::Log;
 using engine::Vec2;

@@ -6,19 +6,31 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
+#include <sstream>
 
 #include "engine/core/Log.h"
-#include "engine/platform/Paths.h"
+#include "engine/platform/PackageFiles.h"
 #include "support/PictureSynth.h"
 #include "support/SoundSynth.h"
 #include "support/TextureSynth.h"
 
 namespace {
-// Each unknown name is reported once, not on every frame that asks for it.
+// What the run has made or read so far, and the unknown names already reported (each is
+// reported once, not on every frame that asks for it).
+struct Cache {
+    std::map<std::string, engine::TexturePtr> textures;
+    std::map<std::string, engine::AudioClipPtr> clips;
+    std::set<std::string> reported;
+};
+Cache& cache() {
+    static Cache c;
+    return c;
+}
+
 void ReportMissing(const char* kind, const std::string& name) {
-    static std::set<std::string> reported;
-    if (reported.insert(std::string(kind) + name).second)
+    if (cache().reported.insert(std::string(kind) + name).second)
         engine::Log::ErrorParts("Assets: no ", kind, " named ", name);
 }
 // A clip file: this magic, the sample count (32-bit), then the 16-bit samples, all in the
@@ -69,20 +81,44 @@ void Append(std::string& bytes, const T& value) {
 }
 }  // namespace
 
-engine::AudioClipPtr Assets::ReadClipFile(const std::string& path, const std::string& name) {
+namespace {
+std::optional<std::string> ReadWholeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return nullptr;
+    if (!in) return std::nullopt;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// Reads fixed-size fields off the front of a byte string.
+struct Cursor {
+    const std::string& bytes;
+    size_t at = 0;
+    bool Take(void* out, size_t n) {
+        if (bytes.size() - at < n) return false;
+        std::memcpy(out, bytes.data() + at, n);
+        at += n;
+        return true;
+    }
+    bool AtEnd() const { return at == bytes.size(); }
+};
+}  // namespace
+
+engine::AudioClipPtr Assets::ParseClip(const std::string& bytes, const std::string& name) {
+    Cursor in{bytes};
     char magic[sizeof kClipMagic];
     uint32_t count = 0;
-    if (!in.read(magic, sizeof magic) || std::memcmp(magic, kClipMagic, sizeof magic) != 0 ||
-        !in.read(reinterpret_cast<char*>(&count), sizeof count) || count > kMaxClipSamples)
+    if (!in.Take(magic, sizeof magic) || std::memcmp(magic, kClipMagic, sizeof magic) != 0 ||
+        !in.Take(&count, sizeof count) || count > kMaxClipSamples)
         return nullptr;
     std::vector<short> samples(count);
-    if (!in.read(reinterpret_cast<char*>(samples.data()),
-                 static_cast<std::streamsize>(count * sizeof(short))) ||
-        in.peek() != std::char_traits<char>::eof())
-        return nullptr;
+    if (!in.Take(samples.data(), count * sizeof(short)) || !in.AtEnd()) return nullptr;
     return std::make_shared<engine::AudioClip>(name, std::move(samples));
+}
+
+engine::AudioClipPtr Assets::ReadClipFile(const std::string& path, const std::string& name) {
+    const auto bytes = ReadWholeFile(path);
+    return bytes ? ParseClip(*bytes, name) : nullptr;
 }
 
 bool Assets::WriteClipFiles(const std::string& dir, std::string* error) {
@@ -100,27 +136,26 @@ bool Assets::WriteClipFiles(const std::string& dir, std::string* error) {
     return true;
 }
 
-engine::TexturePtr Assets::ReadTextureFile(const std::string& path, const std::string& name) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return nullptr;
+engine::TexturePtr Assets::ParseTexture(const std::string& bytes, const std::string& name) {
+    Cursor in{bytes};
     char magic[sizeof kTextureMagic];
     uint32_t w = 0, h = 0, flags = 0;
-    if (!in.read(magic, sizeof magic) ||
-        std::memcmp(magic, kTextureMagic, sizeof magic) != 0 ||
-        !in.read(reinterpret_cast<char*>(&w), sizeof w) ||
-        !in.read(reinterpret_cast<char*>(&h), sizeof h) ||
-        !in.read(reinterpret_cast<char*>(&flags), sizeof flags) || w == 0 || h == 0 ||
-        w > kMaxTextureSide || h > kMaxTextureSide)
+    if (!in.Take(magic, sizeof magic) || std::memcmp(magic, kTextureMagic, sizeof magic) != 0 ||
+        !in.Take(&w, sizeof w) || !in.Take(&h, sizeof h) || !in.Take(&flags, sizeof flags) ||
+        w == 0 || h == 0 || w > kMaxTextureSide || h > kMaxTextureSide)
         return nullptr;
     std::vector<unsigned char> rgba(static_cast<size_t>(w) * h * 4);
-    if (!in.read(reinterpret_cast<char*>(rgba.data()), static_cast<std::streamsize>(rgba.size())) ||
-        in.peek() != std::char_traits<char>::eof())
-        return nullptr;
+    if (!in.Take(rgba.data(), rgba.size()) || !in.AtEnd()) return nullptr;
     auto t = std::make_shared<engine::Texture>(static_cast<int>(w), static_cast<int>(h),
                                                std::move(rgba), name);
     t->repeat = (flags & 1u) != 0;
     t->mipmaps = (flags & 2u) != 0;
     return t;
+}
+
+engine::TexturePtr Assets::ReadTextureFile(const std::string& path, const std::string& name) {
+    const auto bytes = ReadWholeFile(path);
+    return bytes ? ParseTexture(*bytes, name) : nullptr;
 }
 
 bool Assets::WriteTextureFiles(const std::string& dir, std::string* error) {
@@ -153,39 +188,43 @@ engine::AudioClipPtr Assets::MakeClip(const std::string& name) {
     return SoundSynth::Make(name);
 }
 
+void Assets::Reset() { cache() = Cache{}; }
+
 engine::TexturePtr Assets::Texture(const std::string& name) {
-    static std::map<std::string, engine::TexturePtr> cache;
-    auto it = cache.find(name);
-    if (it != cache.end()) return it->second;
+    auto& textures = cache().textures;
+    auto it = textures.find(name);
+    if (it != textures.end()) return it->second;
     // Only names the makers know are looked for in the package: an unknown one costs no file
     // access and can never name a path outside the package folder.
     engine::TexturePtr t;
     if (Known(TextureNames(), name))
-        t = ReadTextureFile(TexturePath(engine::Paths::PackageDir() + "/textures", name), name);
+        if (const auto bytes = engine::PackageFiles::Read(TexturePath("textures", name)))
+            t = ParseTexture(*bytes, name);
     if (!t) t = MakeTexture(name);
     if (!t) {
         ReportMissing("texture", name);
         return name == "white" ? nullptr : Texture("white");
     }
-    cache.emplace(name, t);
+    textures.emplace(name, t);
     return t;
 }
 
 engine::AudioClipPtr Assets::Clip(const std::string& name) {
-    static std::map<std::string, engine::AudioClipPtr> cache;
-    auto it = cache.find(name);
-    if (it != cache.end()) return it->second;
+    auto& clips = cache().clips;
+    auto it = clips.find(name);
+    if (it != clips.end()) return it->second;
     // Made at build time when the package has it; the music alone takes a tenth of a second
     // to synthesise, which a start should not wait for.
     engine::AudioClipPtr c;
     if (Known(ClipNames(), name))
-        c = ReadClipFile(ClipPath(engine::Paths::PackageDir() + "/sounds", name), name);
+        if (const auto bytes = engine::PackageFiles::Read(ClipPath("sounds", name)))
+            c = ParseClip(*bytes, name);
     if (!c) c = MakeClip(name);
     if (!c) {
         ReportMissing("clip", name);
         return nullptr;
     }
-    cache.emplace(name, c);
+    clips.emplace(name, c);
     return c;
 }
 

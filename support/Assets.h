@@ -24,6 +24,9 @@ class Assets {
     // Clips named prefix + "_0", "_1", ... that exist, in that order.
     static std::vector<engine::AudioClipPtr> ClipSet(const std::string& prefix);
 
+    // Forgets every cached texture and clip and every reported name (tests; a package change).
+    static void Reset();
+
     static std::vector<std::string> TextureNames();
     static std::vector<std::string> ClipNames();
     // Everything is made once at build time into the package (WriteAssetFiles: clips in
@@ -36,6 +39,9 @@ class Assets {
     // The clip or texture stored in `path`; nullptr when the file is missing or not whole.
     static engine::AudioClipPtr ReadClipFile(const std::string& path, const std::string& name);
     static engine::TexturePtr ReadTextureFile(const std::string& path, const std::string& name);
+    // The same from the bytes of such a file.
+    static engine::AudioClipPtr ParseClip(const std::string& bytes, const std::string& name);
+    static engine::TexturePtr ParseTexture(const std::string& bytes, const std::string& name);
     // Fresh, uncached copies (nullptr for unknown names), for tools and checks.
     static engine::TexturePtr MakeTexture(const std::string& name);
     static engine::AudioClipPtr MakeClip(const std::string& name);

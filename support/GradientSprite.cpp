@@ -1,16 +1,17 @@
 #include "support/GradientSprite.h"
 
+#include "engine/core/Current.h"
 #include "engine/render/Primitives.h"
 #include "engine/widgets/RectTransform.h"
 
 GradientSprite* GradientSprite::instance = nullptr;
 
 GradientSprite::~GradientSprite() {
-    if (instance == this) instance = nullptr;
+    engine::ReleaseCurrent(instance, this);
 }
 
 void GradientSprite::Awake() {
-    if (!instance) instance = this;
+    engine::ClaimCurrent(instance, this);
     canvasRenderer = gameObject()->GetComponent<engine::MeshRenderer>();
     if (!canvasRenderer) {
         canvasRenderer = gameObject()->AddComponent<engine::MeshRenderer>();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/core/Current.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -14,11 +15,11 @@ OptimizeFPS* OptimizeFPS::instance = nullptr;
 bool OptimizeFPS::developmentBuild = false;
 
 OptimizeFPS::~OptimizeFPS() {
-    if (instance == this) instance = nullptr;
+    engine::ReleaseCurrent(instance, this);
 }
 
 void OptimizeFPS::Awake() {
-    if (!instance) instance = this;
+    engine::ClaimCurrent(instance, this);
 }
 
 void OptimizeFPS::Start() {

@@ -1,5 +1,7 @@
 #include "support/PoolSkill.h"
 
+#include "engine/core/Current.h"
+
 namespace {
 std::string WithoutClone(std::string name) {
     const std::string tag = "(Clone)";
@@ -11,11 +13,11 @@ std::string WithoutClone(std::string name) {
 PoolSkill* PoolSkill::current = nullptr;
 
 PoolSkill::~PoolSkill() {
-    if (current == this) current = nullptr;
+    engine::ReleaseCurrent(current, this);
 }
 
 void PoolSkill::Awake() {
-    if (!current) current = this;
+    engine::ClaimCurrent(current, this);
 }
 
 engine::GameObject* PoolSkill::MakeClone(int index) {

@@ -1,5 +1,7 @@
 #include "support/PrefabManager.h"
 
+#include "engine/core/Current.h"
+
 #include <memory>
 
 namespace {
@@ -55,10 +57,10 @@ engine::GameObject* InstantiateWith(const Prefab& prefab,
 PrefabManager* PrefabManager::instance = nullptr;
 
 PrefabManager::PrefabManager() {
-    if (!instance) instance = this;
+    engine::ClaimCurrent(instance, this);
 }
 PrefabManager::~PrefabManager() {
-    if (instance == this) instance = nullptr;
+    engine::ReleaseCurrent(instance, this);
 }
 
 const Prefab* PrefabManager::LoadPrefab(const std::string& name) { return loader ? loader(name) : nullptr; }

@@ -1,15 +1,16 @@
 #include "support/SafeZone.h"
 
+#include "engine/core/Current.h"
 #include "engine/widgets/RectTransform.h"
 
 SafeZone* SafeZone::instance = nullptr;
 
 SafeZone::~SafeZone() {
-    if (instance == this) instance = nullptr;
+    engine::ReleaseCurrent(instance, this);
 }
 
 void SafeZone::Awake() {
-    if (!instance) instance = this;
+    engine::ClaimCurrent(instance, this);
 }
 
 void SafeZone::LateUpdate() {

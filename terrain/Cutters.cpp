@@ -32,7 +32,8 @@ IntPoint Cutters::ToPath(Vec2 world) {
 }
 
 Vec2 Cutters::ToWorld(const IntPoint& p) {
-    return Vec2{static_cast<float>(p.X) * 0.01f, static_cast<float>(p.Y) * 0.01f};
+    return Vec2{static_cast<float>(p.X) * GameGlobals::pathUnit,
+                static_cast<float>(p.Y) * GameGlobals::pathUnit};
 }
 
 Path Cutters::GetCutterTouchPath(Vec2 toPos, Vec2 fromPos, float radius) {

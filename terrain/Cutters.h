@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "records/GameGlobals.h"
 
 namespace engine {
 class PolygonCollider2D;
@@ -13,7 +14,7 @@ class PolygonCollider2D;
 
 class Cutters {
   public:
-    static constexpr float scale = 100.0f;
+    static constexpr float scale = GameGlobals::pathScale;
     // Points per half circle stop growing here (a radius of about 338 world units), which
     // keeps absurd radii from building huge outlines.
     static constexpr int kMaxHalfCirclePoints = 1024;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "game/records/GameGlobals.h"
+#include "records/GameGlobals.h"
 #include "terrain/TerrainService.h"
 #include "terrain/Triangulator.h"
 
@@ -44,7 +44,8 @@ std::vector<Vec2> WorldPoints(const ClipperLib::Path& path) {
     std::vector<Vec2> points;
     points.reserve(path.size());
     for (const auto& p : path)
-        points.push_back(Vec2{static_cast<float>(p.X) * 0.01f, static_cast<float>(p.Y) * 0.01f});
+        points.push_back(Vec2{static_cast<float>(p.X) * GameGlobals::pathUnit,
+                              static_cast<float>(p.Y) * GameGlobals::pathUnit});
     return points;
 }
 

@@ -10,15 +10,17 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Physics.h"
+#include "records/GameGlobals.h"
+#include "records/Layers.h"
 #include "engine/render/Render.h"
 
 namespace Zandor {
 
 class Poly : public engine::Behaviour {
   public:
-    static constexpr int scale = 100;     // path units per world unit
+    static constexpr int scale = GameGlobals::pathUnitsPerWorldUnit;
     static constexpr float depth = 7.0f;  // z of the side wall's far edge
-    static constexpr int kSoilLayer = 8;  // physics layer "soil"
+    static constexpr int kSoilLayer = Layers::soil;
 
     ClipperLib::Path path;      // current outline, path units
     std::int32_t px = 0;        // grid column of the square the piece was made as

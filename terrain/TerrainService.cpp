@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Current.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "support/PoolSkill.h"
@@ -316,11 +317,11 @@ void Bounds(const Path& p, Vec2& min, Vec2& max) {
 TerrainService* TerrainService::instance = nullptr;
 
 TerrainService::TerrainService(TerrainHost& host) : host_(host) {
-    if (!instance) instance = this;
+    engine::ClaimCurrent(instance, this);
 }
 
 TerrainService::~TerrainService() {
-    if (instance == this) instance = nullptr;
+    engine::ReleaseCurrent(instance, this);
 }
 
 Paths TerrainService::Carve(const Path& subject, const Path& cutter) {

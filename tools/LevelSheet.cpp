@@ -13,8 +13,8 @@
 #include "engine/widgets/Canvas.h"
 #include "engine/widgets/FontLibrary.h"
 #include "game/GameManager.h"
-#include "ui/GameSession.h"
-#include "ui/SolutionTool.h"
+#include "session/GameSession.h"
+#include "tools/SolutionTool.h"
 
 namespace {
 

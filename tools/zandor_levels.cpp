@@ -22,10 +22,12 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "game/GameManager.h"
+#include "engine/render/Screenshot.h"
 #include "support/Assets.h"
+#include "session/GameSession.h"
+#include "support/IconSynth.h"
 #include "tools/LevelSheet.h"
-#include "ui/GameSession.h"
-#include "ui/SolutionTool.h"
+#include "tools/SolutionTool.h"
 
 #ifndef ZANDOR_SOURCE_DIR
 #define ZANDOR_SOURCE_DIR "."
@@ -47,6 +49,7 @@ struct Command {
 
 int RunBuildDb(const Args& args);
 int RunBuildAssets(const Args& args);
+int RunBuildIcons(const Args& args);
 int RunRecord(const Args& args);
 int RunVerify(const Args& args);
 int RunNaive(const Args& args);
@@ -56,6 +59,7 @@ int RunRough(const Args& args);
 constexpr Command kCommands[] = {
     {"build-db", "OUT.db [--content DIR]", RunBuildDb},
     {"build-assets", "PACKAGE_DIR", RunBuildAssets},
+    {"build-icons", "DIR", RunBuildIcons},
     {"record", "ID --strokes FILE | --all [--content DIR] [--partial] [--verbose]", RunRecord},
     {"verify", "[ID ... | --stage N] [--content DIR] [--seconds S] [--size WxH] [--verbose]",
      RunVerify},
@@ -75,6 +79,22 @@ int BadArguments(const char* why) {
     std::fprintf(stderr, "zandor-levels: %s\n", why);
     PrintUsage(stderr);
     return kBadArguments;
+}
+
+// Draws the desktop icon at the sizes the icon theme wants, as DIR/<size>/zandor.png.
+int RunBuildIcons(const Args& args) {
+    if (args.size() != 1 || args[0].starts_with("--"))
+        return BadArguments("build-icons needs a folder");
+    for (int size : {64, 128, 256, 512}) {
+        const std::string dir = args[0] + "/" + std::to_string(size);
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        if (ec || !engine::SavePNG(dir + "/zandor.png", IconSynth::Draw(size), size, size)) {
+            std::fprintf(stderr, "zandor-levels: cannot write the icon into %s\n", dir.c_str());
+            return kFailed;
+        }
+    }
+    return kOk;
 }
 
 // Makes every sound clip and texture into the package folder (sounds/, textures/), so that a
@@ -409,8 +429,13 @@ bool ForEachLevel(const char* command, const SessionArgs& a, Play play, Report r
         if (bar) DrawProgress(k, list.ids.size(), id);
         const std::string data = work.path() + "/data-" + std::to_string(id);
         auto session = SolutionTool::OpenSession(package, data, &error, a.width, a.height);
-        const SolutionTool::Verdict v =
-            session ? play(*session, id) : SolutionTool::Verdict{false, 0, error};
+        if (!session) {
+            // Nothing was played, so there is no verdict to give on any level.
+            if (bar) ClearProgress();
+            std::fprintf(stderr, "zandor-levels %s: level %d: %s\n", command, id, error.c_str());
+            return false;
+        }
+        const SolutionTool::Verdict v = play(*session, id);
         session.reset();
         engine::Audio::SetBackend(nullptr);
         if (bar) ClearProgress();

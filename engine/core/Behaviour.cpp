@@ -1,5 +1,7 @@
 #include "engine/core/Behaviour.h"
 
+#include <cmath>
+#include <cassert>
 #include <algorithm>
 
 #include "engine/core/Scene.h"
@@ -56,6 +58,7 @@ void Behaviour::ReceiveMessage(const std::string& name, const MessageArg& arg) {
 }
 
 void Behaviour::StartSequence(const std::string& name, Sequence seq) {
+    assert(!name.empty() && "StartSequence: a sequence is stopped and restarted by its name");
     StopSequence(name);
     if (!seq.Valid() || !gameObject_ || !gameObject_->activeInHierarchy()) return;
     sequences_.push_back(std::make_unique<Running>(Running{name, std::move(seq), false}));
@@ -82,6 +85,7 @@ bool Behaviour::IsSequenceRunning(const std::string& name) const {
 }
 
 void Behaviour::Invoke(std::function<void()> fn, float seconds) {
+    assert(fn && std::isfinite(seconds) && "Invoke: a call and a finite delay");
     invokes_.push_back(Pending{Time::time() + static_cast<double>(seconds), std::move(fn)});
 }
 

@@ -2,6 +2,7 @@
 // Scene objects: a GameObject has a name, tag, layer, active flag, a Transform and owned
 // components. Objects are created and owned by the Scene; pointers stay valid until the object
 // is destroyed at the end of the frame in which Scene::Destroy was asked for.
+#include <cassert>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -44,7 +45,12 @@ public:
     void SetParent(Transform* newParent, bool keepWorld = true);
     const std::vector<Transform*>& children() const { return children_; }
     int childCount() const { return static_cast<int>(children_.size()); }
-    Transform* GetChild(int i) const { return children_.at(i); }
+    // The child at `i` (0 .. childCount() - 1); asking past the end is a caller's mistake
+    // (asserted) and gives nullptr.
+    Transform* GetChild(int i) const {
+        assert(i >= 0 && i < childCount() && "GetChild: no child at that index");
+        return i >= 0 && i < childCount() ? children_[static_cast<size_t>(i)] : nullptr;
+    }
     // Child by relative path "a/b".
     Transform* Find(const std::string& path) const;
 

@@ -1,5 +1,7 @@
 #include "engine/core/Scene.h"
 
+#include <cmath>
+#include <cassert>
 #include <algorithm>
 #include <unordered_set>
 
@@ -59,6 +61,8 @@ GameObject* Scene::CreateObject(const std::string& name, Transform* parent) {
 }
 
 GameObject* Scene::Build(const std::function<GameObject*(Scene&)>& build) {
+    assert(build && "Build: needs a builder");
+    if (!build) return nullptr;
     ++buildDepth_;
     GameObject* root = build(*this);
     --buildDepth_;
@@ -102,6 +106,7 @@ void Scene::Destroy(GameObject* obj) {
 }
 
 void Scene::Destroy(GameObject* obj, float seconds) {
+    assert(std::isfinite(seconds) && "Destroy: a finite delay");
     if (obj) timedDestroy_.push_back(Timed{Time::time() + static_cast<double>(seconds), obj});
 }
 

@@ -5,8 +5,11 @@
 #include <filesystem>
 #include <system_error>
 
-#ifndef ZANDOR_DEFAULT_PACKAGE_DIR
-#define ZANDOR_DEFAULT_PACKAGE_DIR "package"
+#include <SDL.h>
+
+// The installed package folder relative to the installed program's folder.
+#ifndef ZANDOR_INSTALLED_PACKAGE_REL
+#define ZANDOR_INSTALLED_PACKAGE_REL "../share/games/zandor"
 #endif
 
 namespace engine {
@@ -36,9 +39,31 @@ std::string Paths::DefaultWritableDir(const char* xdgDataHome, const char* home)
     return "zandor-data";
 }
 
+std::string Paths::DefaultPackageDir(const std::string& programDir) {
+    std::error_code ec;
+    const std::string beside = Join(programDir, "package");
+    if (std::filesystem::is_directory(beside, ec)) return beside;
+    const std::filesystem::path installed =
+        std::filesystem::path(programDir) / ZANDOR_INSTALLED_PACKAGE_REL;
+    return installed.lexically_normal().string();
+}
+
+std::string Paths::ProgramDir() {
+    static const std::string dir = [] {
+        char* base = SDL_GetBasePath();
+        std::string d = base ? base : "./";
+        SDL_free(base);
+        while (d.size() > 1 && d.back() == '/') d.pop_back();
+        return d;
+    }();
+    return dir;
+}
+
 std::string Paths::PackageDir() {
     const std::string& dir = State().packageDir;
-    return dir.empty() ? std::string(ZANDOR_DEFAULT_PACKAGE_DIR) : dir;
+    if (!dir.empty()) return dir;
+    static const std::string fallback = DefaultPackageDir(ProgramDir());
+    return fallback;
 }
 
 std::string Paths::WritableDir() {

@@ -8,7 +8,7 @@ namespace engine {
 
 class Paths {
   public:
-    // Default: the build's package folder (ZANDOR_DEFAULT_PACKAGE_DIR).
+    // Default: DefaultPackageDir(ProgramDir()).
     static std::string PackageDir();
     // Default: $XDG_DATA_HOME/zandor, else $HOME/.local/share/zandor, else ./zandor-data.
     static std::string WritableDir();
@@ -24,6 +24,12 @@ class Paths {
     // Creates the writable folder (and its parents) when missing and checks that a file can be
     // created in it. On failure returns false and, when error is given, says why, naming the path.
     static bool EnsureWritableDir(std::string* error = nullptr);
+
+    // The folder the running program lives in, without a trailing slash.
+    static std::string ProgramDir();
+    // "package" beside the program when that folder exists (a build tree), else the installed
+    // data folder relative to the program's (<prefix>/games -> <prefix>/share/games/zandor).
+    static std::string DefaultPackageDir(const std::string& programDir);
 
     // The default writable folder for the given environment values (nullptr = unset).
     static std::string DefaultWritableDir(const char* xdgDataHome, const char* home);

@@ -1,6 +1,7 @@
 #include "game/templates/Templates.h"
 
 #include "actors/Layers.h"
+#include "actors/SandTemplates.h"
 #include "engine/physics/Physics.h"
 #include "game/templates/TemplateParts.h"
 #include "game/templates/Tuning.h"
@@ -12,6 +13,8 @@ void RegisterGameTemplates() {
     TemplateParts::RegisterBallTemplates();
     TemplateParts::RegisterObstacleTemplates();
     TemplateParts::RegisterEffectTemplates();
+    TemplateRegistry::Register("SandEmitter", BuildSandEmitter);
+    TemplateRegistry::Register("SandGrain", BuildSandGrain);
 }
 
 void ConfigurePhysics(engine::PhysicsWorld& world) {

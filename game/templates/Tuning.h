@@ -41,8 +41,10 @@ inline constexpr float kBombAngularDamping = 3.0f;
 inline constexpr float kBoardThickness = 1.0f;
 inline constexpr float kWoodDensity = 0.25f;
 inline constexpr float kWoodFriction = 0.6f;
-// A box's mass is set from its size when a level is built; this is its mass at length 6.
-inline constexpr float kBoxDefaultMass = 6 * 0.22f;
+// A box's mass is set from its size when a level is built: this much per unit of length. The
+// template's own mass is that of a box of length 6.
+inline constexpr float kBoxMassPerLength = 0.22f;
+inline constexpr float kBoxDefaultMass = 6 * kBoxMassPerLength;
 
 // Peg: a stud of this radius. The object sits at z 4, so these local depths put the disc's
 // face 0.4 in front of the sand face, reaching 1.2 behind it, with the dome on the disc.

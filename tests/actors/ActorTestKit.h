@@ -12,13 +12,14 @@
 #include "actors/BombScript.h"
 #include "actors/Layers.h"
 #include "actors/ObstacleScript.h"
+#include "game/templates/ObstacleKinds.h"
 #include "actors/TrapDoorScript.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
-#include "game/records/LevelData.h"
+#include "records/LevelData.h"
 #include "game/templates/Templates.h"
 #include "support/EzRandom.h"
 #include "support/GameSettings.h"
@@ -104,29 +105,19 @@ class ActorTest : public ::testing::Test {
         return basket;
     }
 
-    // Places an obstacle as level construction does for the kinds the tests use.
+    // Places an obstacle as level construction does (without cutting sand).
     template <typename Script = ObstacleScript>
     Script* MakeObstacle(ObstacleType type, engine::Vec2 pos, int index = 0, float length = 6) {
-        const float z = type == ObstacleType::Bomb || type == ObstacleType::IronBall ? 2.0f : 4.0f;
-        engine::GameObject* obj =
-            Spawn(std::string(ObstacleTemplateName(type)), {pos.x, pos.y, z}, obstacles);
+        const ObstacleKind* kind = KindOf(type);
+        engine::GameObject* obj = Spawn(std::string(ObstacleTemplateName(type)),
+                                        {pos.x, pos.y, kind ? kind->depth : 4.0f}, obstacles);
         Obstacle o;
         o.type = type;
         o.pos = pos;
         o.length = length;
         auto* script = obj->GetComponent<Script>();
         if (auto* base = obj->GetComponent<ObstacleScript>()) base->Setup(o, index);
-        if (type == ObstacleType::Box) {
-            obj->transform()->SetLocalScale({length, length, 9});
-            obj->GetComponent<engine::Rigidbody2D>()->SetMass(length * 0.22f);
-        }
-        if (type == ObstacleType::Trapdoor) {
-            const engine::Vec2 hinge = pos + engine::Vec2{length * 0.5f, 0};
-            obj->transform()->SetPosition({hinge.x, hinge.y, 4});
-            engine::GameObject* door = obj->transform()->GetChild(0)->gameObject();
-            door->transform()->SetLocalScale({length, 1, 1});
-            door->GetComponent<engine::HingeJoint2D>()->SetConnectedAnchor(hinge);
-        }
+        PlaceObstacle(obj, o);
         return script;
     }
 

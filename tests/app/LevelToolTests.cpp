@@ -22,13 +22,16 @@ const std::string kContent = ZANDOR_SOURCE_DIR "/content";
 // Every level of the fixture catalogue is one ball straight above its basket.
 const std::string kFixtureContent = ZANDOR_FIXTURES_DIR "/content";
 
-// A scratch copy of a content folder, removed at the end of the test.
+// A scratch copy of a content folder, removed at the end of the test; one without themes
+// gets the shipped ones, since no game starts without them.
 class ContentCopy {
 public:
     explicit ContentCopy(const std::string& from) {
         std::string pattern = (fs::temp_directory_path() / "zandor-tool-XXXXXX").string();
         dir_ = mkdtemp(pattern.data());
         fs::copy(from, content(), fs::copy_options::recursive);
+        if (!fs::exists(content() + "/themes"))
+            fs::copy(kContent + "/themes", content() + "/themes", fs::copy_options::recursive);
     }
     ~ContentCopy() { fs::remove_all(dir_); }
     std::string dir() const { return dir_; }
@@ -78,14 +81,18 @@ TEST(LevelTool, NaiveDigFailsTheRunOnlyForALevelBeyondTheFirstStage) {
         int exitCode;
         std::string line;
     };
+    const ContentCopy fixture(kFixtureContent);
+    const std::string fixtureContent = fixture.content();
     const Case cases[] = {
-        {"naive 1000 --content " + kFixtureContent, 0,
+        {"naive 1000 --content " + fixtureContent, 0,
          "level 1000 (stage 1): solved by the naive dig\n"},
-        {"naive 1000 2000 --content " + kFixtureContent, 1,
+        {"naive 1000 2000 --content " + fixtureContent, 1,
          "level 2000 (stage 2): solved by the naive dig  <- must not be\n"},
         // A wall across the straight line.
         {"naive 1002 --content " + kContent, 0, "level 1002 (stage 1): not solved\n"},
-        {"naive --stage 3 --content " + kFixtureContent, 1, "3 levels played naively"},
+        {"naive --stage 3 --content " + fixtureContent, 1, "3 levels played naively"},
+        // No game starts without themes: that is an error, not a level the dig failed.
+        {"naive 1000 --content " + kFixtureContent, 1, "could not load the theme pack"},
     };
     for (const Case& c : cases) {
         const ProgramResult r = RunTool(c.args);

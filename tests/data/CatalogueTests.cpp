@@ -3,7 +3,7 @@
 #include "data/LocalDB.h"
 #include "data/LocalizationManager.h"
 #include "engine/core/Log.h"
-#include "game/records/RecordJson.h"
+#include "records/RecordJson.h"
 #include "tests/data/DataTestSupport.h"
 
 namespace {

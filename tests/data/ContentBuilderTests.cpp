@@ -8,7 +8,7 @@
 #include "data/ContentBuilder.h"
 #include "data/LocalDB.h"
 #include "data/LocalizationManager.h"
-#include "game/records/RecordJson.h"
+#include "records/RecordJson.h"
 #include "tests/data/DataTestSupport.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "data/ContentBuilder.h"
 #include "data/IScoreKeeper.h"
 #include "data/LocalDB.h"
-#include "game/records/GameGlobals.h"
+#include "records/GameGlobals.h"
 
 namespace datatest {
 

@@ -7,7 +7,7 @@
 #include "data/FileOps.h"
 #include "data/LocalDB.h"
 #include "engine/core/Log.h"
-#include "game/records/RecordJson.h"
+#include "records/RecordJson.h"
 #include "tests/data/DataTestSupport.h"
 
 namespace {

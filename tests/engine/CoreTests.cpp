@@ -44,6 +44,18 @@ protected:
     std::vector<std::string> trace;
 };
 
+// A caller's broken contract stops a debug build at the call; a release build carries on with
+// the documented fallback.
+TEST_F(CoreTest, ContractBreachesAssertInDebugAndFallBackInRelease) {
+    Scene scene;
+    GameObject* parent = scene.CreateObject("parent");
+    scene.CreateObject("child", parent->transform());
+    EXPECT_NE(parent->transform()->GetChild(0), nullptr);
+    EXPECT_DEBUG_DEATH(EXPECT_EQ(parent->transform()->GetChild(1), nullptr), "no child");
+    EXPECT_DEBUG_DEATH(EXPECT_EQ(parent->transform()->GetChild(-1), nullptr), "no child");
+    EXPECT_DEBUG_DEATH(EXPECT_EQ(scene.Build(nullptr), nullptr), "needs a builder");
+}
+
 TEST_F(CoreTest, LifecycleRunsInDocumentedOrder) {
     Scene scene;
     GameObject* obj = scene.CreateObject("A");

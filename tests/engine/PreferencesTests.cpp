@@ -236,9 +236,20 @@ TEST(PathsTest, SettersOverrideAndEmptyRestoresTheDefault) {
     EXPECT_EQ(Paths::WritableFile("LocalDB006.db"), "/tmp/zandor-data/LocalDB006.db");
     Paths::SetPackageDir("");
     Paths::SetWritableDir("");
-    EXPECT_EQ(Paths::PackageDir(), ZANDOR_DEFAULT_PACKAGE_DIR);
+    EXPECT_EQ(Paths::PackageDir(), Paths::DefaultPackageDir(Paths::ProgramDir()));
     EXPECT_EQ(Paths::WritableDir(),
               Paths::DefaultWritableDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")));
+}
+
+TEST(PathsTest, ThePackageIsBesideTheProgramElseInTheInstalledDataFolder) {
+    TempDir dir;
+    fs::create_directories(dir.File("usr/games"));
+    fs::create_directories(dir.File("usr/share/games/zandor"));
+    EXPECT_EQ(Paths::DefaultPackageDir(dir.File("usr/games")), dir.File("usr/share/games/zandor"));
+    fs::create_directories(dir.File("usr/games/package"));
+    EXPECT_EQ(Paths::DefaultPackageDir(dir.File("usr/games")), dir.File("usr/games/package"));
+    // The tests run from the build tree, whose package sits beside its programs.
+    EXPECT_TRUE(fs::is_regular_file(Paths::PackageFile("LocalDB006.db"))) << Paths::PackageDir();
 }
 
 TEST(PathsTest, EnsureWritableDirCreatesNestedFoldersOrSaysWhichPathFailed) {

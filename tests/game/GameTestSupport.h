@@ -16,9 +16,10 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "game/GameManager.h"
-#include "game/records/RecordJson.h"
+#include "records/RecordJson.h"
 #include "terrain/Poly.h"
-#include "ui/GameSession.h"
+#include "session/GameSession.h"
+#include "tools/SolutionTool.h"
 #include "ui/UIManager.h"
 
 namespace gametest {
@@ -71,8 +72,8 @@ protected:
         fs::create_directories(package);
         std::string error;
         const std::string db = package + "/" + GameGlobals::local_db;
-        ASSERT_TRUE(ContentBuilder::BuildDatabase(std::string(ZANDOR_SOURCE_DIR) + "/content", db,
-                                                  &error))
+        ASSERT_TRUE(SolutionTool::BuildPackage(std::string(ZANDOR_SOURCE_DIR) + "/content", package,
+                                               &error))
             << error;
         {
             auto local = LocalDB::OpenFile(db, "0", &error);

@@ -1,12 +1,16 @@
 // Gameplay through the real engine: level construction, digging, deliveries, completion.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "actors/BallScript.h"
 #include "actors/BasketScript.h"
 #include "actors/BombScript.h"
 #include "actors/ObstacleScript.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
+#include "game/templates/ObstacleKinds.h"
+#include "game/templates/Templates.h"
 #include "GameTestSupport.h"
 #include "support/PrefabManager.h"
 
@@ -84,6 +88,38 @@ TEST_F(PlayTest, TwoBallsAndBasketsTakeTheirColours) {
     EXPECT_NE(balls[0]->currentMaterial, balls[1]->currentMaterial);
 }
 
+TEST_F(PlayTest, EveryObstacleKindIsBuiltOnceAtItsDepth) {
+    LevelData d;
+    const ObstacleType kinds[] = {ObstacleType::Wall,    ObstacleType::Box,  ObstacleType::IronBall,
+                                  ObstacleType::Board,   ObstacleType::Trapdoor,
+                                  ObstacleType::Peg,     ObstacleType::CutHole,
+                                  ObstacleType::Bomb,    ObstacleType::Star};
+    float x = 4;
+    for (ObstacleType type : kinds) {
+        Obstacle o;
+        o.type = type;
+        o.pos = Vec2{x, 30};
+        o.length = 3;
+        d.obstacles.push_back(o);
+        x += 4;
+    }
+    StartGame({{9107, d}});
+    session->EnterLevel(9107);
+    std::set<engine::GameObject*> seen;
+    for (engine::GameObject* obj : gm().levelObjects)
+        EXPECT_TRUE(seen.insert(obj).second) << obj->name() << " is listed twice";
+    for (ObstacleType type : kinds) {
+        const std::string name(ObstacleTemplateName(type));
+        int found = 0;
+        for (engine::GameObject* obj : gm().levelObjects) {
+            if (obj->name() != name) continue;
+            ++found;
+            EXPECT_FLOAT_EQ(obj->transform()->position().z, KindOf(type)->depth) << name;
+        }
+        EXPECT_EQ(found, 1) << name;
+    }
+}
+
 TEST_F(PlayTest, UnknownObstacleTypeIsPlacedAndLeftAlone) {
     TemplateRegistry::Register("12", [](engine::Scene& s) {
         engine::GameObject* o = s.CreateObject("Mystery");
@@ -123,7 +159,7 @@ TEST_F(PlayTest, MissingTemplateEndsTheObstacleLoopOnly) {
     PrefabManager::instance->clearCache();
     engine::LogCapture log;
     session->EnterLevel(9107);
-    RegisterAllTemplates();
+    RegisterGameTemplates();
     EXPECT_TRUE(log.Contains("prefab not found:Peg"));
     EXPECT_EQ(LevelComponents<ObstacleScript>().size(), 1u) << "the wall only";
     EXPECT_EQ(gm().totalBalls, 1) << "balls are built before obstacles";

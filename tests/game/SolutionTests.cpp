@@ -13,7 +13,7 @@
 #include "actors/SolutionScript.h"
 #include "engine/core/Time.h"
 #include "game/AutoplayBot.h"
-#include "ui/SolutionTool.h"
+#include "tools/SolutionTool.h"
 
 using namespace gametest;
 using engine::TouchPhase;

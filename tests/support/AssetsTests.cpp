@@ -136,6 +136,7 @@ TEST(AssetsTextures, SpritesAreCutOutAndPicturesAreOpaque) {
 }
 
 TEST(AssetsTextures, UnknownNameGivesWhiteAndLogsOnce) {
+    Assets::Reset();
     engine::LogCapture log;
     const engine::TexturePtr t = Assets::Texture("no_such_texture");
     Assets::Texture("no_such_texture");
@@ -226,6 +227,7 @@ TEST(AssetsClips, MusicLoopsForHalfAMinuteOrMore) {
 }
 
 TEST(AssetsClips, UnknownClipIsNullAndLogsOnce) {
+    Assets::Reset();
     engine::LogCapture log;
     EXPECT_EQ(Assets::Clip("no_such_clip"), nullptr);
     EXPECT_EQ(Assets::Clip("no_such_clip"), nullptr);
