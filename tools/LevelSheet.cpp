@@ -143,7 +143,7 @@ bool RenderLevelSheet(const SheetOptions& o, const std::vector<SheetLevel>& leve
         session.reset();
         engine::Audio::SetBackend(nullptr);
 
-        const int x0 = kGap + (l.inStage - 1) * pitchX;
+        const int x0 = kGap + (l.column - 1) * pitchX;
         const int y0 = kGap + row[l.stage] * pitchY;
         const std::string label = std::to_string(l.stage) + "-" + std::to_string(l.inStage) +
                                   "   #" + std::to_string(l.running) + "   id " +

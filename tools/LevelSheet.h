@@ -9,6 +9,7 @@ struct SheetLevel {
     int stage = 0;
     int inStage = 0;  // 1-based position inside its stage
     int running = 0;  // 1-based running level number over all stages
+    int column = 0;   // 1-based place in its row of the sheet
 };
 
 struct SheetOptions {

@@ -65,7 +65,7 @@ constexpr Command kCommands[] = {
      RunVerify},
     {"naive", "[ID ... | --stage N] [--content DIR] [--seconds S] [--size WxH] [--verbose]",
      RunNaive},
-    {"sheet", "OUT.png [--content DIR] [--solved] [--verbose]", RunSheet},
+    {"sheet", "OUT.png [ID ... | --stage N] [--content DIR] [--solved] [--verbose]", RunSheet},
     {"rough", "[ID ...] [--content DIR] [--tries N] [--jitter U] [--verbose]", RunRough},
 };
 
@@ -496,13 +496,13 @@ int RunNaive(const Args& args) {
     return solvedLater ? kFailed : kOk;
 }
 
-// Draws every live level into one picture, a row per stage.
+// Draws every live level (or the ones named, or one stage's) into one picture, a row per
+// stage.
 int RunSheet(const Args& args) {
     SessionArgs a;
     if (const char* why = ParseSessionArgs(args, a)) return BadArguments(why);
     if (a.files.size() != 1) return BadArguments("sheet needs one output file");
-    if (!a.ids.empty() || a.all || !a.strokes.empty() || a.stage)
-        return BadArguments("sheet draws every live level");
+    if (a.all || !a.strokes.empty()) return BadArguments("sheet takes level ids or --stage");
     WorkFolder work;
     if (!work.ok()) {
         std::fprintf(stderr, "zandor-levels sheet: cannot create a scratch folder\n");
@@ -515,17 +515,27 @@ int RunSheet(const Args& args) {
     o.workDir = work.path();
     o.out = a.files[0];
     o.solved = a.solved;
-    LevelList list;
+    LevelList all, list;
     if (!SolutionTool::BuildPackage(a.contentDir, o.packageDir, &error) ||
-        !ListLevels(o.packageDir, {}, 0, list, &error)) {
+        !ListLevels(o.packageDir, {}, 0, all, &error) ||
+        !ListLevels(o.packageDir, a.ids, a.stage, list, &error)) {
         std::fprintf(stderr, "zandor-levels sheet: %s\n", error.c_str());
         return kFailed;
     }
-    std::vector<SheetLevel> levels;
+    // Labels count over the whole game, whichever levels are drawn.
+    std::map<int, SheetLevel> placed;
     std::map<int, int> inStage;
-    for (size_t k = 0; k < list.ids.size(); ++k)
-        levels.push_back({list.ids[k], list.stages[k], ++inStage[list.stages[k]],
-                          static_cast<int>(k) + 1});
+    for (size_t k = 0; k < all.ids.size(); ++k)
+        placed[all.ids[k]] = {all.ids[k], all.stages[k], ++inStage[all.stages[k]],
+                              static_cast<int>(k) + 1};
+    std::vector<SheetLevel> levels;
+    std::map<int, int> column;
+    for (size_t k = 0; k < list.ids.size(); ++k) {
+        const auto it = placed.find(list.ids[k]);
+        SheetLevel l = it != placed.end() ? it->second : SheetLevel{list.ids[k], list.stages[k], 0, 0};
+        l.column = ++column[l.stage];
+        levels.push_back(l);
+    }
     std::vector<std::string> problems;
     if (!RenderLevelSheet(o, levels, &error, &problems)) {
         std::fprintf(stderr, "zandor-levels sheet: %s\n", error.c_str());

@@ -103,7 +103,7 @@ TEST(LevelTool, NaiveDigFailsTheRunOnlyForALevelBeyondTheFirstStage) {
 
 TEST(LevelTool, ScreenSizeAndStageAreCheckedBeforeAnythingRuns) {
     for (const char* args : {"verify --size 1080", "verify --size 0x1920", "verify --size x",
-                             "naive --size 1080x", "verify --stage 0", "sheet --stage 1 x.png",
+                             "naive --size 1080x", "verify --stage 0", "sheet --all x.png",
                              "sheet", "record --all 1001", "verify x.png"}) {
         const ProgramResult r = RunTool(std::string(args) + " --content " + kContent);
         EXPECT_EQ(r.exitCode, 2) << args << "\n" << r.out;
