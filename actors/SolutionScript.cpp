@@ -39,7 +39,9 @@ std::vector<Vec2> SolutionScript::DensePath(const std::vector<DragPos>& dragList
         const float len = d.Length();
         if (len <= 0.01f) continue;
         const Vec2 step = d * (0.1f / len);
-        const int limit = static_cast<int>(std::floor(len)) * 10;
+        const double wanted = std::floor(double{len}) * 10.0;
+        const double room = static_cast<double>(kMaxDensePoints) - static_cast<double>(p.size());
+        const int limit = wanted < room ? static_cast<int>(wanted) : 0;
         for (int j = 1; j < limit; ++j) p.push_back(last + step * static_cast<float>(j));
         p.push_back(point);
         last = point;

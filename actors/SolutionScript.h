@@ -32,6 +32,10 @@ public:
 
     void Start() override { CleanUp(); }
 
+    // The dense path holds at most this many points: past it, segments add their end point
+    // only. A real hint needs a few thousand; far-flung drag points would ask for millions.
+    static constexpr int kMaxDensePoints = 200000;
+
     // The dense path and its thinning; `mark` is the dense index of fromIndex, remapped
     // to the thinned index (or -1 when it lies past the last considered point).
     static std::vector<engine::Vec2> DensePath(const std::vector<DragPos>& dragList, int fromIndex,

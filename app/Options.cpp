@@ -25,7 +25,7 @@ bool ParseSize(const std::string& s, int& w, int& h) {
 const char* UsageLine() {
     return "usage: zandor [--data-dir DIR] [--package-dir DIR] [--size WxH] [--lang CODE] "
            "[--log FILE] [--headless] [--level ID] [--autoplay] [--seconds S] "
-           "[--screenshot FILE.png] [--dev] [--launcher]";
+           "[--screenshot FILE.png] [--input FILE] [--dev] [--launcher] [--no-ads]";
 }
 
 const char* VersionText() { return "zandor " ZANDOR_VERSION; }
@@ -39,14 +39,16 @@ const char* HelpText() {
            "  --seconds S          stop after S seconds of game time\n"
            "  --autoplay           play the level's hint; exit 0 when it completes, 1 if not\n"
            "  --screenshot F.png   write the last frame to a PNG file\n"
+           "  --input FILE         play a script of taps, drags and keys (see README)\n"
            "  --data-dir DIR       writable folder for the database and settings\n"
            "  --package-dir DIR    folder holding the shipped LocalDB006.db\n"
            "  --log FILE           write the log to FILE\n"
-           "  --dev                developer mode\n"
-           "  --launcher           start on the level picker (not in this build yet)\n"
+           "  --dev                developer mode (shows the frame rate; Alt+tap locks a level)\n"
+           "  --launcher           start on the launcher (a start level, play and video)\n"
+           "  --no-ads             adverts find no fill (the house adverts and tips show)\n"
            "  -h, --help           this text\n"
            "  --version            print the name and version\n"
-           "in the window: F11 or Alt+Enter toggles fullscreen\n";
+           "in the window: F11 or Alt+Enter toggles fullscreen; Escape is the back key\n";
 }
 
 std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std::string* error) {
@@ -75,12 +77,16 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             o.dev = true;
         } else if (a == "--launcher") {
             o.launcher = true;
+        } else if (a == "--no-ads") {
+            o.noAds = true;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return fail("--data-dir needs a folder");
         } else if (a == "--package-dir") {
             if (!value(o.packageDir)) return fail("--package-dir needs a folder");
         } else if (a == "--log") {
             if (!value(o.logFile)) return fail("--log needs a file");
+        } else if (a == "--input") {
+            if (!value(o.inputScript)) return fail("--input needs a script file");
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return fail("--screenshot needs a file");
         } else if (a == "--lang") {

@@ -16,8 +16,10 @@ struct AppOptions {
     bool autoplay = false;
     float seconds = 0;       // game-time bound; 0: unbounded (window) / default (headless)
     std::string screenshot;
+    std::string inputScript;  // --input FILE: scripted taps, drags and keys
     bool dev = false;
     bool launcher = false;
+    bool noAds = false;  // --no-ads: the advertising stand-in has no fill
     bool help = false;  // --help / -h: print the usage and the options, then exit 0
     bool version = false;  // --version: print the name and version, then exit 0
 };

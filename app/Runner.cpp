@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "app/Screenshot.h"
+#include "app/ScriptedInput.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/SdlAudio.h"
 #include "engine/core/Log.h"
@@ -15,9 +18,12 @@
 #include "engine/render/GLRenderer.h"
 #include "engine/render/Render.h"
 #include "engine/widgets/Canvas.h"
+#include "data/LocalDB.h"
 #include "game/AutoplayBot.h"
 #include "game/GameManager.h"
+#include "engine/platform/Application.h"
 #include "session/GameSession.h"
+#include "session/LauncherSession.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -40,24 +46,103 @@ std::vector<std::string> SystemLocales() {
     return out;
 }
 
+// Exit code of a run whose screenshot or log could not be written whole.
+constexpr int kOutputFailed = 1;
+
+// True when written whole; otherwise says why on stderr, naming the path.
 bool SaveScreenshot(engine::Renderer& renderer, const std::string& path) {
     std::vector<unsigned char> px;
     int w = 0, h = 0;
-    if (!renderer.ReadPixels(px, w, h) || !WritePNG(path, px, w, h)) {
+    std::string reason = "the renderer cannot read its frame";
+    if (!renderer.ReadPixels(px, w, h) || !WritePNG(path, px, w, h, &reason)) {
         engine::Log::ErrorParts("could not write the screenshot ", path);
+        std::fprintf(stderr, "zandor: could not write the screenshot %s: %s\n", path.c_str(),
+                     reason.c_str());
         return false;
     }
     engine::Log::InfoParts("screenshot written: ", path);
     return true;
 }
+// The launcher scene until it asks for "Main". Returns 0 to go on to the main scene, 1 when
+// it could not start, and -1 when the run ends in the launcher (window closed, time up). A
+// script's first steps play here; the clock starts again with the main scene.
+int RunLauncher(const AppOptions& o, const SessionOptions& so, engine::Window* window,
+                engine::Renderer* renderer, ScriptedInput* script) {
+    std::string error;
+    auto launcher = LauncherSession::Create(so, &error);
+    if (!launcher) {
+        std::fprintf(stderr, "zandor: %s\n", error.c_str());
+        return 1;
+    }
+    auto draw = [&] {
+        if (renderer) renderer->Render(launcher->scene());
+    };
+    const float limit = o.seconds > 0 ? o.seconds : kHeadlessDefaultSeconds;
+    auto wantsMain = [] { return engine::Application::TakeSceneRequest() == "Main"; };
+    if (o.headless) {
+        while (engine::Time::time() + 1e-4f < limit) {
+            if (script) script->Feed(launcher->scene(), engine::Time::time());
+            launcher->Frame(GameSession::kFrame);
+            if (wantsMain()) return 0;
+            if (script && script->quitRequested()) return -1;
+        }
+        if (renderer) {
+            launcher->Frame(GameSession::kFrame, draw);
+            if (!o.screenshot.empty() && !SaveScreenshot(*renderer, o.screenshot)) return 1;
+        }
+        return -1;
+    }
+    auto last = std::chrono::steady_clock::now();
+    while (window->PollEvents(launcher->scene().input())) {
+        const auto now = std::chrono::steady_clock::now();
+        const float dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.001f,
+                                    1.0f / 15.0f);
+        last = now;
+        if (script) script->Feed(launcher->scene(), engine::Time::time());
+        launcher->Frame(dt, draw);
+        window->Swap();
+        if (wantsMain()) return 0;
+    }
+    return -1;
+}
+
+// The run's exit code once the log is closed: a log that lost lines fails the run.
+int CloseLog(int code) {
+    std::string reason;
+    if (engine::Log::CloseFile(&reason)) return code;
+    std::fprintf(stderr, "zandor: %s\n", reason.c_str());
+    return code == 0 ? kOutputFailed : code;
+}
 }  // namespace
+
+int RunLogged(const AppOptions& o);
 
 int Run(const AppOptions& o) {
     if (!o.logFile.empty() && !engine::Log::SetFile(o.logFile)) {
-        std::fprintf(stderr, "zandor: cannot write the log file %s\n", o.logFile.c_str());
+        std::fprintf(stderr, "zandor: cannot write the log file %s: %s\n", o.logFile.c_str(),
+                     std::strerror(errno));
         return 2;
     }
-    const bool wantGL = !o.headless || !o.screenshot.empty();
+    return CloseLog(RunLogged(o));
+}
+
+int RunLogged(const AppOptions& o) {
+    std::string scriptError;
+    std::unique_ptr<ScriptedInput> script;
+    if (!o.inputScript.empty()) {
+        std::vector<ScriptedInput::Step> steps;
+        if (!ScriptedInput::Load(o.inputScript, &steps, &scriptError)) {
+            std::fprintf(stderr, "zandor: %s\n", scriptError.c_str());
+            engine::Log::Error(scriptError);
+            return 2;
+        }
+        script = std::make_unique<ScriptedInput>(std::move(steps));
+    }
+    bool scriptShots = false;
+    if (script)
+        for (const ScriptedInput::Step& st : script->steps())
+            scriptShots |= st.kind == ScriptedInput::Step::Kind::Screenshot;
+    const bool wantGL = !o.headless || !o.screenshot.empty() || scriptShots;
     int w = o.width > 0 ? o.width : (o.headless ? 1080 : 540);
     int h = o.height > 0 ? o.height : (o.headless ? 1920 : 960);
 
@@ -95,12 +180,52 @@ int Run(const AppOptions& o) {
     so.systemLocales = SystemLocales();
     so.headless = o.headless;
     so.dev = o.dev;
+    so.publisherShell = true;
+    so.adsFill = !o.noAds;
+    // A player's window keeps the diagnostic log quiet; developers and log files keep it.
+    so.switchLogOff = !o.headless && !o.dev && o.logFile.empty();
     std::string error;
+    if (o.launcher) {
+        const int launched = RunLauncher(o, so, window.get(), renderer.get(), script.get());
+        if (launched != 0) {
+            renderer.reset();
+            engine::Audio::SetBackend(nullptr);
+            window.reset();
+            return launched < 0 ? 0 : launched;
+        }
+    }
     auto session = GameSession::Create(so, &error);
     if (!session) {
         std::fprintf(stderr, "zandor: %s\n", error.c_str());
         return 1;
     }
+
+    if (o.level > 0 && !session->gm().localDB->GetLevelForID(o.level)) {
+        // The game's own fallback to level 1000 is for stored data; asked for by name, a level
+        // that does not exist is an error.
+        std::fprintf(stderr, "zandor: there is no level %d\n", o.level);
+        engine::Log::ErrorParts("there is no level ", o.level);
+        session.reset();
+        engine::Audio::SetBackend(nullptr);
+        return 2;
+    }
+    std::vector<std::string> shotsDue;
+    bool shotsFailed = false;
+    if (script) script->onScreenshot = [&](const std::string& f) { shotsDue.push_back(f); };
+    auto feed = [&] {
+        if (script) script->Feed(session->scene(), engine::Time::time());
+    };
+    auto writeDueShots = [&] {
+        for (const std::string& f : shotsDue)
+            if (!renderer || !SaveScreenshot(*renderer, f)) {
+                if (!renderer) engine::Log::ErrorParts("could not write the screenshot ", f);
+                shotsFailed = true;
+            }
+        shotsDue.clear();
+    };
+    auto quitting = [&] {
+        return session->ui().quitRequested || (script && script->quitRequested());
+    };
 
     if (o.level > 0) session->EnterLevel(o.level);
     AutoplayBot* bot = nullptr;
@@ -108,12 +233,15 @@ int Run(const AppOptions& o) {
         if (o.level <= 0) session->EnterLevel(session->gm().playerData->level_id);
         bot = &session->StartAutoplay();
     }
-    const float limit =
+    float limit =
         o.seconds > 0 ? o.seconds : (o.autoplay ? kAutoplayDefaultSeconds : kHeadlessDefaultSeconds);
+    // A script without a time bound runs to its last step and a moment after.
+    if (script && o.seconds <= 0 && !o.autoplay) limit = script->lastStepTime() + 0.5f;
     auto draw = [&] {
         if (renderer) renderer->Render(session->scene());
     };
 
+    bool screenshotFailed = false;
     if (o.headless) {
         // With a screenshot asked for, an autoplay run lingers after the completion long
         // enough for the level-complete panel to show in the picture.
@@ -125,17 +253,27 @@ int Run(const AppOptions& o) {
                 if (completedAt < 0) completedAt = engine::Time::time();
                 if (engine::Time::time() >= completedAt + linger) break;
             }
+            feed();
+            if (quitting()) break;
             const bool last = engine::Time::time() + GameSession::kFrame + 1e-4f >= limit;
-            session->Frame(GameSession::kFrame, (renderer && last) ? std::function<void()>(draw)
-                                                                   : std::function<void()>());
+            const bool drawNow = renderer && (last || !shotsDue.empty());
+            session->Frame(GameSession::kFrame,
+                           drawNow ? std::function<void()>(draw) : std::function<void()>());
+            writeDueShots();
         }
         if (renderer) {
             session->Frame(GameSession::kFrame, draw);
-            if (!o.screenshot.empty()) SaveScreenshot(*renderer, o.screenshot);
+            if (!o.screenshot.empty() && !SaveScreenshot(*renderer, o.screenshot))
+                screenshotFailed = true;
+        } else if (!o.screenshot.empty()) {
+            std::fprintf(stderr, "zandor: could not write the screenshot %s: no renderer\n",
+                         o.screenshot.c_str());
+            screenshotFailed = true;
         }
     } else {
         window->SetFocusCallback([](bool focused) { engine::Time::SetTimeScale(focused ? 1 : 0); });
         window->SetResizeCallback([&](int nw, int nh) {
+            engine::Log::InfoParts("window resized: ", nw, "x", nh);
             engine::Screen::SetSize(nw, nh);
             if (renderer) renderer->Resize(nw, nh);
         });
@@ -145,9 +283,12 @@ int Run(const AppOptions& o) {
             float dt = std::chrono::duration<float>(now - last).count();
             last = now;
             dt = std::clamp(dt, 0.001f, 1.0f / 15.0f);
+            feed();
+            if (quitting()) break;
             session->Frame(dt, draw);
+            writeDueShots();
             if (!o.screenshot.empty() && o.seconds > 0 && engine::Time::time() >= limit) {
-                SaveScreenshot(*renderer, o.screenshot);
+                screenshotFailed = !renderer || !SaveScreenshot(*renderer, o.screenshot);
                 break;
             }
             window->Swap();
@@ -160,6 +301,10 @@ int Run(const AppOptions& o) {
     // The mixer closes before SDL does.
     engine::Audio::SetBackend(nullptr);
     window.reset();
+    if (screenshotFailed) return kOutputFailed;
+    const int scriptFailures = script ? script->failures() : 0;
     if (o.autoplay) return completed ? 0 : 1;
+    // A script step that could not be carried out, or a screenshot not written, is a failure.
+    if (scriptFailures > 0 || shotsFailed) return 3;
     return 0;
 }

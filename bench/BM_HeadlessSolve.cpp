@@ -6,15 +6,34 @@
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "bench/BenchPackage.h"
 #include "engine/core/Log.h"
 #include "game/AutoplayBot.h"
+#include "game/GameManager.h"
 #include "records/GameGlobals.h"
 #include "session/GameSession.h"
 
 namespace {
+
+// Ids of the shipped levels that have a recorded hint, in ascending order.
+std::vector<int> ShippedSolutionIds() {
+    std::vector<int> ids;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(ZANDOR_SOURCE_DIR) +
+                                                                 "/content/solutions")) {
+        if (entry.path().extension() != ".json") continue;
+        try {
+            ids.push_back(std::stoi(entry.path().stem().string()));
+        } catch (const std::exception&) {
+        }
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
 
 void BM_HeadlessSolve(benchmark::State& state) {
     const int levelId = static_cast<int>(state.range(0));
@@ -50,7 +69,47 @@ void BM_HeadlessSolve(benchmark::State& state) {
     session.reset();
     engine::Log::SetEnabled(true, true);
 }
-// Level 1000 (one drag, one ball) and 1022 (the last level of stage 3).
-BENCHMARK(BM_HeadlessSolve)->Arg(1000)->Arg(1022)->Unit(benchmark::kMillisecond);
+// Every shipped level with a recorded hint: the slowest one is the figure that counts.
+const bool registered = [] {
+    auto* b = benchmark::RegisterBenchmark("BM_HeadlessSolve", BM_HeadlessSolve);
+    for (int id : ShippedSolutionIds()) b->Arg(id);
+    b->Unit(benchmark::kMillisecond);
+    return true;
+}();
+
+// Entering a level as a tapped level cell does, up to its first frame of play: the catalogue
+// read, every build the screens ask for on the way and the heads-up display. Each time it is
+// entered from another level in play (level 1000, or 1001 for level 1000 itself).
+void BM_EnterLevel(benchmark::State& state) {
+    const int levelId = static_cast<int>(state.range(0));
+    const BenchPackage package;
+    std::string error;
+    engine::Log::SetEnabled(false, false);
+    auto session = package.Session(&error);
+    if (!session) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        session->EnterLevel(levelId);  // the tap and the frame it starts
+        state.PauseTiming();
+        const bool playing = session->gm().lastLevel_id == levelId;
+        session->EnterLevel(GameGlobals::first_level_id == levelId ? levelId + 1
+                                                                   : GameGlobals::first_level_id);
+        state.ResumeTiming();
+        if (!playing) {
+            state.SkipWithError("the level was not entered");
+            break;
+        }
+    }
+    session.reset();
+    engine::Log::SetEnabled(true, true);
+}
+const bool registeredEnter = [] {
+    auto* b = benchmark::RegisterBenchmark("BM_EnterLevel", BM_EnterLevel);
+    for (int id : ShippedSolutionIds()) b->Arg(id);
+    b->Unit(benchmark::kMillisecond);
+    return true;
+}();
 
 }  // namespace

@@ -56,7 +56,8 @@ class Fields {
     Fields(const Json& object, std::string where, std::initializer_list<const char*> known)
         : object_(object), where_(std::move(where)) {
         if (!object.is_object()) Fail(where_, "expected an object");
-        for (const auto& [key, value] : object.items()) {
+        for (const auto& item : object.items()) {
+            const std::string& key = item.key();
             if (std::find_if(known.begin(), known.end(), [&](const char* k) { return key == k; }) ==
                 known.end()) {
                 Fail(where_, "unknown key \"" + key + "\"");

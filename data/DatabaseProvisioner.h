@@ -1,12 +1,18 @@
 #pragma once
 // Puts the player's level database in place at start-up.
 //
-// The player's copy is kept when it opens for writing, passes SQLite's quick check and its
-// Version "catalogue" equals the shipped copy's. Otherwise the shipped copy replaces it: copied
-// to a temporary file, synced, checked, then renamed over the old one, so a crash at any point
-// leaves the old file or the new one, never part of one. When a healthy copy with another
-// catalogue is replaced, its LevelStats rows and its device-recorded solutions (LevelSolution
-// with uploaded 0) are carried into the new copy.
+// The player's copy is kept when it opens for writing, passes SQLite's quick check, holds every
+// table and column of the shipped copy and its Version "catalogue" equals the shipped copy's.
+// Otherwise the shipped copy replaces it: copied to a temporary file, synced, checked, then
+// renamed over the old one, so a crash at any point leaves the old file or the new one, never
+// part of one.
+//
+// Progress is never thrown away while it can be read. A copy that is readable (read-only, of
+// another catalogue, with a table or column missing) has its LevelStats rows and its
+// device-recorded solutions (LevelSolution with uploaded 0) carried into the new copy, as far
+// as its columns hold them, before the rename. When that carry-over fails the old file stays
+// untouched: a copy that still works is played on, any other stops the start with a message.
+// A damaged copy (not a database, failing the quick check) is kept as BrokenPathFor.
 #include <functional>
 #include <string>
 
@@ -22,6 +28,10 @@ class DatabaseProvisioner {
     static bool Provision(const std::string& shippedPath, const std::string& writablePath,
                           std::string* error, const CopyFunction& copy = {});
 
+    // Where a damaged player's copy is kept when it is replaced.
+    static std::string BrokenPathFor(const std::string& writablePath) {
+        return writablePath + ".broken";
+    }
     // The temporary file a replacement is built in.
     static std::string TempPathFor(const std::string& writablePath) {
         return writablePath + ".incoming";

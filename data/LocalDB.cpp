@@ -110,6 +110,12 @@ std::unique_ptr<LocalDB> LocalDB::OpenFile(const std::string& path, const std::s
     }
 }
 
+SQLite::Statement& LocalDB::Prepared(const char* sql) {
+    auto& slot = statements_[sql];
+    if (!slot) slot = std::make_unique<SQLite::Statement>(*_connection, sql);
+    return *slot;
+}
+
 bool LocalDB::ExecuteNonQuery(const std::string& sql, const std::vector<DbValue>& values) {
     try {
         SQLite::Statement statement(*_connection, sql);
@@ -120,6 +126,7 @@ bool LocalDB::ExecuteNonQuery(const std::string& sql, const std::vector<DbValue>
         return true;
     } catch (const std::exception& e) {
         Log::ErrorParts("MySQL error: ", e.what());
+        if (onWriteFailure_) onWriteFailure_(e.what());
         return false;
     }
 }

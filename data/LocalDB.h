@@ -11,6 +11,8 @@
 // (LocalDBCatalogue.cpp), statistics and unlocking (LocalDBStats.cpp), localization
 // (LocalDBLocalization.cpp).
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +22,7 @@
 #include "data/DatabaseProvisioner.h"
 #include "data/DbRecords.h"
 #include "data/IScoreKeeper.h"
+#include "data/ParsedRecordCache.h"
 #include "records/LevelData.h"
 
 namespace SQLite {
@@ -72,6 +75,12 @@ class LocalDB {
     std::string user_id = "0";
     bool isAdmin = false;  // no flow of the game sets it
 
+    // Called with the reason after every statement of ExecuteNonQuery that failed (a full disk, a
+    // read-only file); replaces any earlier handler.
+    void SetWriteFailureHandler(std::function<void(const std::string& reason)> handler) {
+        onWriteFailure_ = std::move(handler);
+    }
+
     // Receives first-time solves (DidSolveLevel); not owned, must outlive its use here.
     void SetScoreKeeper(IScoreKeeper* keeper) { scoreKeeper_ = keeper; }
 
@@ -109,7 +118,8 @@ class LocalDB {
     std::string GetNameOfLevel(int level_id);
     // A new description of the level with its recorded solution. An unknown or unreadable
     // level falls back to level 1000, and to an empty default level when 1000 fails too.
-    LevelData GetLevelDataForID(int level_id);
+    // *servedId, when given, is the id of the level served: level_id, or 1000 after a fallback.
+    LevelData GetLevelDataForID(int level_id, int* servedId = nullptr);
     std::optional<LevelSolution> GetLevelSolution(int level_id);
     // Sets the level's LevelSolution row, inserting it when there is none.
     void UpdateSolution(int level_id, const std::string& solution, const std::string& last_change,
@@ -190,6 +200,15 @@ class LocalDB {
     bool ReadLevelData(const Level& level, LevelData* out);
     void AttachSolution(int level_id, LevelData& levelData);
 
+    // The lookups' statements, prepared once per text and reset after every use: screens run
+    // the same lookup for every level of a stage.
+    SQLite::Statement& Prepared(const char* sql);
+
     std::unique_ptr<SQLite::Database> _connection;
+    std::map<std::string, std::unique_ptr<SQLite::Statement>> statements_;
     IScoreKeeper* scoreKeeper_ = nullptr;
+    std::function<void(const std::string&)> onWriteFailure_;
+    // A level read on entry is read again by the build and by a restart; a few are enough.
+    ParsedRecordCache<LevelData> levelCache_{4};
+    ParsedRecordCache<Solution> solutionCache_{4};
 };

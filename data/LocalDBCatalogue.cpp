@@ -75,7 +75,10 @@ std::string LocalDB::GetNameOfLevel(int level_id) {
 
 bool LocalDB::ReadLevelData(const Level& level, LevelData* out) {
     std::string error;
-    if (RecordJson::FromJson(level.leveldata, out, &error)) return true;
+    const auto parse = [&error](const std::string& text, LevelData* record) {
+        return RecordJson::FromJson(text, record, &error);
+    };
+    if (levelCache_.Read(level.id, level.leveldata, out, parse)) return true;
     Log::ErrorParts("leveldata of level ", level.id, " is not a valid level: ", error);
     return false;
 }
@@ -85,7 +88,10 @@ void LocalDB::AttachSolution(int level_id, LevelData& levelData) {
     if (!row) return;
     std::string error;
     Solution solution;
-    if (RecordJson::FromJson(row->solution, &solution, &error)) {
+    const auto parse = [&error](const std::string& text, Solution* record) {
+        return RecordJson::FromJson(text, record, &error);
+    };
+    if (solutionCache_.Read(level_id, row->solution, &solution, parse)) {
         levelData.solution = std::move(solution);
     } else {
         Log::ErrorParts("solution of level ", level_id, " is not a valid solution: ", error);
@@ -93,7 +99,7 @@ void LocalDB::AttachSolution(int level_id, LevelData& levelData) {
     }
 }
 
-LevelData LocalDB::GetLevelDataForID(int level_id) {
+LevelData LocalDB::GetLevelDataForID(int level_id, int* servedId) {
     auto level = GetLevelForID(level_id);
     Log::InfoParts("GetLevelDataForID=", level_id);
     int idInUse = level_id;
@@ -110,6 +116,7 @@ LevelData LocalDB::GetLevelDataForID(int level_id) {
         if (!level) Log::ErrorParts("problem, level not found:", idInUse);
         readable = level && ReadLevelData(*level, &levelData);
     }
+    if (servedId) *servedId = idInUse;
     if (!readable) {
         // Nothing usable to build: an empty default field rather than a crash.
         LevelData empty;

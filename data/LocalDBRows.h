@@ -106,11 +106,27 @@ inline LevelSum ReadRow<LevelSum>(SQLite::Statement& row) {
 
 }  // namespace localdb_rows
 
+// Leaves a prepared statement ready for its next use (and its read finished) however the use
+// ends.
+struct StatementReset {
+    SQLite::Statement* statement = nullptr;
+    ~StatementReset() {
+        if (!statement) return;
+        try {
+            statement->reset();
+            statement->clearBindings();
+        } catch (const std::exception&) {
+        }
+    }
+};
+
 template <typename Record>
 std::vector<Record> LocalDB::Query(const char* sql, const std::vector<DbValue>& values) {
     std::vector<Record> rows;
+    StatementReset done;
     try {
-        SQLite::Statement query(*_connection, sql);
+        SQLite::Statement& query = Prepared(sql);
+        done.statement = &query;
         for (size_t i = 0; i < values.size(); ++i) values[i].BindTo(query, static_cast<int>(i + 1));
         while (query.executeStep()) rows.push_back(localdb_rows::ReadRow<Record>(query));
     } catch (const std::exception& e) {
@@ -122,8 +138,10 @@ std::vector<Record> LocalDB::Query(const char* sql, const std::vector<DbValue>& 
 
 template <typename Record>
 std::optional<Record> LocalDB::QueryOne(const char* sql, const std::vector<DbValue>& values) {
+    StatementReset done;
     try {
-        SQLite::Statement query(*_connection, sql);
+        SQLite::Statement& query = Prepared(sql);
+        done.statement = &query;
         for (size_t i = 0; i < values.size(); ++i) values[i].BindTo(query, static_cast<int>(i + 1));
         if (query.executeStep()) return localdb_rows::ReadRow<Record>(query);
     } catch (const std::exception& e) {

@@ -39,11 +39,15 @@ bool LocalDB::DidSolveLevel(int level_id) {
     stats.solved_times = 1;
     const char* sql = "UPDATE LevelStats SET solved = ?, solved_times = ? WHERE level_id = ?";
     Log::InfoParts("query:", sql);
-    ExecuteNonQuery(sql, {1, 1, level_id});
     if (!scoreKeeper_) {
+        ExecuteNonQuery(sql, {1, 1, level_id});
         Log::Error("DidSolveLevel: no score keeper, the score is not raised");
         return true;
     }
+    // The solve and the score live in two stores with no transaction over both: the score is
+    // written straight after the solve committed, nothing in between, and only when it did.
+    // A kill between the two leaves the score one short, which the next start heals.
+    if (!ExecuteNonQuery(sql, {1, 1, level_id})) return true;
     CheckUnlockStages(scoreKeeper_->LevelSolved());
     return true;
 }

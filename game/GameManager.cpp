@@ -10,12 +10,15 @@
 #include "data/LocalizationManager.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Current.h"
+#include "game/InputHelper.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/platform/PackageFiles.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Preferences.h"
+#include "game/GameHaptics.h"
+#include "game/StarTally.h"
 #include "records/RecordJson.h"
 #include "support/GameSettings.h"
 #include "support/OptimizeFPS.h"
@@ -28,6 +31,9 @@ using engine::Vec3;
 GameManager* GameManager::instance = nullptr;
 ScreenHost* ScreenHost::instance = nullptr;
 AdsHost* AdsHost::instance = nullptr;
+RatingPrompt* RatingPrompt::instance = nullptr;
+CrossPromotion* CrossPromotion::instance = nullptr;
+InterstitialFront* InterstitialFront::instance = nullptr;
 
 // Lets the database raise the player's score on a first solve.
 class PlayerScoreKeeper : public IScoreKeeper {
@@ -38,20 +44,6 @@ public:
 private:
     PlayerData& player_;
 };
-
-namespace {
-Analytics::Sink& AnalyticsSink() {
-    static Analytics::Sink sink;
-    return sink;
-}
-
-}  // namespace
-
-void Analytics::SetSink(Sink s) { AnalyticsSink() = std::move(s); }
-void Analytics::LogEvent(const std::string& event, const std::string& param,
-                         const std::string& value) {
-    if (AnalyticsSink()) AnalyticsSink()(event, param, value);
-}
 
 GameManager::GameManager() = default;
 
@@ -82,6 +74,10 @@ void GameManager::Awake() {
     if (!engine::ClaimCurrent(instance, this)) return;
     ActorHost::instance = this;
     prefs_ = &engine::Preferences::Shared();
+    // The store outlives the game, so its handler reaches the game through the instance.
+    prefs_->SetWriteFailureHandler([](const std::string& reason) {
+        if (instance) instance->ProgressCannotBeSaved(reason);
+    });
     if (ScreenHost::instance) ScreenHost::instance->StateDidChange(GameState::loading);
     playerData = std::make_unique<PlayerData>(*prefs_);
     levelData.reset();
@@ -95,6 +91,8 @@ void GameManager::Awake() {
 }
 
 void GameManager::InitLocalDB() {
+    // Stars counted from another catalogue do not carry over.
+    StarTally::Reset();
     const std::string user_id = prefs_->GetString("user_id", "0");
     std::string error;
     localDB = LocalDB::Open(GameGlobals::local_db, user_id, &error);
@@ -105,12 +103,38 @@ void GameManager::InitLocalDB() {
     } else {
         scoreKeeper_ = std::make_unique<PlayerScoreKeeper>(*playerData);
         localDB->SetScoreKeeper(scoreKeeper_.get());
+        localDB->SetWriteFailureHandler(
+            [this](const std::string& reason) { ProgressCannotBeSaved(reason); });
+        HealScore();
     }
     prefs_->SetString("db_version", GameGlobals::local_db);
 }
 
+void GameManager::HealScore() {
+    const int solved = localDB->GetNumberOfSolvedLevels();
+    if (solved <= playerData->score) return;
+    Log::InfoParts("Score ", playerData->score, " raised to ", solved,
+                   ", the number of solved levels");
+    playerData->SetScore(solved);
+    localDB->CheckUnlockStages(solved);
+}
+
+void GameManager::ProgressCannotBeSaved(const std::string& reason) {
+    Log::ErrorParts(kProgressNotSaved, ": ", reason);
+    ShowProgressWarning();
+}
+
+void GameManager::ShowProgressWarning() {
+    if (progressWarningShown_) return;
+    progressWarningPending_ = !ScreenHost::instance;
+    if (progressWarningPending_) return;
+    progressWarningShown_ = true;
+    ScreenHost::instance->ShowToast(kProgressNotSaved, 4.0f);
+}
+
 void GameManager::Start() {
     if (instance != this) return;
+    if (progressWarningPending_) ShowProgressWarning();
     _levelEachStage.assign(40, 0);
     LoadThemePack();
     if (!localDB || themePack.themeList.empty()) return;
@@ -174,11 +198,16 @@ void GameManager::CleanupLevel() {
     engine::Scene* scene = gameObject()->scene();
     for (engine::GameObject* obj : levelObjects) {
         if (auto* piece = obj->GetComponent<Zandor::Poly>()) piece->CleanUp();
+        // Off at once: destruction waits for the frame's end, and the next level's first
+        // physics steps must not meet this level's bodies.
+        obj->SetActive(false);
         scene->Destroy(obj);
     }
     if (marker) marker->transform()->SetPosition(Vec3{-1000, 0, 0});
     if (tutHand) tutHand->transform()->SetPosition(Vec3{-3000, 0, 0});
     levelObjects.clear();
+    ResetAttempt();
+    tutorial.Stop();
     isShowingSolution = false;
     if (solutionArrow) solutionArrow->CleanUp();
     // The next level's actors start awake; nothing is left to resume.
@@ -187,10 +216,13 @@ void GameManager::CleanupLevel() {
 
 void GameManager::SwitchToLevel(int level_id, const LevelData* levelDataIn, bool levelEditor) {
     if (levelData) CleanupLevel();
-    LevelData data = levelDataIn ? *levelDataIn : localDB->GetLevelDataForID(level_id);
+    // After a fallback the statistics belong to the level that is played, never to an id
+    // that has no level.
+    int played = level_id;
+    LevelData data = levelDataIn ? *levelDataIn : localDB->GetLevelDataForID(level_id, &played);
     levelData = std::make_unique<LevelData>(std::move(data));
-    playerData->EnterNewLevel(level_id);
-    SetupLevel(level_id, *levelData, -1);
+    playerData->EnterNewLevel(played);
+    SetupLevel(played, *levelData, -1);
     if (ScreenHost::instance) {
         ScreenHost::instance->StateDidChange(GameState::gameView);
         ScreenHost::instance->SetLevelEditorVisible(levelEditor);
@@ -200,9 +232,10 @@ void GameManager::SwitchToLevel(int level_id, const LevelData* levelDataIn, bool
 
 void GameManager::StartLevel(int level_id) {
     if (levelData) CleanupLevel();
-    levelData = std::make_unique<LevelData>(localDB->GetLevelDataForID(level_id));
-    playerData->EnterNewLevel(level_id);
-    SetupLevel(level_id, *levelData, -1);
+    int played = level_id;
+    levelData = std::make_unique<LevelData>(localDB->GetLevelDataForID(level_id, &played));
+    playerData->EnterNewLevel(played);
+    SetupLevel(played, *levelData, -1);
     if (solutionArrow) solutionArrow->CleanUp();
 }
 
@@ -261,6 +294,10 @@ void GameManager::SkipLevel() {
 }
 
 void GameManager::PlayButtonTapped() {
+    // Play resumes the player's level, also after a restart of the program: its running
+    // number is what the plate shows and what the highest level reached is compared with.
+    if (const int number = RunningNumberOf(playerData->level_id); number > 0)
+        _CurrentLevelPlay = number;
     if (ScreenHost::instance) ScreenHost::instance->StateDidChange(GameState::gameView);
 }
 
@@ -270,9 +307,12 @@ void GameManager::BallEnteredBasket(BallScript* ball, const BallItem& basketItem
     if (!ScreenHost::instance || ScreenHost::instance->state() != GameState::gameView) return;
     if (!correctColor) {
         Log::Info("wrong ball in wrong basket");
+        ++wrongDeliveries;
+        GameHaptics::Play(GameHaptics::kWrongBasket);
         return;
     }
     --ballsLeft;
+    GameHaptics::Play(GameHaptics::kBallHome);
     const Vec3 pos = ball->transform()->position();
     if (const Prefab* party = PrefabManager::instance->getPrefab("GoalParty"))
         levelObjects.push_back(Instantiate(*party, pos));
@@ -291,6 +331,7 @@ void GameManager::BallEnteredBasket(BallScript* ball, const BallItem& basketItem
     const float elapsed = engine::Time::time() - lastActiveTime;
     if (elapsed < 15.0f) localDB->AddTimeSpent(level_id, elapsed);
     const bool firstTime = localDB->DidSolveLevel(level_id);
+    RecordSolveStars(level_id);
     ScreenHost::instance->LevelCompleted(level_id, firstTime);
     const int next = localDB->FindNextLevelIDInStage(level_id, true);
     if (next != 0) localDB->UnlockLevel(next);
@@ -350,6 +391,7 @@ void GameManager::ResumePhysics() {
 
 bool GameManager::TriggerBombExplosion(BombScript* bomb) {
     Log::Info("trigger bomb explosion");
+    GameHaptics::Play(GameHaptics::kExplosion);
     const Vec3 pos = bomb->transform()->position();
     CutExplosionHoleAt(Vec2{pos.x, pos.y}, 8.0f, 5.5f);
     SendToActors("BombDidExplode", engine::MessageArg(bomb));
@@ -371,6 +413,8 @@ void GameManager::Update() {
     if (instance != this) return;
     const std::vector<engine::Touch> touches = InputHelper::GetTouches();
     for (auto it = touches.rbegin(); it != touches.rend(); ++it) HandleTouch(*it);
+    WatchForLostLevel(engine::Time::deltaTime());
+    StepTutorial(engine::Time::deltaTime());
 }
 
 void GameManager::FixedUpdate() {

@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "game/GameState.h"
+#include "game/ShellSeams.h"
 
 class ScreenHost {
 public:
@@ -25,6 +26,8 @@ public:
     virtual void ShowToast(const std::string& /*text*/, float /*seconds*/) {}
     // The game screen's rectangle, for effects placed in interface coordinates (may be null).
     virtual engine::GameObject* gameViewObject() { return nullptr; }
+    // The friendly "try again" prompt of a level that can no longer be won as it stands.
+    virtual void SetLostPromptVisible(bool /*on*/) {}
 };
 
 class AdsHost {
@@ -33,14 +36,4 @@ public:
     static AdsHost* instance;
     // Shows a rewarded video; calls onWatched (at the end of a frame) only when it was watched.
     virtual void ShowVideo(std::function<void()> onWatched) = 0;
-};
-
-// Analytics: one event by name with one named text parameter.
-class Analytics {
-public:
-    using Sink = std::function<void(const std::string& event, const std::string& param,
-                                    const std::string& value)>;
-    static void SetSink(Sink s);
-    static void LogEvent(const std::string& event, const std::string& param,
-                         const std::string& value);
 };

@@ -21,19 +21,19 @@ constexpr float kFollowWindow = 3.0f;
 void GameManager::BeginRecordSolution() {
     if (!levelData) return;
     isShowingSolution = false;
+    hintUsedThisAttempt = true;
     levelData->solution = Solution{};
-    solutionSectionIndex = solutionPlaybackIndex = solutionDragIndex = 0;
     levelData->solution.sectionList.emplace_back();
-    playbackFrames = &levelData->solution.sectionList.back().playbackFrames;
-    dragList = &levelData->solution.sectionList.back().dragList;
+    cursor.Reset();
     isRecordingSolution = true;
 }
 
 void GameManager::RecordingStep() {
-    if (touchingFingers == 0 && playbackFrames) {
+    if (touchingFingers == 0 && playbackFrames()) {
         SolutionPlaybackFrame frame;
         SendToActors("RecordChanges", engine::MessageArg(&frame));
-        if (!frame.pList.empty()) playbackFrames->push_back(std::move(frame));
+        // Looked up again: an actor's answer may have added an event step meanwhile.
+        if (!frame.pList.empty()) playbackFrames()->push_back(std::move(frame));
     }
     if (marker) {
         const Vec2 p = ScreenToWorld(gameObject()->scene()->input().pointerPosition());
@@ -42,20 +42,19 @@ void GameManager::RecordingStep() {
 }
 
 void GameManager::AppendEventEntry(const SolutionPlayback& entry) {
-    if (!playbackFrames) return;
+    auto* steps = playbackFrames();
+    if (!steps) return;
     SolutionPlaybackFrame frame;
     frame.pList.push_back(entry);
-    playbackFrames->push_back(std::move(frame));
+    steps->push_back(std::move(frame));
 }
 
 void GameManager::CloseRecordedSection() {
     ResumePhysics();
-    solutionPlaybackIndex = solutionDragIndex = 0;
-    ++solutionSectionIndex;
+    cursor.solutionPlaybackIndex = cursor.solutionDragIndex = 0;
+    ++cursor.solutionSectionIndex;
     levelData->solution.sectionList.emplace_back();
-    // The list may have moved: point the cursors at the new last section.
-    playbackFrames = &levelData->solution.sectionList.back().playbackFrames;
-    dragList = &levelData->solution.sectionList.back().dragList;
+    cursor.listsSection = static_cast<std::int32_t>(levelData->solution.sectionList.size()) - 1;
     if (solutionArrow) solutionArrow->lastDragIndex = -1;
 }
 
@@ -65,31 +64,40 @@ void GameManager::EndRecordSolution() {
     if (localDB && levelData)
         localDB->UpdateSolution(levelData->level_id, RecordJson::ToJson(levelData->solution),
                                 localDB->GetVersion("solutions"), 0);
-    playbackFrames = nullptr;
-    dragList = nullptr;
+    cursor.Clear();
     RestartLevel();
 }
 
 void GameManager::StartSolutionPlayback() {
     if (!levelData || levelData->solution.sectionList.empty()) return;
     isShowingSolution = true;
-    solutionSectionIndex = solutionPlaybackIndex = solutionDragIndex = 0;
-    dragList = &levelData->solution.sectionList[0].dragList;
-    playbackFrames = &levelData->solution.sectionList[0].playbackFrames;
+    hintUsedThisAttempt = true;
+    cursor.Reset();
     PausePhysics();
 }
 
+std::vector<SolutionPlaybackFrame>* GameManager::playbackFrames() const {
+    return levelData ? cursor.playbackFrames(levelData->solution) : nullptr;
+}
+
+std::vector<DragPos>* GameManager::dragList() const {
+    return levelData ? cursor.dragList(levelData->solution) : nullptr;
+}
+
 bool GameManager::IsWaitingForDrag() const {
-    return isShowingSolution && playbackFrames && dragList &&
-           solutionPlaybackIndex >= static_cast<int>(playbackFrames->size()) &&
-           solutionDragIndex < static_cast<int>(dragList->size());
+    const auto* steps = playbackFrames();
+    const auto* drag = dragList();
+    return isShowingSolution && steps && drag &&
+           cursor.solutionPlaybackIndex >= static_cast<int>(steps->size()) &&
+           cursor.solutionDragIndex < static_cast<int>(drag->size());
 }
 
 void GameManager::ReplayStep() {
-    if (!playbackFrames || !dragList) return;
-    if (solutionPlaybackIndex < static_cast<int>(playbackFrames->size())) {
+    const auto* steps = playbackFrames();
+    if (!steps || !dragList()) return;
+    if (cursor.solutionPlaybackIndex < static_cast<int>(steps->size())) {
         // Copy: an explosion below may rebuild lists that the frame lives in.
-        const SolutionPlaybackFrame frame = (*playbackFrames)[solutionPlaybackIndex];
+        const SolutionPlaybackFrame frame = (*steps)[cursor.solutionPlaybackIndex];
         for (const SolutionPlayback& entry : frame.pList) {
             switch (entry.action) {
                 case PlaybackAction::Default:
@@ -116,13 +124,14 @@ void GameManager::ReplayStep() {
                     break;
             }
         }
-        ++solutionPlaybackIndex;
+        ++cursor.solutionPlaybackIndex;
         return;
     }
     const int sections = static_cast<int>(levelData->solution.sectionList.size());
-    const bool last = solutionSectionIndex >= sections - 1;
-    if (!last || !dragList->empty()) {
-        if (solutionArrow) solutionArrow->UpdateArrow1(*dragList, solutionDragIndex);
+    const bool last = cursor.solutionSectionIndex >= sections - 1;
+    const auto& drag = *dragList();
+    if (!last || !drag.empty()) {
+        if (solutionArrow) solutionArrow->UpdateArrow1(drag, cursor.solutionDragIndex);
         return;
     }
     Log::Info("solution playback done!");
@@ -131,29 +140,33 @@ void GameManager::ReplayStep() {
 }
 
 void GameManager::FollowDrag(Vec2 cur) {
-    const Vec2 start = (*dragList)[solutionDragIndex].ToVector2();
-    const int n = static_cast<int>(dragList->size());
-    for (int pass = 0; pass < kMaxFollowPasses && solutionDragIndex < n; ++pass) {
-        const Vec2 from = (*dragList)[solutionDragIndex].ToVector2();
-        const Vec2 to = solutionDragIndex + 1 < n ? (*dragList)[solutionDragIndex + 1].ToVector2() : from;
+    const auto* list = dragList();
+    if (!list) return;
+    const auto& drag = *list;
+    int& at = cursor.solutionDragIndex;
+    const int n = static_cast<int>(drag.size());
+    if (at >= n) return;
+    const Vec2 start = drag[at].ToVector2();
+    for (int pass = 0; pass < kMaxFollowPasses && at < n; ++pass) {
+        const Vec2 from = drag[at].ToVector2();
+        const Vec2 to = at + 1 < n ? drag[at + 1].ToVector2() : from;
         if (std::max((from - start).Length(), (to - cur).Length()) >= kFollowWindow) break;
-        ++solutionDragIndex;
+        ++at;
         CutRoundedLine(from, to, GameGlobals::cutRadius, isHighEnd());
     }
 }
 
 void GameManager::AdvanceReplaySection() {
-    if (!dragList || solutionDragIndex < static_cast<int>(dragList->size())) return;
-    ++solutionSectionIndex;
+    const auto* drag = dragList();
+    if (!drag || cursor.solutionDragIndex < static_cast<int>(drag->size())) return;
+    ++cursor.solutionSectionIndex;
     const int sections = static_cast<int>(levelData->solution.sectionList.size());
-    if (solutionSectionIndex < sections) {
-        SolutionSection& s = levelData->solution.sectionList[solutionSectionIndex];
-        solutionPlaybackIndex = solutionDragIndex = 0;
-        dragList = &s.dragList;
-        if (dragList->empty() && solutionArrow) solutionArrow->CleanUp();
-        playbackFrames = &s.playbackFrames;
+    if (cursor.solutionSectionIndex < sections) {
+        cursor.listsSection = cursor.solutionSectionIndex;
+        cursor.solutionPlaybackIndex = cursor.solutionDragIndex = 0;
+        if (dragList()->empty() && solutionArrow) solutionArrow->CleanUp();
         if (solutionArrow) solutionArrow->lastDragIndex = -1;
-        Log::InfoParts("section index:", solutionSectionIndex, " of ", sections);
+        Log::InfoParts("section index:", cursor.solutionSectionIndex, " of ", sections);
     } else {
         Log::Info("solution playback done?");
     }

@@ -18,11 +18,6 @@ constexpr float kIdleCapSeconds = 15.0f;
 constexpr float kIdleCreditSeconds = 5.0f;
 }  // namespace
 
-std::vector<Touch> InputHelper::GetTouches() {
-    engine::Scene* scene = engine::Scene::current();
-    return scene ? scene->input().touches() : std::vector<Touch>{};
-}
-
 void GameManager::HandleTouch(const Touch& touch) {
     if (physicsPaused && !isShowingSolution && !isRecordingSolution) return;
     engine::Input& input = gameObject()->scene()->input();
@@ -40,6 +35,12 @@ void GameManager::HandleTouch(const Touch& touch) {
         fromTouchPos = touch.position;
         from = cur;
         if (touchingFingers == 0 && (isRecordingSolution || isShowingSolution)) PausePhysics();
+        if (touchingFingers == 0 && !isRecordingSolution && !isShowingSolution) {
+            PushUndoSnapshot();
+            ++strokesThisAttempt;
+            ballMovedSinceStroke = false;
+        }
+        tutorial.Touched();
         ++touchingFingers;
         if (ScreenHost::instance) {
             if (ScreenHost::instance->IsSkipButtonShowing()) ScreenHost::instance->HideSkipButton();
@@ -64,9 +65,10 @@ void GameManager::HandleTouch(const Touch& touch) {
     }
     if (touch.phase == TouchPhase::Stationary) return;
 
-    if (isRecordingSolution && dragList) dragList->push_back(DragPos(cur));
-    if (isShowingSolution && dragList) {
-        if (dragList->empty() || solutionDragIndex >= static_cast<int>(dragList->size())) return;
+    if (isRecordingSolution && dragList()) dragList()->push_back(DragPos(cur));
+    if (isShowingSolution && dragList()) {
+        const auto& drag = *dragList();
+        if (drag.empty() || cursor.solutionDragIndex >= static_cast<int>(drag.size())) return;
         FollowDrag(cur);
         return;
     }

@@ -12,6 +12,8 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "records/RecordLimits.h"
+
 namespace {
 
 // ---------------------------------------------------------------------------------------------
@@ -55,6 +57,10 @@ struct Field {
     bool (*boolAt)(const void*, size_t) = nullptr;  // BoolList
     void (*pushBool)(void*, bool) = nullptr;        // BoolList
     void (*clear)(void*) = nullptr;                 // List, BoolList
+    size_t limit = 0;  // List, BoolList: most elements a record may hold (RecordLimits)
+    // Float, Int: the values a record may hold (RecordLimits); the whole type when unbounded.
+    double min = -std::numeric_limits<double>::infinity();
+    double max = std::numeric_limits<double>::infinity();
 };
 
 template <typename>
@@ -79,8 +85,12 @@ const auto& Member(const void* r) {
 }
 
 template <auto M>
-constexpr Field FloatField(std::string_view name) {
+constexpr Field FloatField(std::string_view name,
+                           double min = -std::numeric_limits<double>::infinity(),
+                           double max = std::numeric_limits<double>::infinity()) {
     Field f{name, Expect::Float};
+    f.min = min;
+    f.max = max;
     f.getFloat = [](const void* r) { return Member<M>(r); };
     f.setFloat = [](void* r, float v) { Member<M>(r) = v; };
     return f;
@@ -88,9 +98,13 @@ constexpr Field FloatField(std::string_view name) {
 
 // Integers and enumerations are 32-bit in the records and in JSON.
 template <auto M>
-constexpr Field IntField(std::string_view name, int enumCount = 0) {
+constexpr Field IntField(std::string_view name, int enumCount = 0,
+                         double min = -std::numeric_limits<double>::infinity(),
+                         double max = std::numeric_limits<double>::infinity()) {
     static_assert(sizeof(TypeOf<M>) == sizeof(std::int32_t));
     Field f{name, enumCount > 0 ? Expect::Enum : Expect::Int, Kind::Skip, enumCount};
+    f.min = min;
+    f.max = max;
     f.getInt = [](const void* r) { return static_cast<std::int32_t>(Member<M>(r)); };
     f.setInt = [](void* r, std::int32_t v) { Member<M>(r) = static_cast<TypeOf<M>>(v); };
     return f;
@@ -104,8 +118,9 @@ constexpr Field ObjectField(std::string_view name, Kind child) {
 }
 
 template <auto M>
-constexpr Field ListField(std::string_view name, Kind element) {
+constexpr Field ListField(std::string_view name, Kind element, size_t limit) {
     Field f{name, Expect::List, element};
+    f.limit = limit;
     f.at = [](void* r) -> void* { return &Member<M>(r); };
     f.size = [](const void* list) { return static_cast<const TypeOf<M>*>(list)->size(); };
     f.element = [](void* list, size_t i) -> void* { return &(*static_cast<TypeOf<M>*>(list))[i]; };
@@ -119,8 +134,9 @@ constexpr Field ListField(std::string_view name, Kind element) {
 }
 
 template <auto M>
-constexpr Field BoolListField(std::string_view name) {
+constexpr Field BoolListField(std::string_view name, size_t limit) {
     Field f{name, Expect::BoolList};
+    f.limit = limit;
     f.at = [](void* r) -> void* { return &Member<M>(r); };
     f.size = [](const void* list) { return static_cast<const std::vector<bool>*>(list)->size(); };
     f.boolAt = [](const void* list, size_t i) -> bool {
@@ -131,37 +147,49 @@ constexpr Field BoolListField(std::string_view name) {
     return f;
 }
 
-// In each table the order is the order of writing.
-const Field kLevelFields[] = {ListField<&LevelData::ballItems>("ballItems", Kind::Ball),
-                              ListField<&LevelData::obstacles>("obstacles", Kind::Obstacle),
-                              BoolListField<&LevelData::soilItems>("soilItems"),
-                              ObjectField<&LevelData::solution>("solution", Kind::Solution),
-                              IntField<&LevelData::level_id>("level_id")};
+// In each table the order is the order of writing. Counts and ranges come from RecordLimits:
+// every Vec2 of a level is a position, every integer x and y of a solution one in path units.
+using L = RecordLimits;
+constexpr double kPathScale = GameGlobals::pathScale;
+const Field kLevelFields[] = {
+    ListField<&LevelData::ballItems>("ballItems", Kind::Ball, L::maxBalls),
+    ListField<&LevelData::obstacles>("obstacles", Kind::Obstacle, L::maxObstacles),
+    BoolListField<&LevelData::soilItems>("soilItems", L::maxSoilItems),
+    ObjectField<&LevelData::solution>("solution", Kind::Solution),
+    IntField<&LevelData::level_id>("level_id")};
 const Field kBallFields[] = {
     IntField<&BallItem::ballColor>("ballColor", BallItem::kBallColorCount),
     ObjectField<&BallItem::startPos>("startPos", Kind::Vec2),
     ObjectField<&BallItem::basketPos>("basketPos", Kind::Vec2)};
-// Obstacle kinds beyond the known ones are kept: a level may name a template by number.
-const Field kObstacleFields[] = {IntField<&Obstacle::type>("type"),
-                                 ObjectField<&Obstacle::pos>("pos", Kind::Vec2),
-                                 FloatField<&Obstacle::height>("height"),
-                                 FloatField<&Obstacle::length>("length"),
-                                 FloatField<&Obstacle::rotation>("rotation"),
-                                 FloatField<&Obstacle::radius>("radius")};
-const Field kVec2Fields[] = {FloatField<&engine::Vec2::x>("x"), FloatField<&engine::Vec2::y>("y")};
+// Obstacle kinds beyond the known ones are kept: a level may name a template by number. The
+// height is read by nothing and left unbounded.
+const Field kObstacleFields[] = {
+    IntField<&Obstacle::type>("type"),
+    ObjectField<&Obstacle::pos>("pos", Kind::Vec2),
+    FloatField<&Obstacle::height>("height"),
+    FloatField<&Obstacle::length>("length", 0, L::maxSize),
+    FloatField<&Obstacle::rotation>("rotation", -L::maxRotation, L::maxRotation),
+    FloatField<&Obstacle::radius>("radius", 0, L::maxSize)};
+const Field kVec2Fields[] = {FloatField<&engine::Vec2::x>("x", L::minX, L::maxX),
+                             FloatField<&engine::Vec2::y>("y", L::minY, L::maxY)};
 const Field kSolutionFields[] = {
-    ListField<&Solution::sectionList>("sectionList", Kind::Section)};
+    ListField<&Solution::sectionList>("sectionList", Kind::Section, L::maxSections)};
 const Field kSectionFields[] = {
-    ListField<&SolutionSection::playbackFrames>("playbackFrames", Kind::Frame),
-    ListField<&SolutionSection::dragList>("dragList", Kind::Drag)};
-const Field kFrameFields[] = {ListField<&SolutionPlaybackFrame::pList>("pList", Kind::Playback)};
-const Field kPlaybackFields[] = {IntField<&SolutionPlayback::item>("item", kPlaybackItemCount),
-                                 IntField<&SolutionPlayback::i>("i"),
-                                 IntField<&SolutionPlayback::x>("x"),
-                                 IntField<&SolutionPlayback::y>("y"),
-                                 IntField<&SolutionPlayback::angle>("angle"),
-                                 IntField<&SolutionPlayback::action>("action", kPlaybackActionCount)};
-const Field kDragFields[] = {IntField<&DragPos::x>("x"), IntField<&DragPos::y>("y")};
+    ListField<&SolutionSection::playbackFrames>("playbackFrames", Kind::Frame,
+                                                L::maxPlaybackFrames),
+    ListField<&SolutionSection::dragList>("dragList", Kind::Drag, L::maxDragPoints)};
+const Field kFrameFields[] = {
+    ListField<&SolutionPlaybackFrame::pList>("pList", Kind::Playback, L::maxPlaybackItems)};
+const Field kPlaybackFields[] = {
+    IntField<&SolutionPlayback::item>("item", kPlaybackItemCount),
+    IntField<&SolutionPlayback::i>("i"),
+    IntField<&SolutionPlayback::x>("x", 0, L::minX * kPathScale, L::maxX * kPathScale),
+    IntField<&SolutionPlayback::y>("y", 0, L::minY * kPathScale, L::maxY * kPathScale),
+    IntField<&SolutionPlayback::angle>("angle", 0, -L::maxRecordedAngle, L::maxRecordedAngle),
+    IntField<&SolutionPlayback::action>("action", kPlaybackActionCount)};
+const Field kDragFields[] = {
+    IntField<&DragPos::x>("x", 0, L::minX * kPathScale, L::maxX * kPathScale),
+    IntField<&DragPos::y>("y", 0, L::minY * kPathScale, L::maxY * kPathScale)};
 
 struct FieldTable {
     const Field* fields = nullptr;
@@ -453,6 +481,7 @@ class RecordSax {
     bool OnListScalar(Frame& top, const Scalar& v) {
         if (top.list->expect != Expect::BoolList) return Fail("expected an object");
         if (v.type != Scalar::Bool) return Fail("expected true or false");
+        if (top.count >= top.list->limit) return Fail("too many elements");
         top.list->pushBool(top.target, v.b);
         ++top.count;
         return true;
@@ -469,6 +498,7 @@ class RecordSax {
             case Expect::Float: {
                 float f = 0.0f;
                 if (!ToFloat(v, &f)) return false;
+                if (f < member.min || f > member.max) return Fail("out of range");
                 member.setFloat(top.target, f);
                 return true;
             }
@@ -479,6 +509,7 @@ class RecordSax {
                 if (member.expect == Expect::Enum && (i < 0 || i >= member.enumCount)) {
                     return Fail("value outside the enumeration");
                 }
+                if (i < member.min || i > member.max) return Fail("out of range");
                 member.setInt(top.target, i);
                 return true;
             }
@@ -506,6 +537,8 @@ class RecordSax {
         if (top.kind == Kind::List) {
             if (top.list->expect == Expect::BoolList) return Fail("expected true or false");
             if (isList) return Fail("expected an object");
+            // Checked while reading, so an oversized list never takes the memory it asks for.
+            if (top.count >= top.list->limit) return Fail("too many elements");
             Frame child{top.list->child, top.list->append(top.target)};
             child.index = top.count++;
             return Push(child, false);

@@ -8,7 +8,9 @@
 //
 // Reading: missing keys and null values keep the record's defaults, unknown keys are ignored.
 // Text that is not JSON, a value of the wrong type, an integer outside 32 bits or an
-// enumeration value outside its range fails the read with one message saying where.
+// enumeration value outside its range fails the read with one message saying where; so does a
+// record beyond RecordLimits (too many elements in a list, a position far outside the field, a
+// size or rotation out of range).
 #include <string>
 #include <string_view>
 

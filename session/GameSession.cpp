@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Haptics.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Preferences.h"
 #include "engine/render/Render.h"
@@ -14,16 +15,16 @@
 
 using engine::Vec2;
 
-std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& o, std::string* error) {
+bool GameSession::PreparePlatform(const SessionOptions& o, std::string* error) {
     engine::Paths::SetPackageDir(o.packageDir);
     engine::Paths::SetWritableDir(o.dataDir);
-    if (!engine::Paths::EnsureWritableDir(error)) return nullptr;
+    if (!engine::Paths::EnsureWritableDir(error)) return false;
     if (o.volatilePreferences) {
         engine::Preferences::SetShared(engine::Preferences::OpenInMemory());
     } else {
         auto prefs = engine::Preferences::Open(
             engine::Paths::WritableFile(engine::Preferences::kFileName), error);
-        if (!prefs) return nullptr;
+        if (!prefs) return false;
         engine::Preferences::SetShared(std::move(prefs));
     }
     // The player's switches, kept by the settings screen.
@@ -31,12 +32,20 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& o, std::s
     GameSettings::soundOn = prefs.GetInt("soundOn", 1) != 0;
     GameSettings::musicOn = prefs.GetInt("musicOn", 1) != 0;
     GameSettings::vibrateOn = prefs.GetInt("vibrateOn", 1) != 0;
+    GameSettings::symbolsOn = prefs.GetInt("symbolsOn", 0) != 0;
+    // A phone's vibrator or a gamepad's rumble when there is one; headless runs record.
+    engine::Haptics::SetBackend(o.headless ? nullptr : engine::SdlHaptics::Open());
     engine::Audio::backend().SetSoundEnabled(GameSettings::soundOn);
     engine::Audio::backend().SetMusicEnabled(GameSettings::musicOn);
     OptimizeFPS::developmentBuild = o.dev;
+    GameSettings::developerMode = o.dev;
     engine::Screen::SetSize(o.width, o.height);
     engine::Time::Reset();
+    return true;
+}
 
+std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& o, std::string* error) {
+    if (!PreparePlatform(o, error)) return nullptr;
     std::unique_ptr<GameSession> s(new GameSession());
     s->scene_ = std::make_unique<engine::Scene>();
     MainSceneOptions mo;
@@ -44,6 +53,10 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& o, std::s
     mo.dev = o.dev;
     mo.headless = o.headless;
     mo.systemLocales = o.systemLocales;
+    mo.publisherShell = o.publisherShell;
+    mo.adsFill = o.adsFill;
+    mo.adsSdk = o.adsSdk;
+    mo.switchLogOff = o.switchLogOff;
     s->main_ = BuildMainScene(*s->scene_, mo);
     GameSession* raw = s.get();
     s->main_->uiManager->onStateChanged = [raw](GameState st) {
@@ -96,15 +109,20 @@ bool GameSession::RunUntil(const std::function<bool()>& pred, float maxSeconds) 
 
 void GameSession::EnterLevel(int level_id) {
     ui().LevelCellTapped(level_id);
+    // A tap lands inside a frame, whose end takes the previous level away before the next
+    // physics step; called between frames, the old bodies would still be there for one.
+    scene_->FlushDestroyed();
     Frame();
 }
 
-void GameSession::Stroke(const std::vector<Vec2>& pts, float unitsPerSecond, int fingerId) {
+void GameSession::Stroke(const std::vector<Vec2>& pts, float unitsPerSecond, int fingerId,
+                         const std::function<void()>& afterDown) {
     if (pts.empty()) return;
     engine::Input& input = scene_->input();
     GameManager& g = gm();
     input.PointerDown(fingerId, g.WorldToScreen(pts[0]));
     Frame();
+    if (afterDown) afterDown();
     const float step = unitsPerSecond * kFrame;
     Vec2 pos = pts[0];
     for (size_t i = 1; i < pts.size(); ++i) {

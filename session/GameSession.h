@@ -26,6 +26,12 @@ struct SessionOptions {
     bool dev = false;
     // Keep the preferences in memory only (tests, tools); otherwise a file in dataDir.
     bool volatilePreferences = false;
+    // The publisher shell (adverts, house adverts, rating prompt, toast, analytics); tools and
+    // benchmarks run without it. adsSdk null: the desktop stand-in, filling when adsFill.
+    bool publisherShell = false;
+    bool adsFill = true;
+    ads::AdsSdk* adsSdk = nullptr;
+    bool switchLogOff = false;
 };
 
 class GameSession {
@@ -35,6 +41,9 @@ public:
     // Sets everything up and runs the first frame (title screen over the main-menu level).
     // nullptr with *error naming what failed (database, writable folder, themes).
     static std::unique_ptr<GameSession> Create(const SessionOptions& options, std::string* error);
+    // The folders, the preferences store, the player's switches, the screen and the clock of
+    // a run; false with *error when a folder or the store cannot be used.
+    static bool PreparePlatform(const SessionOptions& options, std::string* error);
     ~GameSession();
 
     engine::Scene& scene() { return *scene_; }
@@ -52,8 +61,9 @@ public:
     void EnterLevel(int level_id);
     // A finger drag through world points: down at the first, moving at `unitsPerSecond`
     // through the rest (one touch event per frame), up at the last.
+    // `afterDown` runs right after the frame in which the finger came down.
     void Stroke(const std::vector<engine::Vec2>& worldPoints, float unitsPerSecond = 45.0f,
-                int fingerId = 0);
+                int fingerId = 0, const std::function<void()>& afterDown = {});
     // Starts the hint bot on the current level.
     AutoplayBot& StartAutoplay();
     // True once the level in play has been completed (its panel state was entered).

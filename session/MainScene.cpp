@@ -1,10 +1,13 @@
 #include "session/MainScene.h"
 
 #include "actors/Layers.h"
+#include "ads/PublisherShell.h"
+#include "ads/ShellArt.h"
 #include "actors/SolutionScript.h"
 #include "data/LocalizationManager.h"
 #include "engine/audio/Audio.h"
 #include "engine/physics/Physics.h"
+#include "engine/platform/Paths.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/Render.h"
 #include "game/GameManager.h"
@@ -15,7 +18,9 @@
 #include "support/OptimizeFPS.h"
 #include "support/PoolSkill.h"
 #include "support/PrefabManager.h"
-#include "ui/Hud.h"
+#include "ui/IconArt.h"
+#include "ui/PlayAidViews.h"
+#include "ui/Screens.h"
 #include "ui/UIManager.h"
 
 using engine::GameObject;
@@ -161,8 +166,27 @@ std::unique_ptr<MainScene> BuildMainScene(engine::Scene& scene, const MainSceneO
     result->gameManager = gm;
     result->localization = std::make_unique<LocalizationManager>();
     result->localization->Start(gm->localDB.get(), options.systemLocales, options.lang);
-    result->hud = Hud::Build(scene);
-    // The level-complete panel waits for the player to tap Continue.
-    result->uiManager->autoContinueSeconds = 0;
+    UIManager* ui = result->uiManager;
+    scene.Build([&](engine::Scene& sc) {
+        BuildScreens(sc, *ui);
+        return ui->gameObject();
+    });
+    // On the views built above, once they have woken.
+    scene.Build([&](engine::Scene& sc) {
+        BuildPlayAidViews(sc, *ui);
+        return ui->gameObject();
+    });
+    if (options.publisherShell) {
+        // The shell's panels show the screens' own icons.
+        ads::art::SetIconSource([](const std::string& name) { return IconArt::Get(name); });
+        ads::PublisherOptions po;
+        po.sdk = options.adsSdk;
+        po.fill = options.adsFill;
+        po.analyticsPath = engine::Paths::WritableFile("analytics.jsonl");
+        po.switchLogOff = options.switchLogOff;
+        // Headless runs pace adverts by their own frames, so they repeat exactly.
+        po.gameClock = options.headless;
+        result->shell = ads::BuildPublisherShell(scene, po);
+    }
     return result;
 }

@@ -11,13 +11,22 @@ class GameManager;
 class UIManager;
 class PrefabManager;
 class LocalizationManager;
-class Hud;
+namespace ads {
+class AdsSdk;
+struct PublisherShell;
+}  // namespace ads
 
 struct MainSceneOptions {
     std::string lang;      // overrides the system language when set
     bool dev = false;
     bool headless = false;
     std::vector<std::string> systemLocales;  // preferred locales of the system, best first
+    // The publisher shell: adverts over adsSdk (the desktop stand-in when null, filling when
+    // adsFill), house adverts, the rating prompt, the toast and the analytics file.
+    bool publisherShell = false;
+    bool adsFill = true;
+    ads::AdsSdk* adsSdk = nullptr;
+    bool switchLogOff = false;
 };
 
 struct MainScene {
@@ -25,7 +34,7 @@ struct MainScene {
     UIManager* uiManager = nullptr;
     std::unique_ptr<PrefabManager> prefabs;
     std::unique_ptr<LocalizationManager> localization;
-    Hud* hud = nullptr;
+    std::unique_ptr<ads::PublisherShell> shell;
     ~MainScene();
 };
 

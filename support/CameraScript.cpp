@@ -17,13 +17,14 @@ void CameraScript::Start() {
 }
 
 bool CameraScript::Fit() {
-    const int w = engine::Screen::width(), h = engine::Screen::height();
-    if (w <= 0 || h <= 0) return false;
-    const float a = std::min(static_cast<float>(w) / h, 0.5625f);
-    if (a == aspect) return false;
     engine::Camera* cam = engine::Camera::main();
     if (!cam) cam = gameObject()->GetComponent<engine::Camera>();
     if (!cam) return false;
+    // The camera's own part of the screen: a banner reserved below it makes it shorter.
+    const engine::Vec2 px = cam->pixelSize();
+    if (px.x <= 0 || px.y <= 0) return false;
+    const float a = std::min(px.x / px.y, 0.5625f);
+    if (a == aspect) return false;
     aspect = a;
     // The camera stands at height d / 2.25: with the default field of view the bottom edge
     // of the view then lies on the field's bottom at y = 0.

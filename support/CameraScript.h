@@ -1,6 +1,7 @@
 #pragma once
-// Places the game camera so that fWidth world units (the 40-unit sand field) fill the screen
-// width. Screens wider than 9:16 are fitted as 9:16 and show margins at the sides.
+// Places the game camera so that fWidth world units (the 40-unit sand field) fill the width of
+// the camera's viewport. Viewports wider than 9:16 are fitted as 9:16 and show margins at the
+// sides.
 #include "engine/core/Behaviour.h"
 
 namespace engine {

@@ -25,7 +25,7 @@ void OptimizeFPS::Awake() {
 void OptimizeFPS::Start() {
     engine::Quality::SetLevel(0);
     debugFPS = engine::Preferences::Shared().GetInt("ShowFPS", 0) == 1 || developmentBuild;
-    if (debugFPS) CreateLabel("FPS", 11, engine::Color{0, 0, 1, 1});
+    if (debugFPS) CreateLabel("FPS", 44, engine::Color{0, 0, 1, 1});
 }
 
 void OptimizeFPS::Update() {
@@ -62,16 +62,20 @@ void OptimizeFPS::CreateLabel(const std::string& text, float size, engine::Color
     }
     engine::GameObject* obj = scene->CreateObject("Text2", ui->transform());
     auto* rect = obj->AddComponent<engine::RectTransform>();
-    rect->sizeDelta = engine::Vec2{80, 30};
-    rect->anchorMin = rect->anchorMax = engine::Vec2{0.0015f, 0.0015f};
-    rect->anchoredPosition = engine::Vec2{1, 0};
-    rect->pivot = engine::Vec2{0.5f, 0.5f};
+    // Inside the screen's lower-left corner and large enough to read on a phone: a label
+    // centred on the corner itself would be three quarters off screen.
+    rect->sizeDelta = engine::Vec2{240, 70};
+    rect->anchorMin = rect->anchorMax = engine::Vec2{0, 0};
+    rect->anchoredPosition = engine::Vec2{20, 20};
+    rect->pivot = engine::Vec2{0, 0};
     auto* label = obj->AddComponent<engine::Text>();
     // The default interface font stands in for the platform's built-in Arial.
-    label->alignment = engine::TextAnchor::UpperRight;
+    label->alignment = engine::TextAnchor::MiddleLeft;
     label->text = text;
     label->fontSize = size;
     label->color = color;
+    label->outlineWidth = 4;
+    label->outlineColor = engine::Color{1, 1, 1, 0.9f};
     label->raycastTarget = false;
     obj->SetName("DebugFPS");
     obj->SetLayer(5);  // "UI"

@@ -4,6 +4,7 @@
 #include "engine/widgets/RectTransform.h"
 
 SafeZone* SafeZone::instance = nullptr;
+float SafeZone::reservedBottom = 0;
 
 SafeZone::~SafeZone() {
     engine::ReleaseCurrent(instance, this);
@@ -23,16 +24,17 @@ void SafeZone::Apply(engine::RectTransform& panel) {
     const engine::Vec2 lo = panel.offsetMin(), hi = panel.offsetMax();
     const float w = r.width + lo.x - hi.x;
     const float h = r.height + lo.y - hi.y;
-    if (w != lastWidth || h != lastHeight)
+    if (w != lastWidth || h != lastHeight || reservedBottom != lastReserved)
         updated = false;
     else if (updated)
         return;
     const bool tall = w > 0 && h / w > 2;
-    const float bottom = tall ? bottomMargin : 0, top = tall ? topMargin : 0;
+    const float bottom = (tall ? bottomMargin : 0) + reservedBottom, top = tall ? topMargin : 0;
     // Kept as measured before the new insets apply: after a change the next pass sees a
     // different height once more and settles on the frame after.
     lastWidth = r.width;
     lastHeight = r.height + bottom + top;
+    lastReserved = reservedBottom;
     panel.SetOffsetMin(engine::Vec2{0, bottom});
     panel.SetOffsetMax(engine::Vec2{0, -top});
     updated = true;

@@ -1,6 +1,7 @@
 #pragma once
 // Insets a full-screen interface panel on tall screens (taller than 2:1): topMargin at the
-// top and bottomMargin at the bottom, in canvas units; nothing on other screens. Works on its
+// top and bottomMargin at the bottom, in canvas units; nothing on other screens. On every
+// screen the bottom inset also holds reservedBottom (the banner's slot). Works on its
 // object's RectTransform (a panel stretched over its parent), after every frame's updates.
 #include "engine/core/Behaviour.h"
 
@@ -11,10 +12,14 @@ class RectTransform;
 class SafeZone : public engine::Behaviour {
   public:
     static SafeZone* instance;
+    // Canvas units kept free at the bottom on every screen, below any tall-screen margin: the
+    // advert banner's slot.
+    static float reservedBottom;
     float topMargin = 29;
     float bottomMargin = 0;
     bool updated = false;
     float lastWidth = 0, lastHeight = 0;  // the size last handled
+    float lastReserved = 0;
 
     ~SafeZone() override;
     void Awake() override;

@@ -26,6 +26,13 @@ constexpr float kFaceBleed = 0.03f;
 // is welded flat.
 constexpr double kMinTriangleArea = 1.0;    // square path units (1e-4 square world units)
 constexpr double kMinTriangleHeight = 0.5;  // path units
+// The collider may leave out outline corners that lie this close (path units; 0.06 world
+// units, about a phone pixel) to the line through their neighbours. A finger's arcs come
+// with a corner every 0.55 units, and each concave corner costs the collider a convex part
+// of its own: the many small parts are what falling grains and rolling balls spend their
+// physics steps on. Rolling over the drawn arc and over chords of every other corner looks
+// the same.
+constexpr double kColliderTolerance = 6.0;
 
 bool SolidTriangle(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b,
                    const ClipperLib::IntPoint& c) {
@@ -60,6 +67,30 @@ float TileSize(const std::vector<Vec2>& points) {
         maxY = std::max(maxY, p.y);
     }
     return std::max(maxX - minX, maxY - minY);
+}
+
+// Twice the summed area of `tris` over `points` (square path units).
+double TwiceTriangleArea(const ClipperLib::Path& points, const std::vector<int>& tris) {
+    double sum = 0;
+    for (size_t t = 0; t + 2 < tris.size(); t += 3) {
+        const auto &a = points[tris[t]], &b = points[tris[t + 1]], &c = points[tris[t + 2]];
+        sum += std::fabs(double(b.X - a.X) * double(c.Y - a.Y) - double(b.Y - a.Y) * double(c.X - a.X));
+    }
+    return sum;
+}
+
+// The outline with the corners that barely turn left out, and its triangles; false when
+// nothing would be left out or the shorter outline does not triangulate whole (it may touch
+// itself where the piece is thin), so the full outline serves.
+bool ColliderOutline(const ClipperLib::Path& path, ClipperLib::Path* outline,
+                     std::vector<Vec2>* points, std::vector<int>* tris) {
+    ClipperLib::CleanPolygon(path, *outline, kColliderTolerance);
+    if (outline->size() < 3 || outline->size() >= path.size()) return false;
+    *points = WorldPoints(*outline);
+    Triangulator triangulator(*points);
+    *tris = triangulator.Triangulate();
+    const double twice = std::fabs(ClipperLib::Area(*outline)) * 2.0;
+    return twice > 0 && std::fabs(TwiceTriangleArea(*outline, *tris) - twice) <= 1e-6 * twice + 1.0;
 }
 
 }  // namespace
@@ -145,14 +176,21 @@ bool Poly::CreateMesh(const ClipperLib::Path& pathIn) {
     area = triangulator.area;
     BuildFace(points, tris);
     CreateBevelMesh(points, tris);
-    BuildCollider(std::move(points), tris);
+    ClipperLib::Path outline;
+    std::vector<Vec2> outlinePoints;
+    std::vector<int> outlineTris;
+    if (ColliderOutline(path, &outline, &outlinePoints, &outlineTris))
+        BuildCollider(outline, std::move(outlinePoints), outlineTris);
+    else
+        BuildCollider(path, std::move(points), tris);
     return true;
 }
 
-void Poly::BuildCollider(std::vector<Vec2> points, const std::vector<int>& tris) {
+void Poly::BuildCollider(const ClipperLib::Path& outline, std::vector<Vec2> points,
+                         const std::vector<int>& tris) {
     colliderTriangles_.clear();
     for (size_t t = 0; t + 2 < tris.size(); t += 3)
-        if (SolidTriangle(path[tris[t]], path[tris[t + 1]], path[tris[t + 2]]))
+        if (SolidTriangle(outline[tris[t]], outline[tris[t + 1]], outline[tris[t + 2]]))
             colliderTriangles_.insert(colliderTriangles_.end(), tris.begin() + t,
                                       tris.begin() + t + 3);
     if (collider_) collider_->SetPath(0, std::move(points), &colliderTriangles_);

@@ -60,12 +60,16 @@ class Poly : public engine::Behaviour {
     // the piece's object is destroyed.
     void CleanUp();
 
-    // Triangles handed to the collider by the last build (degenerate ones left out).
+    // Triangles handed to the collider by the last build (degenerate ones left out), over
+    // the collider's outline: the piece's own, or one with the corners that barely turn left
+    // out (at most 0.05 units from it).
     const std::vector<int>& colliderTriangles() const { return colliderTriangles_; }
     engine::PolygonCollider2D* collider() const { return collider_; }
 
   private:
-    void BuildCollider(std::vector<engine::Vec2> points, const std::vector<int>& tris);
+    // `points` are `outline` in world units; `tris` index both.
+    void BuildCollider(const ClipperLib::Path& outline, std::vector<engine::Vec2> points,
+                       const std::vector<int>& tris);
     void BuildFace(const std::vector<engine::Vec2>& points, const std::vector<int>& tris);
     void SetTextureOn(engine::GameObject* obj, const engine::TexturePtr& texture);
 

@@ -14,6 +14,7 @@
 #include "game/AutoplayBot.h"
 #include "game/GameManager.h"
 #include "records/RecordJson.h"
+#include "records/RecordLimits.h"
 #include "session/GameSession.h"
 #include "ui/UIManager.h"
 
@@ -40,7 +41,10 @@ bool ReadSeconds(const Json& object, const char* key, float* out, std::string* e
 bool ReadPoint(const Json& p, Vec2* out) {
     if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number()) return false;
     *out = Vec2{p[0].get<float>(), p[1].get<float>()};
-    return std::isfinite(out->x) && std::isfinite(out->y);
+    // A point the recorded solution could not hold would make a record no level may read, and
+    // a finger sent that far would trace it for ever.
+    return std::isfinite(out->x) && std::isfinite(out->y) && RecordLimits::InsideX(out->x) &&
+           RecordLimits::InsideY(out->y);
 }
 
 bool ReadStroke(const Json& s, size_t index, StrokeScript::Stroke* out, std::string* error) {
@@ -98,9 +102,9 @@ std::string ReplayState(GameManager& gm) {
     if (!gm.isShowingSolution) {
         out << "replay over";
     } else {
-        out << "replay in section " << gm.solutionSectionIndex + 1 << " of " << sections;
-        if (gm.dragList)
-            out << ", drag point " << gm.solutionDragIndex << " of " << gm.dragList->size();
+        out << "replay in section " << gm.cursor.solutionSectionIndex + 1 << " of " << sections;
+        if (gm.dragList())
+            out << ", drag point " << gm.cursor.solutionDragIndex << " of " << gm.dragList()->size();
     }
     return out.str();
 }
@@ -166,6 +170,8 @@ SolutionTool::Recording SolutionTool::Record(GameSession& s, int level_id,
     // The recorder starts before the first physics step, so the settling of the level is part
     // of the first section just as it is part of the replay.
     s.ui().LevelCellTapped(level_id);
+    // As at the end of the frame of a real tap: the title level's bodies go before any step.
+    s.scene().FlushDestroyed();
     if (!IsInPlay(gm, level_id)) {
         r.error = "level " + std::to_string(level_id) + " is not in the catalogue";
         return r;
@@ -213,9 +219,12 @@ SolutionTool::Verdict SolutionTool::Verify(GameSession& s, int level_id, float b
         return v;
     }
     const float t0 = engine::Time::time();
-    s.StartAutoplay();
+    AutoplayBot& bot = s.StartAutoplay();
     v.completed = s.RunUntil([&] { return s.levelCompleted(); }, boundSeconds);
     v.gameSeconds = engine::Time::time() - t0;
+    // A session that verifies level after level must not keep an old bot pressing.
+    s.scene().Destroy(bot.gameObject());
+    s.Frame();
     if (!v.completed) {
         std::ostringstream why;
         why << "not completed within " << boundSeconds << " s (" << ReplayState(gm) << ")";

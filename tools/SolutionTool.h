@@ -24,7 +24,8 @@ struct StrokeScript {
     std::vector<Stroke> strokes;
 
     // Reads {"startWait", "speed", "timeout", "strokes": [{"points": [[x, y], ...], "wait"}]};
-    // only "strokes" is required. False, with *error saying where, for anything else.
+    // only "strokes" is required; every point lies within RecordLimits' range. False, with
+    // *error saying where, for anything else.
     static bool Parse(const std::string& json, StrokeScript* out, std::string* error);
 };
 

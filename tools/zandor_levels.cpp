@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -55,18 +56,21 @@ int RunVerify(const Args& args);
 int RunNaive(const Args& args);
 int RunSheet(const Args& args);
 int RunRough(const Args& args);
+int RunSoak(const Args& args);
 
 constexpr Command kCommands[] = {
     {"build-db", "OUT.db [--content DIR]", RunBuildDb},
     {"build-assets", "PACKAGE_DIR", RunBuildAssets},
     {"build-icons", "DIR", RunBuildIcons},
-    {"record", "ID --strokes FILE | --all [--content DIR] [--partial] [--verbose]", RunRecord},
+    {"record", "ID --strokes FILE | --all [--stage N] [--check] [--content DIR] [--partial] [--verbose]",
+     RunRecord},
     {"verify", "[ID ... | --stage N] [--content DIR] [--seconds S] [--size WxH] [--verbose]",
      RunVerify},
     {"naive", "[ID ... | --stage N] [--content DIR] [--seconds S] [--size WxH] [--verbose]",
      RunNaive},
     {"sheet", "OUT.png [ID ... | --stage N] [--content DIR] [--solved] [--verbose]", RunSheet},
     {"rough", "[ID ...] [--content DIR] [--tries N] [--jitter U] [--verbose]", RunRough},
+    {"soak", "--minutes M [--warmup S] [--content DIR]", RunSoak},
 };
 
 void PrintUsage(std::FILE* out) {
@@ -198,6 +202,7 @@ struct SessionArgs {
     bool partial = false;
     bool all = false;
     bool solved = false;
+    bool check = false;  // record: play the strokes, write nothing
 };
 
 // "WxH" in pixels, each side 16 to 8192.
@@ -241,6 +246,8 @@ const char* ParseSessionArgs(const Args& args, SessionArgs& out) {
             out.partial = true;
         } else if (a == "--all") {
             out.all = true;
+        } else if (a == "--check") {
+            out.check = true;
         } else if (a == "--solved") {
             out.solved = true;
         } else if (a.starts_with("--")) {
@@ -254,6 +261,31 @@ const char* ParseSessionArgs(const Args& args, SessionArgs& out) {
         }
     }
     return nullptr;
+}
+
+// The levels a run is about: the ones named, or every live level in running order; with the
+// stage of each (0 for a level in no stage).
+struct LevelList {
+    std::vector<int> ids;
+    std::vector<int> stages;
+};
+
+bool ListLevels(const std::string& package, const std::vector<int>& named, int stage,
+                LevelList& out, std::string* error) {
+    auto db = LocalDB::OpenFile(package + "/" + GameGlobals::local_db, "0", error);
+    if (!db) return false;
+    for (int id : named.empty() ? SolutionTool::StageLevels(*db) : named) {
+        const auto level = db->GetLevelForID(id);
+        const int stageOf = level ? level->stage_id : 0;
+        if (stage > 0 && stageOf != stage) continue;
+        out.ids.push_back(id);
+        out.stages.push_back(stageOf);
+    }
+    if (stage > 0 && out.ids.empty()) {
+        if (error) *error = "stage " + std::to_string(stage) + " has no live level";
+        return false;
+    }
+    return true;
 }
 
 // Records one level from its strokes in a fresh session over the built package and writes the
@@ -284,6 +316,10 @@ int RecordOne(const SessionArgs& a, const std::string& package, const std::strin
     const std::string stamp = session->gm().localDB->GetVersion("solutions");
     session.reset();
     engine::Audio::SetBackend(nullptr);
+    if (a.check) {
+        std::printf("level %d: its strokes still solve it in %.1f s\n", id, r.gameSeconds);
+        return kOk;
+    }
 
     const std::filesystem::path dir = std::filesystem::path(a.contentDir) / "solutions";
     const std::filesystem::path file = dir / (std::to_string(id) + ".json");
@@ -324,7 +360,9 @@ std::vector<int> LevelsWithStrokes(const std::string& contentDir) {
 
 // Plays levels with the recorder on, fed by scripted strokes, and writes the recorded
 // solutions: one level with --strokes, or with --all every level that has strokes in the
-// content folder.
+// content folder (--stage: of that stage). With --check it writes nothing and only says whether
+// the strokes still solve their levels: the replayed hint does not run the physics, so a physics
+// change can break a level while its old hint still verifies.
 int RunRecord(const Args& args) {
     SessionArgs a;
     if (const char* why = ParseSessionArgs(args, a)) return BadArguments(why);
@@ -359,11 +397,24 @@ int RunRecord(const Args& args) {
         std::fprintf(stderr, "zandor-levels record: %s\n", error.c_str());
         return kFailed;
     }
+    if (a.stage > 0) {
+        // Only the levels of that stage.
+        LevelList list;
+        if (!ListLevels(package, {}, a.stage, list, &error)) {
+            std::fprintf(stderr, "zandor-levels record: %s\n", error.c_str());
+            return kFailed;
+        }
+        std::erase_if(jobs, [&](const auto& job) {
+            return std::find(list.ids.begin(), list.ids.end(), job.first) == list.ids.end();
+        });
+    }
     int failed = 0;
     for (const auto& [id, file] : jobs)
         if (RecordOne(a, package, work.path() + "/data-" + std::to_string(id), id, file) != kOk)
             ++failed;
-    if (jobs.size() > 1) std::printf("%zu levels recorded, %d failed\n", jobs.size(), failed);
+    if (jobs.size() > 1 || a.check)
+        std::printf("%zu levels %s, %d failed\n", jobs.size(), a.check ? "checked" : "recorded",
+                    failed);
     return failed ? kFailed : kOk;
 }
 
@@ -378,31 +429,6 @@ void DrawProgress(size_t done, size_t total, int id) {
 void ClearProgress() {
     std::printf("\r%60s\r", "");
     std::fflush(stdout);
-}
-
-// The levels a run is about: the ones named, or every live level in running order; with the
-// stage of each (0 for a level in no stage).
-struct LevelList {
-    std::vector<int> ids;
-    std::vector<int> stages;
-};
-
-bool ListLevels(const std::string& package, const std::vector<int>& named, int stage,
-                LevelList& out, std::string* error) {
-    auto db = LocalDB::OpenFile(package + "/" + GameGlobals::local_db, "0", error);
-    if (!db) return false;
-    for (int id : named.empty() ? SolutionTool::StageLevels(*db) : named) {
-        const auto level = db->GetLevelForID(id);
-        const int stageOf = level ? level->stage_id : 0;
-        if (stage > 0 && stageOf != stage) continue;
-        out.ids.push_back(id);
-        out.stages.push_back(stageOf);
-    }
-    if (stage > 0 && out.ids.empty()) {
-        if (error) *error = "stage " + std::to_string(stage) + " has no live level";
-        return false;
-    }
-    return true;
 }
 
 // Builds the package, then plays each level in a fresh session on the asked screen and hands
@@ -619,6 +645,103 @@ int RunRough(const Args& args) {
     std::printf("%zu levels traced roughly (within %.1f units), %d not always solved\n",
                 ids.size(), a.jitter, shaky);
     return shaky ? kFailed : kOk;
+}
+
+// Resident and peak resident memory of this process, bytes (0 when /proc cannot tell).
+struct Memory {
+    long rss = 0;
+    long peak = 0;
+};
+
+Memory ReadMemory() {
+    Memory m;
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        long kb = 0;
+        if (std::sscanf(line.c_str(), "VmRSS: %ld kB", &kb) == 1) m.rss = kb * 1024;
+        if (std::sscanf(line.c_str(), "VmHWM: %ld kB", &kb) == 1) m.peak = kb * 1024;
+    }
+    return m;
+}
+
+double Megabytes(long bytes) {
+    return static_cast<double>(bytes) / (1024.0 * 1024.0);
+}
+
+// Replays every shipped level by its hint, round after round, in one session for the given
+// wall-clock minutes, and reports memory: a leak in building, playing or cleaning up a level
+// shows as resident memory that keeps growing after the warm-up.
+int RunSoak(const Args& args) {
+    SessionArgs a;
+    double minutes = 0, warmupSeconds = 120;
+    Args rest;
+    for (size_t i = 0; i < args.size(); ++i) {
+        float value = 0;
+        if ((args[i] == "--minutes" || args[i] == "--warmup") && i + 1 < args.size() &&
+            ParseSeconds(args[i + 1], value)) {
+            (args[i] == "--minutes" ? minutes : warmupSeconds) = value;
+            ++i;
+        } else if (args[i] == "--minutes" || args[i] == "--warmup") {
+            return BadArguments("--minutes and --warmup need a positive number");
+        } else {
+            rest.push_back(args[i]);
+        }
+    }
+    if (const char* why = ParseSessionArgs(rest, a)) return BadArguments(why);
+    if (minutes <= 0) return BadArguments("soak needs --minutes M");
+    WorkFolder work;
+    if (!work.ok()) {
+        std::fprintf(stderr, "zandor-levels soak: cannot create a scratch folder\n");
+        return kFailed;
+    }
+    QuietGameLog(a.verbose);
+    std::string error;
+    const std::string package = work.path() + "/package";
+    auto session = SolutionTool::BuildPackage(a.contentDir, package, &error)
+                       ? SolutionTool::OpenSession(package, work.path() + "/data", &error)
+                       : nullptr;
+    if (!session) {
+        std::fprintf(stderr, "zandor-levels soak: %s\n", error.c_str());
+        return kFailed;
+    }
+    const std::vector<int> ids = SolutionTool::StageLevels(*session->gm().localDB);
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+    long afterWarmup = -1;
+    long solves = 0, failures = 0;
+    const double reportEvery = std::min(60.0, minutes * 60 / 4);
+    double nextReport = reportEvery;
+    while (elapsed() < minutes * 60) {
+        for (int id : ids) {
+            const SolutionTool::Verdict v = SolutionTool::Verify(*session, id, a.seconds);
+            if (v.completed) {
+                ++solves;
+            } else {
+                ++failures;
+                std::printf("level %d: %s\n", id, v.why.c_str());
+            }
+            if (afterWarmup < 0 && elapsed() >= warmupSeconds) afterWarmup = ReadMemory().rss;
+            if (elapsed() >= nextReport) {
+                std::printf("%.0f min: %ld solves, RSS %.2f MB, %d scene objects\n",
+                            elapsed() / 60, solves, Megabytes(ReadMemory().rss),
+                            session->scene().objectCount());
+                std::fflush(stdout);
+                nextReport += reportEvery;
+            }
+            if (elapsed() >= minutes * 60) break;
+        }
+    }
+    const Memory end = ReadMemory();
+    if (afterWarmup < 0) afterWarmup = end.rss;
+    std::printf("soak: %.1f min, %zu levels, %ld solves, %ld failed; RSS after warm-up %.2f MB, "
+                "final %.2f MB, growth %.3f MB, peak %.2f MB\n",
+                elapsed() / 60, ids.size(), solves, failures, Megabytes(afterWarmup),
+                Megabytes(end.rss), Megabytes(end.rss - afterWarmup), Megabytes(end.peak));
+    session.reset();
+    engine::Audio::SetBackend(nullptr);
+    return failures ? kFailed : kOk;
 }
 
 }  // namespace

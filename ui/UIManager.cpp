@@ -1,14 +1,47 @@
 #include "ui/UIManager.h"
 
+#include <algorithm>
+
+#include "ads/PublisherShell.h"
+#include "ads/ToastView.h"
 #include "data/LocalDB.h"
+#include "data/LocalizationManager.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/render/Render.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/Canvas.h"
+#include "engine/widgets/RectTransform.h"
+#include "engine/widgets/Text.h"
 #include "game/GameManager.h"
+#include "support/GameSettings.h"
+#include "ui/AlertView.h"
+#include "ui/GameView.h"
+#include "ui/LevelCompleteView.h"
+#include "ui/PlayAidViews.h"
+#include "ui/LevelPlateScript.h"
+#include "ui/MainView.h"
+#include "ui/SettingsView.h"
+#include "ui/SkipButton.h"
+#include "ui/StageView.h"
 
 using engine::Log;
 
 UIManager* UIManager::instance = nullptr;
 GameState UIManager::state_ = GameState::loading;
+
+namespace {
+// Key codes of the back key: Escape on a keyboard, the phone's back button (SDL scancodes).
+constexpr int kKeyEscape = 41;
+constexpr int kKeyAcBack = 270;
+
+template <typename V>
+void HideView(V* v) {
+    if (v) v->Hide();
+}
+}  // namespace
 
 UIManager::~UIManager() {
     if (instance == this) {
@@ -24,6 +57,31 @@ void UIManager::Awake() {
     ScreenHost::instance = this;
     state_ = GameState::loading;
     backState = GameState::mainView;
+    if (!canvasTransform) canvasTransform = gameObject()->GetComponent<engine::RectTransform>();
+}
+
+const char* UIManager::StateName(GameState s) {
+    switch (s) {
+        case GameState::loading:
+            return "loading";
+        case GameState::mainView:
+            return "mainView";
+        case GameState::stageView:
+            return "stageView";
+        case GameState::shopView:
+            return "shopView";
+        case GameState::settingsView:
+            return "settingsView";
+        case GameState::gameView:
+            return "gameView";
+        case GameState::levelCompletedView:
+            return "levelCompletedView";
+        case GameState::nextLevel:
+            return "nextLevel";
+        case GameState::stageError:
+            return "stageError";
+    }
+    return "?";
 }
 
 void UIManager::StateDidChange_(GameState newState) {
@@ -32,40 +90,95 @@ void UIManager::StateDidChange_(GameState newState) {
     UIManager* ui = instance;
     switch (newState) {
         case GameState::mainView:
-            if (state_ == GameState::levelCompletedView && gm) {
-                gm->LevelUp();
+            if (state_ == GameState::levelCompletedView) {
+                // Home after a solve goes on to the next level first, so that play resumes
+                // there; its own change to the title finds the title current and does nothing.
+                if (gm) gm->LevelUp();
                 state_ = GameState::mainView;
+                if (MainView::instance) MainView::instance->HomeButtonTapped();
             }
+            if (MainView::instance) MainView::instance->Show();
             if (gm) gm->SetupMainMenu();
+            HideView(StageView::instance);
+            HideView(GameView::instance);
+            HideView(SettingsView::instance);
+            HideView(LevelCompleteView::instance);
             if (ui) ui->backState = GameState::mainView;
             break;
         case GameState::stageView:
             if (gm) gm->PausePhysics();
+            if (StageView::instance) StageView::instance->Show();
+            if (MainView::instance) MainView::instance->Show();
+            HideView(GameView::instance);
             if (ui) ui->backState = GameState::stageView;
             break;
         case GameState::shopView:
+            if (gm) gm->PausePhysics();
+            break;
         case GameState::settingsView:
             if (gm) gm->PausePhysics();
+            if (SettingsView::instance) {
+                SettingsView::instance->underState = state_;
+                SettingsView::instance->Show();
+            }
             break;
         case GameState::gameView:
             if (gm) {
                 gm->StartLevel(gm->playerData->level_id);
                 gm->ResumePhysics();
-                if (ui) {
-                    ui->UpdateSolutions(gm->playerData->solutions);
-                    ui->hintButtonInteractable = true;
-                    if (gm->localDB) ui->levelName = gm->localDB->GetNameOfLevel(gm->playerData->level_id);
+                // The level-complete panel stopped the tune; a new level brings it back.
+                engine::AudioBackend& audio = engine::Audio::backend();
+                if (GameSettings::musicOn && gm->musicSource && !audio.IsMusicPlaying())
+                    audio.PlayMusic(gm->musicSource->clip, gm->musicSource->volume());
+            }
+            HideView(MainView::instance);
+            HideView(StageView::instance);
+            HideView(LevelCompleteView::instance);
+            if (GameView::instance) GameView::instance->Show();
+            if (gm && ui) ui->UpdateSolutions(gm->playerData->solutions);
+            if (GameView::instance && GameView::instance->solutionButton)
+                GameView::instance->solutionButton->interactable = true;
+            if (gm && gm->localDB) {
+                const std::string name = gm->localDB->GetNameOfLevel(gm->playerData->level_id);
+                if (ui) ui->levelName = name;
+                if (GameView::instance) {
+                    GameView::instance->NoteLevelEntered(gm->playerData->level_id);
+                    if (GameView::instance->levelPlate) GameView::instance->levelPlate->Show(name);
                 }
             }
             break;
         case GameState::levelCompletedView:
-            if (ui) ui->hintButtonInteractable = false;
+            if (GameView::instance && GameView::instance->solutionButton)
+                GameView::instance->solutionButton->interactable = false;
             break;
         default:
             break;
     }
     state_ = newState;
+    Log::InfoParts("screen state: ", StateName(newState));
     if (ui && ui->onStateChanged) ui->onStateChanged(newState);
+}
+
+void UIManager::ReturnTo(GameState under) {
+    GameManager* gm = GameManager::instance;
+    if (under == GameState::gameView || under == GameState::levelCompletedView) {
+        if (SettingsView::instance) SettingsView::instance->Hide();
+        if (gm) gm->ResumePhysics();
+        state_ = under;
+        Log::InfoParts("screen state: ", StateName(under));
+        if (onStateChanged) onStateChanged(under);
+        return;
+    }
+    if (SettingsView::instance) SettingsView::instance->Hide();
+    if (under == GameState::stageView || under == GameState::mainView) {
+        // Entering these again only shows what is already there; the stage screen pauses
+        // the level behind it once more.
+        const GameState target = under;
+        state_ = GameState::settingsView;
+        StateDidChange_(target);
+        return;
+    }
+    StateDidChange_(backState);
 }
 
 void UIManager::LevelCompleted(int level_id, bool firstTime) {
@@ -79,9 +192,11 @@ void UIManager::LevelCompleted(int level_id, bool firstTime) {
     }
     Log::InfoParts("LevelCompleted:", level_id, " firstTime:", firstTime ? "True" : "False");
     Log::InfoParts("solved ", solved, " of ", total);
-    (void)gm->localDB->NextStageWillBeUnlocked();
+    const int nextStage = gm->localDB->NextStageWillBeUnlocked();
+    if (LevelCompleteView::instance)
+        LevelCompleteView::instance->Show(gm->playerData->level_id, nextStage, solved);
     if (solved == total && firstTime) AllLevelsSolved();
-    StateDidChange(GameState::levelCompletedView);
+    StateDidChange_(GameState::levelCompletedView);
     if (autoContinueSeconds > 0) StartSequence("AutoContinue", AutoContinue(autoContinueSeconds));
 }
 
@@ -90,40 +205,133 @@ engine::Sequence UIManager::AutoContinue(float seconds) {
     if (state_ != GameState::levelCompletedView) co_return;
     NextLevelTapped();
     // After the last level there is nothing to go on to: back to the title screen.
-    if (state_ == GameState::levelCompletedView) StateDidChange(GameState::mainView);
+    if (state_ == GameState::levelCompletedView) StateDidChange_(GameState::mainView);
+}
+
+void UIManager::SetLostPromptVisible(bool on) {
+    if (LostPromptView::instance) LostPromptView::instance->SetVisible(on);
 }
 
 void UIManager::UpdateSolutions(int solutions) {
     if (solutions <= 0) {
+        if (IconVideoRW) IconVideoRW->SetActive(true);
         solutionsTextRed = true;
         solutionsText = "AD";
+        if (solutionsLabel) solutionsLabel->color = engine::Color{1, 0, 0, 1};
     } else {
+        if (IconVideoRW) IconVideoRW->SetActive(false);
         solutionsText = std::to_string(solutions);
     }
+    if (solutionsLabel) solutionsLabel->text = solutionsText;
 }
 
 void UIManager::ShowToast(const std::string& text, float seconds) {
     toastText = text;
     toastUntil = engine::Time::time() + seconds;
-    Log::InfoParts("toast: ", text);
+    // The publisher shell's toast stands in front of everything when it is there.
+    if (ads::ToastView::instance)
+        ads::ToastView::instance->Show(text, seconds);
+    else
+        Log::InfoParts("toast: ", text);
 }
 
-void UIManager::AllLevelsSolved() { ShowToast("You have completed all levels!", 2); }
+void UIManager::AllLevelsSolved() {
+    ShowToast(LocalizationManager::GetLocalizedValue("You have completed all levels!",
+                                                     std::string("You have completed all levels!")),
+              2);
+}
+
+bool UIManager::IsSkipButtonShowing() const {
+    return GameView::instance && GameView::instance->skipButton &&
+           GameView::instance->skipButton->isShowing;
+}
+
+void UIManager::HideSkipButton() {
+    if (GameView::instance && GameView::instance->skipButton)
+        GameView::instance->skipButton->Hide();
+}
+
+void UIManager::HideLevelPlate(float duration) {
+    if (GameView::instance && GameView::instance->levelPlate)
+        GameView::instance->levelPlate->Hide(duration);
+}
+
+void UIManager::SetLevelEditorVisible(bool on) {
+    if (levelEditorView) levelEditorView->SetActive(on);
+}
 
 void UIManager::NextLevelTapped() {
+    InterstitialFront::Request();
     if (GameManager::instance) GameManager::instance->LevelUp();
-    HideSkipButton();
+    if (IsSkipButtonShowing()) HideSkipButton();
 }
 
 void UIManager::BackButtonTapped() {
     Log::Info("Back button tapped");
-    StateDidChange(backState);
+    HideView(LevelCompleteView::instance);
+    StateDidChange_(backState);
 }
 
 void UIManager::LevelCellTapped(int level_id) {
     Log::InfoParts("Level cell tapped:", level_id);
     GameManager* gm = GameManager::instance;
     if (!gm) return;
-    if (const int number = gm->RunningNumberOf(level_id); number > 0) gm->_CurrentLevelPlay = number;
+    if (const int number = gm->RunningNumberOf(level_id); number > 0)
+        gm->_CurrentLevelPlay = number;
     gm->SwitchToLevel(level_id, nullptr, false);
+    HideView(StageView::instance);
+}
+
+void UIManager::BackKeyPressed() {
+    // A publisher panel in front (advert, video, rating) takes the back key first.
+    if (ads::BackKeyPressed()) return;
+    if (AlertView::instance && AlertView::instance->isShown()) {
+        AlertView::instance->BackKeyPressed();
+    } else if (SettingsView::instance && SettingsView::instance->isShown()) {
+        SettingsView::instance->BackKeyPressed();
+    } else if (state_ == GameState::levelCompletedView && LevelCompleteView::instance) {
+        LevelCompleteView::instance->BackKeyPressed();
+    } else if (state_ == GameState::stageView && StageView::instance) {
+        StageView::instance->BackKeyPressed();
+    } else if (state_ == GameState::gameView && GameView::instance) {
+        GameView::instance->BackKeyPressed();
+    } else if (state_ == GameState::mainView && MainView::instance) {
+        MainView::instance->BackKeyPressed();
+    } else if (state_ == GameState::shopView) {
+        StateDidChange_(backState);
+    }
+}
+
+void UIManager::PlayClick() {
+    if (clickSource && GameSettings::soundOn) clickSource->Play();
+}
+
+float UIManager::CanvasMatchFor(int w, int h) {
+    // Fit the width on screens narrower than the reference, the height on wider ones: the
+    // reference then fits whole on every screen.
+    if (w <= 0 || h <= 0) return 0;
+    return static_cast<float>(w) / static_cast<float>(h) > 1080.0f / 1920.0f ? 1.0f : 0.0f;
+}
+
+void UIManager::ApplyLayout() {
+    const int w = engine::Screen::width(), h = engine::Screen::height();
+    if (canvas) canvas->matchWidthOrHeight = CanvasMatchFor(w, h);
+    if (column && canvas) {
+        const engine::Vec2 size = canvas->size();
+        column->anchorMin = column->anchorMax = engine::Vec2{0.5f, 0.5f};
+        column->sizeDelta = engine::Vec2{std::min(size.x, size.y * 9.0f / 16.0f), size.y};
+        column->anchoredPosition = engine::Vec2{};
+    }
+}
+
+void UIManager::Update() {
+    if (instance != this) return;
+    ApplyLayout();
+    engine::Input& input = gameObject()->scene()->input();
+    if (input.GetKeyDown(kKeyEscape) || input.GetKeyDown(kKeyAcBack)) BackKeyPressed();
+    const bool toastOn = !toastText.empty() && engine::Time::time() < toastUntil;
+    if (toast) {
+        toast->SetActive(toastOn && !ads::ToastView::instance);
+        if (toastOn && toastLabel) toastLabel->text = toastText;
+    }
 }

@@ -24,6 +24,8 @@ void NullAudio::Play(AudioSource& src) {
     voices_.push_back(Voice{&src, Time::time() + static_cast<double>(src.clip->length()) /
                                                     std::max(0.05f, src.pitch()),
                             src.loop});
+    if (played_.size() >= kMaxPlayed)
+        played_.erase(played_.begin(), played_.begin() + kMaxPlayed / 4);
     played_.push_back(PlayedSound{src.clip->name(), src.gameObject() ? src.gameObject()->name() : "",
                                   src.volume(), src.pitch(), src.loop});
 }

@@ -77,7 +77,9 @@ public:
     void SetSoundEnabled(bool on) override;
     void SetMusicEnabled(bool on) override;
 
-    // Only what really started: nothing is recorded while sound (or music) is off.
+    // Only what really started: nothing is recorded while sound (or music) is off. The list
+    // keeps the latest kMaxPlayed sounds, so a headless run of hours stays in bounded memory.
+    static constexpr size_t kMaxPlayed = 4096;
     const std::vector<PlayedSound>& played() const { return played_; }
     void ClearPlayed() { played_.clear(); }
     int musicStarts() const { return musicStarts_; }

@@ -109,6 +109,7 @@ void Behaviour::Sweep() {
 }
 
 void Behaviour::ResumeSequences(WaitKind phase) {
+    if (sequences_.empty()) return;  // most behaviours, every phase of every frame
     const long serial = g_phaseSerial;
     const size_t count = sequences_.size();
     for (size_t i = 0; i < count && i < sequences_.size(); ++i) {

@@ -33,9 +33,25 @@ void Transform::SetLocalScale(Vec3 s) {
     Touch();
 }
 
-Mat4 Transform::localToWorld() const {
-    Mat4 local = Mat4::TRS(localPosition_, localEuler_, localScale_);
-    return parent_ ? parent_->localToWorld() * local : local;
+const Mat4& Transform::localToWorld() const {
+    const unsigned v = version();
+    if (!worldKept_ || v != worldVersion_) {
+        const Mat4 local = Mat4::TRS(localPosition_, localEuler_, localScale_);
+        world_ = parent_ ? parent_->localToWorld() * local : local;
+        worldVersion_ = v;
+        worldKept_ = true;
+    }
+    return world_;
+}
+
+const Mat4& Transform::worldToLocal() const {
+    const unsigned v = version();
+    if (!inverseKept_ || v != inverseVersion_) {
+        inverse_ = localToWorld().Inverse();
+        inverseVersion_ = v;
+        inverseKept_ = true;
+    }
+    return inverse_;
 }
 
 Vec3 Transform::position() const {
@@ -43,7 +59,7 @@ Vec3 Transform::position() const {
 }
 
 void Transform::SetPosition(Vec3 p) {
-    localPosition_ = parent_ ? parent_->localToWorld().Inverse().TransformPoint(p) : p;
+    localPosition_ = parent_ ? parent_->worldToLocal().TransformPoint(p) : p;
     Touch();
 }
 

@@ -36,8 +36,9 @@ public:
     void SetEulerAngles(Vec3 e);
     Vec3 lossyScale() const;
 
-    Mat4 localToWorld() const;
-    Mat4 worldToLocal() const { return localToWorld().Inverse(); }
+    // Both kept until this transform or an ancestor changes (see version()).
+    const Mat4& localToWorld() const;
+    const Mat4& worldToLocal() const;
     Vec3 TransformPoint(Vec3 local) const { return localToWorld().TransformPoint(local); }
 
     Transform* parent() const { return parent_; }
@@ -69,6 +70,13 @@ private:
     Vec3 localEuler_{};
     Vec3 localScale_{1, 1, 1};
     unsigned version_ = 0;
+    // Physics writes and reads the poses of moving bodies every step, and drawing reads every
+    // object's matrix every frame: the matrices are computed once per change.
+    mutable bool worldKept_ = false, inverseKept_ = false;
+    mutable unsigned worldVersion_ = 0;
+    mutable unsigned inverseVersion_ = 0;
+    mutable Mat4 world_{};
+    mutable Mat4 inverse_{};
 };
 
 class Component {

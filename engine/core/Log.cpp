@@ -1,6 +1,8 @@
 #include "engine/core/Log.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -12,6 +14,8 @@ struct LogState {
     bool error = true;
     bool console = true;
     std::unique_ptr<std::ofstream> file;
+    std::string filePath;
+    std::string fileError;  // the first failed write to the file, with errno's reason
     Log::Sink sink;
 };
 LogState& State() {
@@ -28,6 +32,12 @@ void Emit(LogLevel level, std::string_view line) {
     if (s.file) {
         *s.file << (level == LogLevel::Error ? "ERROR: " : "") << line << '\n';
         s.file->flush();
+        if (!*s.file && s.fileError.empty()) {
+            s.fileError = std::strerror(errno);
+            if (s.console)
+                std::cerr << "ERROR: cannot write the log file " << s.filePath << ": "
+                          << s.fileError << '\n';
+        }
     }
     if (s.sink) s.sink(level, line);
 }
@@ -49,7 +59,22 @@ bool Log::SetFile(const std::string& path) {
     auto f = std::make_unique<std::ofstream>(path, std::ios::app);
     if (!*f) return false;
     State().file = std::move(f);
+    State().filePath = path;
+    State().fileError.clear();
     return true;
+}
+bool Log::CloseFile(std::string* reason) {
+    LogState& s = State();
+    if (!s.file) return true;
+    s.file->flush();
+    if (!*s.file && s.fileError.empty()) s.fileError = std::strerror(errno);
+    s.file->close();
+    if (!*s.file && s.fileError.empty()) s.fileError = std::strerror(errno);
+    s.file.reset();
+    const bool ok = s.fileError.empty();
+    if (!ok && reason) *reason = "cannot write the log file " + s.filePath + ": " + s.fileError;
+    s.fileError.clear();
+    return ok;
 }
 void Log::SetSink(Sink sink) { State().sink = std::move(sink); }
 

@@ -40,6 +40,9 @@ public:
     static void SetConsole(bool on);
     // Appends every line to this file as well; an empty path stops it.
     static bool SetFile(const std::string& path);
+    // Flushes and closes the log file. False, with *reason naming the path, when any line since
+    // SetFile could not be written whole (a full disk, /dev/full) or the close failed.
+    static bool CloseFile(std::string* reason);
     // Extra receiver of every emitted line (one at a time); nullptr removes it.
     static void SetSink(Sink sink);
 };

@@ -19,7 +19,14 @@ void Input::PointerCancel(int id) {
     if (it != fingers_.end()) it->second.queue.push_back({Ev::Cancel, it->second.pos});
 }
 
+void Input::SetKeyDown(int key, bool down) {
+    if (down && !GetKey(key)) pendingPresses_.insert(key);
+    keys_[key] = down;
+}
+
 void Input::BeginFrame() {
+    pressed_.swap(pendingPresses_);
+    pendingPresses_.clear();
     touches_.clear();
     for (auto it = fingers_.begin(); it != fingers_.end();) {
         Finger& f = it->second;

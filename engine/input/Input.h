@@ -5,11 +5,15 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "engine/core/Math.h"
 
 namespace engine {
+
+// Key codes are SDL scancodes (the window's source); the game names the few it reads.
+constexpr int kKeyLeftAlt = 226;  // SDL_SCANCODE_LALT
 
 enum class TouchPhase { Began = 0, Moved = 1, Stationary = 2, Ended = 3, Canceled = 4 };
 
@@ -45,8 +49,11 @@ public:
     bool IsPointerOverWidget(int fingerId) const;
 
     // Keyboard state for developer shortcuts (SDL scancodes or any key code of the source).
-    void SetKeyDown(int key, bool down) { keys_[key] = down; }
+    void SetKeyDown(int key, bool down);
     bool GetKey(int key) const;
+    // The key went down since the previous frame began, even if it is already up again (a
+    // quick tap whose press and release arrive together between two frames).
+    bool GetKeyDown(int key) const { return pressed_.count(key) > 0; }
 
     void Clear();
 
@@ -64,6 +71,7 @@ private:
     std::map<int, Finger> fingers_;
     std::vector<Touch> touches_;
     std::map<int, bool> keys_;
+    std::set<int> pressed_, pendingPresses_;
     Vec2 pointer_;
     bool multiTouch_ = true;
     OverWidgetQuery overWidget_;

@@ -15,9 +15,17 @@ void CircleCollider2D::SetOffset(Vec2 o) {
 }
 
 std::vector<Collider2D::Part> CircleCollider2D::LocalParts() const {
+    Vec2 c;
+    float r;
+    SingleCircle(&c, &r);
+    return {Part{{c}, r}};
+}
+
+bool CircleCollider2D::SingleCircle(Vec2* center, float* radius) const {
     // A radius that is not positive and finite gives a part that BuildFixtures drops.
-    const float r = radius_ > 0 && std::isfinite(radius_) ? radius_ : -1.0f;
-    return {Part{{offset_}, r}};
+    *center = offset_;
+    *radius = radius_ > 0 && std::isfinite(radius_) ? radius_ : -1.0f;
+    return true;
 }
 
 }  // namespace engine

@@ -271,7 +271,11 @@ void Collider2D::SyncFromTransform() {
         builtLayer_ = layer;
         for (b2Fixture* f : fixtures_) f->Refilter();
     }
-    if (FindRigidbody() != rigidbody_) {  // moved under another body
+    // A body on the collider's own object is the one FindRigidbody finds first; only a
+    // collider on a child can have come under another body.
+    const bool ownBody = rigidbody_ && rigidbody_->gameObject() == gameObject_ &&
+                         !rigidbody_->destroying();
+    if (!ownBody && FindRigidbody() != rigidbody_) {  // moved under another body
         Attach();
         return;
     }
@@ -286,21 +290,34 @@ bool Collider2D::ReshapeCirclesInPlace(const ShapeAffine& m) {
     b2Body* body = TargetBody();
     PhysicsWorld* w = world();
     if (!body || !w || w->locked() || fixtures_.empty()) return false;
-    const std::vector<Part> parts = LocalParts();
-    if (parts.size() != fixtures_.size()) return false;
     const float scale = std::max(std::hypot(m.a, m.c), std::hypot(m.b, m.d));
     thread_local std::vector<std::pair<Vec2, float>> circles;
     circles.clear();
-    for (size_t i = 0; i < parts.size(); ++i) {
-        const Part& part = parts[i];
-        if (part.points.size() != 1 || part.radius == 0 ||
-            fixtures_[i]->GetType() != b2Shape::e_circle)
+    // What BuildFixtures would drop is left to it.
+    auto add = [&](Vec2 local, float localRadius) {
+        const Vec2 c = m.Apply(local);
+        const float r = localRadius * scale;
+        if (!Finite(c) || !std::isfinite(r) || r < ConvexDecomposition::kWeldDistance)
             return false;
-        const Vec2 c = m.Apply(part.points[0]);
-        const float r = part.radius * scale;
-        // What BuildFixtures would drop is left to it.
-        if (!Finite(c) || !std::isfinite(r) || r < ConvexDecomposition::kWeldDistance) return false;
         circles.emplace_back(c, r);
+        return true;
+    };
+    Vec2 single;
+    float singleRadius = 0;
+    if (SingleCircle(&single, &singleRadius)) {
+        // A shrinking grain comes here every frame: no list of parts for its one circle.
+        if (fixtures_.size() != 1 || fixtures_[0]->GetType() != b2Shape::e_circle ||
+            !(singleRadius > 0) || !add(single, singleRadius))
+            return false;
+    } else {
+        const std::vector<Part> parts = LocalParts();
+        if (parts.size() != fixtures_.size()) return false;
+        for (size_t i = 0; i < parts.size(); ++i) {
+            const Part& part = parts[i];
+            if (part.points.size() != 1 || part.radius == 0 ||
+                fixtures_[i]->GetType() != b2Shape::e_circle || !add(part.points[0], part.radius))
+                return false;
+        }
     }
     bool grew = false;
     for (size_t i = 0; i < circles.size(); ++i) {

@@ -189,6 +189,22 @@ class Rigidbody2D : public Component {
     Vec2 position() const;   // body origin, world units
     float rotation() const;  // degrees
 
+    // Everything a step reads of the body itself, as Box2D holds it (angle in radians,
+    // angular velocity in radians per second), so that putting it back is exact.
+    struct State {
+        Vec2 position;
+        float angle = 0;
+        Vec2 velocity;
+        float angularVelocity = 0;
+        bool awake = true;
+        bool simulated = true;
+        BodyType type = BodyType::Dynamic;
+    };
+    State SaveState() const;
+    // Puts the body back to `s` at once (not deferred: call between steps) and moves the
+    // transform with it; a body not yet made takes the pose from its transform as usual.
+    void RestoreState(const State& s);
+
     b2Body* body() const { return body_; }
 
     // Internal.
@@ -287,6 +303,9 @@ class Collider2D : public Component {
         float radius = 0;
     };
     virtual std::vector<Part> LocalParts() const = 0;
+    // The one circle a collider made of a single circle has (as LocalParts would give it),
+    // without building the list; false for every other shape.
+    virtual bool SingleCircle(Vec2* /*center*/, float* /*radius*/) const { return false; }
     // Rebuilds the fixtures when the collider has any (shape settings changed).
     void MarkDirty();
     PhysicsWorld* world() const;
@@ -327,6 +346,7 @@ class CircleCollider2D : public Collider2D {
 
   protected:
     std::vector<Part> LocalParts() const override;
+    bool SingleCircle(Vec2* center, float* radius) const override;
 
   private:
     float radius_ = 0.5f;

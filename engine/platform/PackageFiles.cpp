@@ -1,8 +1,8 @@
 #include "engine/platform/PackageFiles.h"
 
 #include <SDL.h>
-#include <sys/stat.h>
 
+#include "engine/platform/FileKind.h"
 #include "engine/platform/Paths.h"
 
 namespace engine {
@@ -11,11 +11,6 @@ namespace {
 std::shared_ptr<PackageSource>& Installed() {
     static std::shared_ptr<PackageSource> source;
     return source;
-}
-
-bool IsRegularFile(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // A package name never leaves the package: no absolute names, no "..".

@@ -14,6 +14,9 @@ namespace engine {
 struct Preferences::Impl {
     std::string path;
     SQLite::Database db;
+    // The one read statement, prepared at the first read and reset after each.
+    std::unique_ptr<SQLite::Statement> lookup;
+    std::function<void(const std::string&)> onWriteFailure;
 
     Impl(std::string p, int flags) : path(std::move(p)), db(path, flags) {}
 };
@@ -21,6 +24,61 @@ struct Preferences::Impl {
 namespace {
 
 constexpr const char* kMemoryPath = ":memory:";
+
+// Throws unless prefs has the store's form: without `key` as its one primary key every upsert
+// fails for ever, and without `value` nothing can be read.
+void CheckForm(SQLite::Database& db) {
+    SQLite::Statement info(db, "SELECT name, pk FROM pragma_table_info('prefs')");
+    bool keyIsThePrimaryKey = false, hasValue = false;
+    int primaryKeys = 0;
+    while (info.executeStep()) {
+        const std::string name = info.getColumn(0).getString();
+        const int pk = info.getColumn(1).getInt();
+        if (pk > 0) ++primaryKeys;
+        if (name == "key" && pk == 1) keyIsThePrimaryKey = true;
+        if (name == "value") hasValue = true;
+    }
+    if (!keyIsThePrimaryKey || primaryKeys != 1 || !hasValue)
+        throw std::runtime_error("the prefs table is not of the store's form");
+}
+
+// Copies every key and value that can be read from the store moved aside at `asidePath`;
+// for a key held twice (a table without its key) the later row wins. Returns how many.
+int CarryValues(SQLite::Database& into, const std::string& asidePath) {
+    try {
+        SQLite::Database aside(asidePath, SQLite::OPEN_READONLY);
+        SQLite::Statement rows(aside, "SELECT key, value FROM prefs ORDER BY rowid");
+        SQLite::Transaction transaction(into);
+        int carried = 0;
+        while (rows.executeStep()) {
+            if (rows.getColumn(0).getType() != SQLITE_TEXT) continue;
+            SQLite::Statement write(into,
+                                    "INSERT INTO prefs (key, value) VALUES (?, ?) "
+                                    "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+            write.bind(1, rows.getColumn(0).getString());
+            const SQLite::Column value = rows.getColumn(1);
+            switch (value.getType()) {
+                case SQLITE_INTEGER:
+                    write.bind(2, value.getInt64());
+                    break;
+                case SQLITE_FLOAT:
+                    write.bind(2, value.getDouble());
+                    break;
+                case SQLITE_TEXT:
+                    write.bind(2, value.getString());
+                    break;
+                default:
+                    continue;
+            }
+            write.exec();
+            ++carried;
+        }
+        transaction.commit();
+        return carried;
+    } catch (const std::exception&) {
+        return 0;  // nothing readable in it
+    }
+}
 
 // The value column has no declared type, so SQLite keeps each value's own kind
 // (INTEGER, REAL or TEXT) and the type read back tells them apart.
@@ -32,13 +90,29 @@ void PrepareSchema(SQLite::Database& db) {
     // Touch the table so a file that is not a database fails here, not on first use.
     SQLite::Statement probe(db, "SELECT COUNT(*) FROM prefs");
     probe.executeStep();
+    CheckForm(db);
 }
 
 // Runs a query on one key and hands the value column to `read` when the kind matches.
 template <typename T, typename Read>
-std::optional<T> Lookup(SQLite::Database& db, const std::string& key, int sqliteType, Read read) {
+std::optional<T> Lookup(SQLite::Database& db, std::unique_ptr<SQLite::Statement>& prepared,
+                        const std::string& key, int sqliteType, Read read) {
+    struct Done {
+        SQLite::Statement* s = nullptr;
+        ~Done() {
+            if (!s) return;
+            try {
+                s->reset();
+            } catch (const std::exception&) {
+            }
+        }
+    } done;
     try {
-        SQLite::Statement query(db, "SELECT value FROM prefs WHERE key = ?");
+        if (!prepared)
+            prepared =
+                std::make_unique<SQLite::Statement>(db, "SELECT value FROM prefs WHERE key = ?");
+        SQLite::Statement& query = *prepared;
+        done.s = &query;
         query.bind(1, key);
         if (!query.executeStep()) return std::nullopt;
         const SQLite::Column value = query.getColumn(0);
@@ -51,7 +125,8 @@ std::optional<T> Lookup(SQLite::Database& db, const std::string& key, int sqlite
 }
 
 template <typename Bind>
-void Store(SQLite::Database& db, const std::string& key, Bind bindValue) {
+void Store(SQLite::Database& db, const std::function<void(const std::string&)>& onWriteFailure,
+           const std::string& key, Bind bindValue) {
     try {
         SQLite::Statement write(db,
                                 "INSERT INTO prefs (key, value) VALUES (?, ?) "
@@ -61,6 +136,7 @@ void Store(SQLite::Database& db, const std::string& key, Bind bindValue) {
         write.exec();
     } catch (const std::exception& e) {
         Log::ErrorParts("Preferences: cannot store ", key, ": ", e.what());
+        if (onWriteFailure) onWriteFailure(e.what());
     }
 }
 
@@ -72,13 +148,18 @@ std::unique_ptr<Preferences>& SharedSlot() {
 }  // namespace
 
 std::unique_ptr<Preferences::Impl> Preferences::TryOpen(const std::string& path,
-                                                        std::string* error) {
+                                                        std::string* error, bool* busy) {
+    if (busy) *busy = false;
     try {
         auto impl =
             std::make_unique<Preferences::Impl>(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         impl->db.setBusyTimeout(1000);
         PrepareSchema(impl->db);
         return impl;
+    } catch (const SQLite::Exception& e) {
+        if (error) *error = e.what();
+        if (busy) *busy = e.getErrorCode() == SQLITE_BUSY || e.getErrorCode() == SQLITE_LOCKED;
+        return nullptr;
     } catch (const std::exception& e) {
         if (error) *error = e.what();
         return nullptr;
@@ -94,17 +175,21 @@ std::unique_ptr<Preferences> Preferences::Open(const std::string& path, std::str
     const fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);  // a failure shows in the open
     std::string reason;
-    if (auto impl = TryOpen(path, &reason)) {
+    bool busy = false;
+    if (auto impl = TryOpen(path, &reason, &busy)) {
         return std::unique_ptr<Preferences>(new Preferences(std::move(impl)));
     }
 
-    if (fs::is_regular_file(path, ec)) {
+    // A store another process holds locked is sound: moving it aside would lose its values.
+    if (!busy && fs::is_regular_file(path, ec)) {
         const std::string aside = path + ".broken";
         fs::rename(path, aside, ec);
         if (!ec) {
             Log::ErrorParts("Preferences: ", path, " was unreadable (", reason, "), moved to ",
                             aside);
             if (auto impl = TryOpen(path, &reason)) {
+                if (const int carried = CarryValues(impl->db, aside))
+                    Log::InfoParts("Preferences: ", carried, " values carried over from ", aside);
                 return std::unique_ptr<Preferences>(new Preferences(std::move(impl)));
             }
         }
@@ -119,33 +204,33 @@ std::unique_ptr<Preferences> Preferences::OpenInMemory() {
 }
 
 int Preferences::GetInt(const std::string& key, int defaultValue) const {
-    return Lookup<int>(impl_->db, key, SQLITE_INTEGER,
+    return Lookup<int>(impl_->db, impl_->lookup, key, SQLITE_INTEGER,
                        [](const SQLite::Column& c) { return c.getInt(); })
         .value_or(defaultValue);
 }
 
 float Preferences::GetFloat(const std::string& key, float defaultValue) const {
-    return Lookup<float>(impl_->db, key, SQLITE_FLOAT,
+    return Lookup<float>(impl_->db, impl_->lookup, key, SQLITE_FLOAT,
                          [](const SQLite::Column& c) { return static_cast<float>(c.getDouble()); })
         .value_or(defaultValue);
 }
 
 std::string Preferences::GetString(const std::string& key, const std::string& defaultValue) const {
-    return Lookup<std::string>(impl_->db, key, SQLITE_TEXT,
+    return Lookup<std::string>(impl_->db, impl_->lookup, key, SQLITE_TEXT,
                                [](const SQLite::Column& c) { return c.getString(); })
         .value_or(defaultValue);
 }
 
 void Preferences::SetInt(const std::string& key, int value) {
-    Store(impl_->db, key, [value](SQLite::Statement& s) { s.bind(2, value); });
+    Store(impl_->db, impl_->onWriteFailure, key, [value](SQLite::Statement& s) { s.bind(2, value); });
 }
 
 void Preferences::SetFloat(const std::string& key, float value) {
-    Store(impl_->db, key, [value](SQLite::Statement& s) { s.bind(2, static_cast<double>(value)); });
+    Store(impl_->db, impl_->onWriteFailure, key, [value](SQLite::Statement& s) { s.bind(2, static_cast<double>(value)); });
 }
 
 void Preferences::SetString(const std::string& key, const std::string& value) {
-    Store(impl_->db, key, [&value](SQLite::Statement& s) { s.bind(2, value); });
+    Store(impl_->db, impl_->onWriteFailure, key, [&value](SQLite::Statement& s) { s.bind(2, value); });
 }
 
 bool Preferences::HasKey(const std::string& key) const {
@@ -166,7 +251,12 @@ void Preferences::DeleteKey(const std::string& key) {
         remove.exec();
     } catch (const std::exception& e) {
         Log::ErrorParts("Preferences: cannot delete ", key, ": ", e.what());
+        if (impl_->onWriteFailure) impl_->onWriteFailure(e.what());
     }
+}
+
+void Preferences::SetWriteFailureHandler(std::function<void(const std::string&)> handler) {
+    impl_->onWriteFailure = std::move(handler);
 }
 
 const std::string& Preferences::Path() const {

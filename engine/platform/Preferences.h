@@ -4,6 +4,7 @@
 // before it returns, so a crash afterwards never loses or corrupts the value.
 // A key holds one kind of value; reading it as another kind gives the default.
 // Main thread only.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,8 +15,11 @@ class Preferences {
     static constexpr const char* kFileName = "Preferences.sqlite";
 
     // Opens the store at `path`, creating it (and its folder) when missing. A file that is not a
-    // usable store is moved aside to path + ".broken" (one error line) and a new store is started.
-    // nullptr, with *error naming the path, when no store can be opened there.
+    // usable store (not a database, or its table not of the store's form: a text key that is the
+    // primary key, and a value) is moved aside to path + ".broken" (one error line) and a new
+    // store is started with every value that could still be read from it.
+    // nullptr, with *error naming the path, when no store can be opened there, or when another
+    // process holds the file locked for longer than a second (it is left as it is).
     static std::unique_ptr<Preferences> Open(const std::string& path, std::string* error = nullptr);
     // A store held in memory only; nothing outlives the object.
     static std::unique_ptr<Preferences> OpenInMemory();
@@ -29,13 +33,17 @@ class Preferences {
     std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
 
     // Each replaces any earlier value of the key, whatever its kind. A failed write logs one
-    // error line and leaves the old value.
+    // error line, tells the write-failure handler and leaves the old value.
     void SetInt(const std::string& key, int value);
     void SetFloat(const std::string& key, float value);
     void SetString(const std::string& key, const std::string& value);
 
     bool HasKey(const std::string& key) const;
     void DeleteKey(const std::string& key);
+
+    // Called with the reason after every write (Set*, DeleteKey) that failed: a full disk, a
+    // read-only file. Replaces any earlier handler; an empty one removes it.
+    void SetWriteFailureHandler(std::function<void(const std::string& reason)> handler);
 
     // The file behind the store; ":memory:" for an in-memory one.
     const std::string& Path() const;
@@ -48,7 +56,9 @@ class Preferences {
   private:
     struct Impl;
     explicit Preferences(std::unique_ptr<Impl> impl);
-    static std::unique_ptr<Impl> TryOpen(const std::string& path, std::string* error);
+    // *busy, when given, is set when the file is locked by another connection.
+    static std::unique_ptr<Impl> TryOpen(const std::string& path, std::string* error,
+                                         bool* busy = nullptr);
     std::unique_ptr<Impl> impl_;
 };
 

@@ -65,6 +65,9 @@ bool Window::Open(const WindowOptions& o, bool offscreenDriver, int msaa) {
     // Touches arrive as finger events only; without this SDL also fakes mouse clicks from them.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // SDL drops the click that brings the window back into focus by default; on a game of
+    // dragging, that click is the start of a stroke, which would then dig nothing.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Log::ErrorParts("window: SDL video: ", SDL_GetError());
         return false;
@@ -205,6 +208,14 @@ bool Window::PollEvents(Input& input) {
             case SDL_MOUSEMOTION: {
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;
                 const Vec2 p{ToPixelX(e.motion.x), ToPixelY(e.motion.y)};
+                // The click that brings the window back into focus may reach us only as
+                // motion with the button held: that is a press all the same, or the whole
+                // first stroke after a focus change would dig nothing.
+                if (!mouseDown_ && focused_ && (e.motion.state & SDL_BUTTON_LMASK)) {
+                    mouseDown_ = true;
+                    input.PointerDown(0, p);
+                    break;
+                }
                 if (mouseDown_)
                     input.PointerMove(0, p);
                 else
@@ -240,6 +251,14 @@ bool Window::PollEvents(Input& input) {
             case SDL_KEYUP: input.SetKeyDown(e.key.keysym.scancode, false); break;
             default: break;
         }
+    }
+    // A size change can arrive without its event (seen when a window is moved and resized
+    // at once): the drawable's size is checked every frame as well.
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    if ((w != width_ || h != height_) && w > 0 && h > 0) {
+        UpdateSize();
+        if (onResize_) onResize_(width_, height_);
     }
     return !quit_;
 }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <typeinfo>
@@ -494,11 +495,17 @@ void GLRenderer::Render(Scene& scene) {
     SetupFrame();
     if (camera_) {
         DrawBackground();
+        // The scene goes into the camera's part of the screen; the background and the
+        // interface cover all of it.
+        const Vec2 o = camera_->pixelOrigin(), px = camera_->pixelSize();
+        glViewport(static_cast<GLint>(std::lround(o.x)), static_cast<GLint>(std::lround(o.y)),
+                   static_cast<GLsizei>(std::lround(px.x)), static_cast<GLsizei>(std::lround(px.y)));
         glEnable(GL_DEPTH_TEST);
         DrawBatches();
         DrawItems(opaque_, false);
         DrawItems(transparent_, true);
         DrawLines();
+        glViewport(0, 0, width_, height_);
     }
     if (interfacePass_) {
         ui_.Clear();
@@ -518,7 +525,11 @@ void GLRenderer::SetupFrame() {
     const Color bg = camera_ ? camera_->backgroundColor : Color{0, 0, 0, 1};
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
     glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The frame's alpha stays 1: an opaque material whose colour has alpha below 1 would
+    // otherwise leave see-through pixels in the window and in screenshots.
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
     glDisable(GL_CULL_FACE);
     glDepthFunc(GL_LEQUAL);
     if (light_) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -88,7 +89,12 @@ void Camera::InternalDestroy() {
 }
 
 Vec2 Camera::pixelSize() const {
-    return Vec2{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+    return Vec2{std::max(1.0f, Screen::width() * viewport.z),
+                std::max(1.0f, Screen::height() * viewport.w)};
+}
+
+Vec2 Camera::pixelOrigin() const {
+    return Vec2{Screen::width() * viewport.x, Screen::height() * viewport.y};
 }
 
 Mat4 Camera::view() const { return Mat4::Translate(Vec3{} - transform()->position()); }
@@ -102,27 +108,29 @@ Vec3 Camera::ScreenToWorldPoint(Vec3 s) const {
     const Vec2 px = pixelSize();
     const float aspect = px.x / px.y;
     const float f = 1.0f / std::tan(fieldOfView * kDegToRad * 0.5f);
-    const float nx = 2.0f * s.x / px.x - 1.0f;
-    const float ny = 2.0f * s.y / px.y - 1.0f;
+    const Vec2 o = pixelOrigin();
+    const float nx = 2.0f * (s.x - o.x) / px.x - 1.0f;
+    const float ny = 2.0f * (s.y - o.y) / px.y - 1.0f;
     const Vec3 v{nx * s.z * aspect / f, ny * s.z / f, s.z};
     return v + transform()->position();
 }
 
 Vec3 Camera::WorldToScreenPoint(Vec3 w) const {
-    const Vec3 vp = WorldToViewportPoint(w);
     const Vec2 px = pixelSize();
-    return Vec3{vp.x * px.x, vp.y * px.y, vp.z};
-}
-
-Vec3 Camera::WorldToViewportPoint(Vec3 w) const {
-    const Vec2 px = pixelSize();
+    const Vec2 o = pixelOrigin();
     const float aspect = px.x / px.y;
     const float f = 1.0f / std::tan(fieldOfView * kDegToRad * 0.5f);
     const Vec3 v = w - transform()->position();
-    if (std::fabs(v.z) < 1e-6f) return Vec3{0.5f, 0.5f, v.z};
+    if (std::fabs(v.z) < 1e-6f) return Vec3{o.x + px.x * 0.5f, o.y + px.y * 0.5f, v.z};
     const float nx = f / aspect * v.x / v.z;
     const float ny = f * v.y / v.z;
-    return Vec3{(nx + 1.0f) * 0.5f, (ny + 1.0f) * 0.5f, v.z};
+    return Vec3{o.x + (nx + 1.0f) * 0.5f * px.x, o.y + (ny + 1.0f) * 0.5f * px.y, v.z};
+}
+
+Vec3 Camera::WorldToViewportPoint(Vec3 w) const {
+    const Vec3 s = WorldToScreenPoint(w);
+    const float sw = static_cast<float>(Screen::width()), sh = static_cast<float>(Screen::height());
+    return Vec3{s.x / sw, s.y / sh, s.z};
 }
 
 int Screen::width() { return g_screenW; }

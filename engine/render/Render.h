@@ -162,14 +162,21 @@ public:
     Color backgroundColor{0.69f, 0.87f, 1.0f, 1.0f};
     // Bit n set: objects on layer n are drawn. The layer named "hidden" is never drawn.
     uint32_t cullingMask = 0xffffffffu;
+    // The part of the screen the camera draws into, as fractions of the screen (x, y from the
+    // bottom-left, width, height); the whole screen by default. A banner reserved at the
+    // bottom moves y up.
+    Vec4 viewport{0, 0, 1, 1};
     static Camera* main();
     static void SetMain(Camera* c);
 
-    // Pixel size of the screen the camera renders to.
+    // Pixel size of the camera's viewport.
     Vec2 pixelSize() const;
+    // The viewport's lower-left corner in screen pixels.
+    Vec2 pixelOrigin() const;
     Mat4 view() const;
     Mat4 projection() const;
-    // Screen pixels (y up, origin bottom-left) and depth from the camera to a world point.
+    // Screen pixels (y up, origin at the screen's bottom-left, so the viewport's offset is
+    // included) and depth from the camera to a world point.
     Vec3 ScreenToWorldPoint(Vec3 screen) const;
     Vec3 WorldToScreenPoint(Vec3 world) const;
     Vec3 WorldToViewportPoint(Vec3 world) const;  // 0..1 across the screen

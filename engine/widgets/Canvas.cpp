@@ -212,8 +212,16 @@ void Canvas::ProcessTouches(const std::vector<Touch>& touches) {
     }
 }
 
+bool Canvas::CoveredAbove(Vec2 screen) const {
+    for (Canvas* c : CanvasesOf(*gameObject()->scene()))
+        if (c != this && c->sortingOrder > sortingOrder && c->IsOverWidget(screen)) return true;
+    return false;
+}
+
 void Canvas::Began(const Touch& t) {
     if (presses_.count(t.fingerId)) Ended(t, true);
+    // A canvas drawn above takes the finger where it has a widget.
+    if (CoveredAbove(t.position)) return;
     GameObject* hit = Raycast(t.position);
     if (!hit) return;
     Press p;

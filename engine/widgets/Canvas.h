@@ -5,7 +5,8 @@
 // before children, children in order), in the renderer's interface pass over the 3D frame.
 //
 // Each frame (Update) the canvas applies its layout groups and turns the scene's touches into
-// pointer events: press, click, drag (see PointerEvents.h). It also answers the input's
+// pointer events: press, click, drag (see PointerEvents.h). A finger that goes down on a widget
+// of a canvas drawn above (higher sortingOrder) is that canvas's alone. It also answers the input's
 // "is this finger over a widget": true over any raycast target not under a group that lets
 // fingers through.
 #include <map>
@@ -86,6 +87,8 @@ private:
     void Moved(const Touch& t);
     void Ended(const Touch& t, bool cancelled);
     bool StillThere(const GameObject* o, const void* handler) const;
+    // A higher root canvas of the same scene has a widget at this point.
+    bool CoveredAbove(Vec2 screen) const;
     bool HitBelow(Vec2 screen, const GameObject* ancestor);
     PointerEventData EventFor(const Touch& t, const Press& p) const;
 

@@ -2,7 +2,9 @@
 // scales walls and boards to (length, 1, 1), boxes to (length, length, 9) and the trap door's
 // door to (length, 1, 1), so those meshes and colliders are unit-sized here.
 #include "actors/BombScript.h"
+#include "actors/HeavyButtonScript.h"
 #include "actors/Layers.h"
+#include "actors/LogoScripts.h"
 #include "actors/ObstacleScript.h"
 #include "actors/TrapDoorScript.h"
 #include "engine/render/Primitives.h"
@@ -215,8 +217,8 @@ GameObject* BuildStar(engine::Scene& s) {
     return root;
 }
 
-// A bar with two round ends. Its own script will size the parts from the obstacle's length and
-// radius; until then they have the defaults. The ends' meshes stand along y and are turned
+// A bar with two round ends. Its script sizes the parts and colliders from the obstacle's length
+// and radius and tints them with the title button it carries. The ends' meshes stand along y and are turned
 // onto z, so a scale (2r, y, 2r) makes round ends of diameter 2r on screen.
 GameObject* BuildHeavyButton(engine::Scene& s) {
     using namespace Tuning;
@@ -243,7 +245,7 @@ GameObject* BuildHeavyButton(engine::Scene& s) {
     GameObject* mid = Child(s, "midCube", root);
     mid->transform()->SetLocalScale({kButtonLength, 2 * kButtonRadius, 1});
     AddMesh(mid, UnitCube(), Lit("midCube", tint));
-    root->AddComponent<ObstacleScript>();
+    root->AddComponent<HeavyButtonScript>();
     return root;
 }
 
@@ -258,7 +260,10 @@ GameObject* BuildLogo(engine::Scene& s, const char* name, Color color) {
     SetSurface(c, Tuning::kWoodFriction, 0.05f);
     static const engine::MeshPtr plate = Primitives::Prism(outline, -1.0f, 1.0f);
     AddMesh(root, plate, Lit(name, color, "wood"));
-    root->AddComponent<ObstacleScript>();
+    if (std::string(name) == "Logo_zan")
+        root->AddComponent<LogoZanScript>();
+    else
+        root->AddComponent<LogoDorScript>();
     return root;
 }
 

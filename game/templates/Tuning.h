@@ -65,6 +65,10 @@ inline constexpr float kCupSlopeDeg = 15.0f;
 inline constexpr float kCupInnerHalfWidth = 2.2f;
 inline constexpr float kCupWall = 0.35f;
 inline constexpr float kCupTop = 2.2f;
+// Colour-blind symbols: on the ball's face, and on the basket below the V of its floor.
+inline constexpr float kBallSymbolSize = 2.2f;
+inline constexpr float kBasketSymbolSize = 2.1f;
+inline constexpr float kBasketSymbolY = -1.45f;
 inline constexpr float kBallRestHeight = 0.67f;
 
 // Heavy button (defaults until its own script sizes it) and the logo words.

@@ -2,6 +2,8 @@
 // dig, the start marker, the arrow head and the line; one drawing per drag index.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <vector>
 
 #include "actors/SolutionScript.h"
@@ -93,6 +95,20 @@ TEST(SolutionScriptPath, DensePathSkipsNearDuplicatesAndShortStretchesAddTheirEn
     EXPECT_NEAR(dense[31].x, 3.6f, kEps);
     EXPECT_NEAR(total, 3.6f, kEps);
     EXPECT_EQ(mark, 31);
+}
+
+TEST(SolutionScriptPath, DensePathStaysBoundedForFarFlungDragPoints) {
+    // Drag points at the 32-bit limits (as no stored record may hold any more) once asked for
+    // tens of millions of points; past the bound each stretch adds its end point only.
+    std::vector<DragPos> far;
+    for (int k = 0; k < 40; ++k)
+        far.emplace_back(k % 2 ? INT32_MAX : INT32_MIN, k % 4 < 2 ? INT32_MIN : INT32_MAX);
+    int mark = -2;
+    float total = 0;
+    const auto dense = SolutionScript::DensePath(far, 39, mark, total);
+    EXPECT_LE(dense.size(), static_cast<size_t>(SolutionScript::kMaxDensePoints) + far.size());
+    EXPECT_EQ(dense.back().x, far.back().ToVector2().x) << "every drag point is still on the path";
+    EXPECT_GE(mark, 0);
 }
 
 TEST(SolutionScriptPath, SpacingIsTwoPlusHalfTheRemainderOfTwo) {

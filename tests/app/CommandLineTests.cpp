@@ -51,6 +51,21 @@ TEST(CommandLine, RunsEndWithTheirExitCodeAndLog) {
         {"--headless --level 1000 --autoplay", 0, "level completed", true},
         // A tenth of a second cannot get a ball home.
         {"--headless --level 1000 --autoplay --seconds 0.1", 1, "level completed", false},
+        // A level that does not exist once played the fallback and counted as solved.
+        {"--headless --level 5 --autoplay", 2, "there is no level 5", true},
+        {"--headless --level 5 --autoplay", 2, "level completed", false},
+        // Outputs that cannot be written whole fail the run, naming the path and the reason.
+        {"--headless --level 1000 --seconds 1 --screenshot /nonexistent-zandor/shot.png", 1,
+         "/nonexistent-zandor/shot.png: cannot create /nonexistent-zandor/shot.png: No such file",
+         true},
+        {"--headless --level 1000 --seconds 1 --screenshot /tmp", 1, "/tmp: Is a directory",
+         true},
+        {"--headless --level 1000 --seconds 1 --screenshot /dev/full", 1,
+         "cannot write /dev/full: No space left on device", true},
+        {"--headless --level 1000 --seconds 1 --screenshot /dev/full", 1, "screenshot written",
+         false},
+        {"--headless --level 1000 --seconds 1 --log /dev/full", 1,
+         "cannot write the log file /dev/full: No space left on device", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);

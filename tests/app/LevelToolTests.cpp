@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -135,6 +137,13 @@ TEST(LevelTool, RecordAllRecordsEveryLevelWithStrokesAndOnlyThose) {
     const ProgramResult back = RunTool("verify 1000 1003 --content " + c);
     EXPECT_EQ(back.exitCode, 0) << back.out;
 
+    // --check plays them and writes nothing.
+    const auto recorded = fs::last_write_time(c + "/solutions/1000.json");
+    const ProgramResult check = RunTool("record --all --check --content " + c);
+    EXPECT_EQ(check.exitCode, 0) << check.out;
+    EXPECT_NE(check.out.find("2 levels checked, 0 failed"), std::string::npos) << check.out;
+    EXPECT_EQ(fs::last_write_time(c + "/solutions/1000.json"), recorded);
+
     // A level whose strokes no longer solve it fails the run and says which.
     std::ofstream(c + "/strokes/1003.json") << R"({"strokes": [{"points": [[10, 56], [10, 50]]}],
                                                   "timeout": 2})";
@@ -142,6 +151,9 @@ TEST(LevelTool, RecordAllRecordsEveryLevelWithStrokesAndOnlyThose) {
     EXPECT_EQ(bad.exitCode, 1) << bad.out;
     EXPECT_NE(bad.out.find("level 1003: "), std::string::npos) << bad.out;
     EXPECT_NE(bad.out.find("2 levels recorded, 1 failed"), std::string::npos) << bad.out;
+    const ProgramResult badCheck = RunTool("record --all --check --content " + c);
+    EXPECT_EQ(badCheck.exitCode, 1) << badCheck.out;
+    EXPECT_NE(badCheck.out.find("2 levels checked, 1 failed"), std::string::npos) << badCheck.out;
 }
 
 // The fixture catalogue has live stages 1 (3 live levels), 2 (2), 3 (3) and 5 (2): four rows
@@ -181,6 +193,52 @@ TEST(LevelTool, SheetDrawsEveryLiveLevelInARowPerStage) {
         const int row2 = 6 + (480 + 34 + 6);
         EXPECT_TRUE(paper(6 + 2 * 276 + 135, row2 + 34 + 300));
         EXPECT_FALSE(paper(6 + 276 + 135, row2 + 34 + 300));
+    }
+}
+
+// Pegs are studs facing the player: drawn at the field's edges as in its middle, each reads as
+// a small round dot, not as a rod leaning away from the screen's centre.
+TEST(LevelTool, PegsReadAsRoundStudsAcrossTheField) {
+    ContentCopy copy(kContent);
+    const float pegX[] = {4, 20, 36};
+    std::ofstream(copy.content() + "/levels/1000.json") << R"({"id": 1000, "stage_id": 1,
+      "sort_order": 0, "state": 2, "last_change": "2026-12-24 00:00:00", "leveldata": {
+      "ballItems": [{"ballColor": 0, "startPos": {"x": 20, "y": 58}, "basketPos": {"x": 20, "y": 10}}],
+      "obstacles": [
+        {"type": 6, "pos": {"x": 20, "y": 37}, "height": 0, "length": 34, "rotation": 0, "radius": 6},
+        {"type": 5, "pos": {"x": 4, "y": 37}, "height": 0, "length": 6, "rotation": 0, "radius": 3},
+        {"type": 5, "pos": {"x": 20, "y": 37}, "height": 0, "length": 6, "rotation": 0, "radius": 3},
+        {"type": 5, "pos": {"x": 36, "y": 37}, "height": 0, "length": 6, "rotation": 0, "radius": 3}],
+      "solution": {"sectionList": []}, "level_id": 1000}})";
+    const std::string png = copy.dir() + "/pegs.png";
+    const ProgramResult r = RunTool("sheet " + png + " 1000 --content " + copy.content());
+    if (r.out.find("no OpenGL ES 3 context") != std::string::npos)
+        GTEST_SKIP() << "no GL here: " << r.out;
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const auto tex = engine::Texture::LoadPNG(png);
+    ASSERT_TRUE(tex);
+    const auto& px = tex->pixels();
+    // The one cell: a 540x960 screen halved, below the label strip; 9:16 shows 71.1 units.
+    const int cellX = 6, cellY = 6 + 34, cellW = 270, cellH = 480;
+    for (float wx : pegX) {
+        const int cx = cellX + static_cast<int>(wx / 40 * cellW);
+        const int cy = cellY + static_cast<int>((71.1f - 37) / 71.1f * cellH);
+        int minX = 1 << 20, maxX = -1, minY = 1 << 20, maxY = -1, count = 0;
+        for (int y = cy - 20; y <= cy + 20; ++y)
+            for (int x = std::max(cellX, cx - 20); x <= std::min(cellX + cellW - 1, cx + 20); ++x) {
+                const size_t i = (static_cast<size_t>(y) * tex->width() + x) * 4;
+                const int red = px[i], green = px[i + 1], blue = px[i + 2];
+                // Slate: darker than the channel behind it, bluish grey, unlike the sand.
+                if (red + green + blue > 3 * 150 || blue < red) continue;
+                ++count;
+                minX = std::min(minX, x), maxX = std::max(maxX, x);
+                minY = std::min(minY, y), maxY = std::max(maxY, y);
+            }
+        ASSERT_GT(count, 15) << "no peg drawn at x " << wx;
+        const int w = maxX - minX + 1, h = maxY - minY + 1;
+        EXPECT_LE(w, 15) << "peg at x " << wx << " is " << w << " wide";
+        EXPECT_LE(h, 15) << "peg at x " << wx << " is " << h << " tall";
+        EXPECT_LE(std::abs(w - h), 4) << "peg at x " << wx << " is " << w << "x" << h;
     }
 }
 

@@ -6,7 +6,7 @@ TEST(Options, ParsesEveryOption) {
     std::string err;
     auto o = ParseOptions({"--data-dir", "/tmp/d", "--package-dir", "/tmp/p", "--size", "1080x2340",
                            "--lang", "de", "--log", "/tmp/l", "--headless", "--level", "1003",
-                           "--autoplay", "--seconds", "2.5", "--screenshot", "s.png", "--dev"},
+                           "--autoplay", "--seconds", "2.5", "--screenshot", "s.png", "--dev", "--no-ads"},
                           &err);
     ASSERT_TRUE(o) << err;
     EXPECT_EQ(o->dataDir, "/tmp/d");
@@ -21,6 +21,7 @@ TEST(Options, ParsesEveryOption) {
     EXPECT_FLOAT_EQ(o->seconds, 2.5f);
     EXPECT_EQ(o->screenshot, "s.png");
     EXPECT_TRUE(o->dev);
+    EXPECT_TRUE(o->noAds);
 }
 
 TEST(Options, RejectsUnknownAndMalformed) {

@@ -1,8 +1,11 @@
 // The game runs from its package folder alone: whatever it needs at start must be in there.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 
@@ -25,7 +28,7 @@ struct PackageCopy {
     ~PackageCopy() { fs::remove_all(root); }
     std::string Run(const std::string& args, int* exitCode) const {
         const ProgramResult r =
-            RunCapturing(std::string(ZANDOR_BINARY_DIR) + "/zandor --package-dir " +
+            RunCapturing("timeout 60 " + std::string(ZANDOR_BINARY_DIR) + "/zandor --package-dir " +
                          (root / "package").string() + " --data-dir " + (root / "data").string() +
                          " " + args);
         *exitCode = r.exitCode;
@@ -49,6 +52,33 @@ TEST(Package, WithoutItsThemePackTheGameStopsNamingTheFile) {
     const std::string out = copy.Run("--headless --level 1000 --seconds 1", &code);
     EXPECT_NE(code, 0) << out;
     EXPECT_NE(out.find(themes.string()), std::string::npos) << out;
+}
+
+TEST(Package, AFifoInThePackageIsAMissingFileAndNeverBlocksTheStart) {
+    // A FIFO once blocked the start for ever; `timeout` turns a block into exit 124.
+    struct Case {
+        const char* name;
+        bool starts;  // sounds and textures have a fallback; the database and themes do not
+    } cases[] = {{"LocalDB006.db", false},
+                 {"ThemePack.json", false},
+                 {"sounds/goal.pcm", true},
+                 {"textures/sand0.tex", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PackageCopy copy;
+        const fs::path file = copy.root / "package" / c.name;
+        fs::remove(file);
+        ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+        int code = -1;
+        const std::string out = copy.Run("--headless --level 1000 --seconds 1", &code);
+        EXPECT_NE(code, 124) << "blocked on the FIFO";
+        if (c.starts) {
+            EXPECT_EQ(code, 0) << out;
+        } else {
+            EXPECT_NE(code, 0) << out;
+            EXPECT_NE(out.find(file.string()), std::string::npos) << out;
+        }
+    }
 }
 
 TEST(Install, VersionIsTheProjectsAndTheInstalledGameFindsItsPackage) {
@@ -75,6 +105,24 @@ TEST(Install, VersionIsTheProjectsAndTheInstalledGameFindsItsPackage) {
         RunCapturing((prefix / "games/zandor").string() + " --data-dir " +
                      (scratch.root / "data").string() + " --headless --level 1000 --autoplay");
     EXPECT_EQ(run.exitCode, 0) << run.out;
+}
+
+TEST(Install, TheManualPageDescribesEveryOptionOfTheHelp) {
+    const ProgramResult help = RunCapturing(std::string(ZANDOR_BINARY_DIR) + "/zandor --help");
+    ASSERT_EQ(help.exitCode, 0);
+    std::ifstream in(std::string(ZANDOR_SOURCE_DIR) + "/dist/zandor.6");
+    const std::string source(std::istreambuf_iterator<char>(in), {});
+    // The page writes every dash of an option as "\-".
+    std::string page;
+    for (size_t k = 0; k < source.size(); ++k)
+        if (!(source[k] == '\\' && k + 1 < source.size() && source[k + 1] == '-')) page += source[k];
+    const std::regex option("--[a-z-]+");
+    int options = 0;
+    for (std::sregex_iterator it(help.out.begin(), help.out.end(), option), end; it != end; ++it) {
+        ++options;
+        EXPECT_NE(page.find(it->str()), std::string::npos) << it->str() << " is not in zandor(6)";
+    }
+    EXPECT_GT(options, 10) << help.out;
 }
 
 TEST(Install, DesktopEntryAndMetainfoPassTheirValidators) {

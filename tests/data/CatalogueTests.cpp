@@ -150,6 +150,24 @@ TEST_F(CatalogueTest, BrokenLevelTextFallsBackToLevel1000ThenToAnEmptyLevel) {
     EXPECT_TRUE(db->GetLevelDataForID(424242).ballItems.empty());
 }
 
+TEST_F(CatalogueTest, LevelsBeyondTheRecordLimitsFallBackToLevel1000) {
+    const LevelData first = db->GetLevelDataForID(1000);
+    std::string balls;
+    for (int i = 0; i < 10000; ++i) balls += std::string(i ? "," : "") + R"({"ballColor":0})";
+    const std::string records[] = {
+        R"({"ballItems":[)" + balls + "]}",
+        R"({"obstacles":[{"type":4,"pos":{"x":1e20,"y":40}}]})",
+        R"({"solution":{"sectionList":[{"dragList":[{"x":2147483647,"y":-2147483648}]}]}})",
+    };
+    for (const std::string& record : records) {
+        SCOPED_TRACE(record.substr(0, 60));
+        db->UpdateLevelData(1002, record, 0);
+        engine::LogCapture log;
+        EXPECT_EQ(db->GetLevelDataForID(1002), first);
+        EXPECT_EQ(log.Count("level 1002"), 1) << log.Text();
+    }
+}
+
 TEST_F(CatalogueTest, BrokenSolutionTextLeavesTheLevelWithoutSolution) {
     db->UpdateSolution(1001, "[not a solution", "2026-01-01 00:00:00", 0);
     engine::LogCapture log;
@@ -166,6 +184,30 @@ TEST_F(CatalogueTest, EveryCallBuildsAFreshDescription) {
     const LevelData second = db->GetLevelDataForID(1000);
     EXPECT_EQ(second.ballItems.size(), 1u);
     EXPECT_FALSE(second.solution.IsEmpty());
+}
+
+// Reading a level again reuses what was parsed, but only while its stored texts are unchanged:
+// a rewrite that keeps last_change, a changed solution row, and broken text all read fresh.
+TEST_F(CatalogueTest, ReadingAgainFollowsEveryRewriteOfTheRows) {
+    const LevelData first = db->GetLevelDataForID(1001);
+    EXPECT_EQ(db->GetLevelDataForID(1001), first);
+
+    LevelData moved = first;
+    moved.ballItems[0].startPos = engine::Vec2{7, 33};
+    moved.solution = Solution{};
+    db->UpdateLevelData(1001, RecordJson::ToJson(moved), 0);  // last_change stays
+    EXPECT_EQ(db->GetLevelDataForID(1001).ballItems[0].startPos, (engine::Vec2{7, 33}));
+
+    Solution other;
+    other.sectionList.push_back(SolutionSection{{}, {DragPos(5, 6)}});
+    db->UpdateSolution(1001, RecordJson::ToJson(other), db->GetLevelSolution(1001)->last_change, 0);
+    EXPECT_EQ(db->GetLevelDataForID(1001).solution, other);
+
+    db->UpdateLevelData(1001, "{\"ballItems\": [", 0);
+    engine::LogCapture log;
+    db->GetLevelDataForID(1001);
+    db->GetLevelDataForID(1001);
+    EXPECT_EQ(log.Count("level 1001"), 2) << "each read of broken text reports it";
 }
 
 TEST_F(CatalogueTest, UpdateLevelDataOfAMissingLevelChangesNothing) {

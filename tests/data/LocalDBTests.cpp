@@ -63,12 +63,17 @@ TEST_F(LocalDBTest, FailingStatementLogsOneErrorLineAndTheGameCarriesOn) {
 
 TEST_F(LocalDBTest, StatsWriteOnATableTheFileLacksIsLoggedNotFatal) {
     ASSERT_TRUE(db->ExecuteNonQuery("DROP TABLE LevelStats"));
+    std::vector<std::string> failures;
+    db->SetWriteFailureHandler([&](const std::string& reason) { failures.push_back(reason); });
     engine::LogCapture log;
     EXPECT_FALSE(db->GetLevelStats(1000));
     EXPECT_TRUE(db->DidSolveLevel(1000));
     db->UnlockLevel(1000);
     EXPECT_GE(log.Count("MySQL error: "), 2);
-    EXPECT_EQ(keeper.score, 1) << "the raised score stays raised";
+    EXPECT_GE(failures.size(), 2u) << "every failed write is reported";
+    // The score and the solve are kept as one unit: a solve that was not recorded raises no
+    // score, else the score would run ahead of the solved levels.
+    EXPECT_EQ(keeper.score, 0);
 }
 
 TEST_F(LocalDBTest, OpenFileReportsAPathThatCannotBeOpened) {

@@ -1,5 +1,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <functional>
 
@@ -27,6 +29,7 @@ struct BadCopyCase {
     const char* name;
     std::function<void(const std::string& path, const std::string& shipped)> make;
     const char* logged;
+    bool keptAsBroken;  // a damaged file is kept beside the new one for a closer look
 };
 
 class ProvisionBadCopyTest : public testing::TestWithParam<BadCopyCase> {};
@@ -37,6 +40,7 @@ TEST_P(ProvisionBadCopyTest, UnusablePlayerCopyIsReplacedByTheShippedOne) {
     const std::string path = dir.Sub("data/") + GameGlobals::local_db;
     fs::create_directories(dir.Sub("data"));
     GetParam().make(path, shipped);
+    const std::string before = fs::exists(path) ? ReadFile(path) : "";
 
     engine::LogCapture log;
     std::string error;
@@ -47,34 +51,40 @@ TEST_P(ProvisionBadCopyTest, UnusablePlayerCopyIsReplacedByTheShippedOne) {
     EXPECT_TRUE(log.Contains(GetParam().logged)) << log.Text();
     EXPECT_TRUE(log.Contains("Database written"));
     EXPECT_FALSE(fs::exists(DatabaseProvisioner::TempPathFor(path)));
+    const std::string broken = DatabaseProvisioner::BrokenPathFor(path);
+    EXPECT_EQ(fs::exists(broken), GetParam().keptAsBroken);
+    if (GetParam().keptAsBroken) {
+        EXPECT_EQ(ReadFile(broken), before);
+        EXPECT_TRUE(log.Contains(broken)) << log.Text();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProvisionBadCopyTest,
     testing::Values(BadCopyCase{"Missing", [](const std::string&, const std::string&) {},
-                                "Database not in Persistent path"},
+                                "Database not in Persistent path", false},
                     BadCopyCase{
                         "ZeroLength",
                         [](const std::string& path, const std::string&) { WriteFile(path, ""); },
-                        "is unusable"},
+                        "is unusable", false},
                     BadCopyCase{"Truncated",
                                 [](const std::string& path, const std::string& shipped) {
                                     const std::string bytes = ReadFile(shipped);
                                     WriteFile(path, bytes.substr(0, bytes.size() / 2));
                                 },
-                                "is unusable"},
+                                "is damaged", true},
                     BadCopyCase{"NotSqlite",
                                 [](const std::string& path, const std::string&) {
                                     WriteFile(path, std::string(8192, 'z'));
                                 },
-                                "is unusable"},
+                                "is damaged", true},
                     BadCopyCase{"DatabaseWithoutTables",
                                 [](const std::string& path, const std::string&) {
                                     SQLite::Database other(
                                         path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
                                     other.exec("CREATE TABLE unrelated (x INTEGER)");
                                 },
-                                "is unusable"}),
+                                "is unusable", false}),
     [](const testing::TestParamInfo<BadCopyCase>& info) { return info.param.name; });
 
 TEST(ProvisionStopTest, MissingShippedCopyStopsNamingItsPath) {
@@ -253,6 +263,190 @@ TEST(ProvisionTest, StaleTemporaryFileFromACrashIsIgnored) {
     ASSERT_TRUE(db) << error;
     ExpectShippedCatalogue(*db);
     EXPECT_FALSE(fs::exists(DatabaseProvisioner::TempPathFor(path)));
+}
+
+// --- Progress is never thrown away while it can still be read ---
+
+// Runs `body` in a child process as an ordinary user when the tests run as root (whose writes
+// no file mode refuses), with `dir` handed to that user; returns the child's exit code.
+int AsOrdinaryUser(const std::string& dir, const std::function<int()>& body) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (getuid() == 0) {
+            constexpr uid_t kNobody = 65534;
+            for (const auto& entry : fs::recursive_directory_iterator(dir))
+                if (chown(entry.path().c_str(), kNobody, kNobody) != 0) _exit(90);
+            if (chown(dir.c_str(), kNobody, kNobody) != 0 || setgid(kNobody) != 0 ||
+                setuid(kNobody) != 0)
+                _exit(91);
+        }
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A player's copy with one solved level (1001), one unlocked stage start (2000) and one
+// recorded solution (1002), made by `shape` into the copy under test.
+struct KeptCase {
+    const char* name;
+    // Turns the writable copy at `path` (progress already in it) into the case.
+    std::function<void(const std::string& path)> shape;
+    bool statsCarried;  // LevelStats rows are expected in the new copy
+};
+
+class ProvisionKeepsProgressTest : public testing::TestWithParam<KeptCase> {};
+
+TEST_P(ProvisionKeepsProgressTest, ReadableCopyIsReplacedWithItsProgressCarried) {
+    TempDir dir;
+    BuildShipped(dir.Sub("package"));
+    const std::string path = dir.Sub("data/") + GameGlobals::local_db;
+    const std::string mine =
+        R"({"sectionList":[{"playbackFrames":[],"dragList":[{"x":1,"y":2}]}]})";
+    {
+        std::string error;
+        auto db =
+            LocalDB::Open(dir.Sub("package"), dir.Sub("data"), GameGlobals::local_db, "0", &error);
+        ASSERT_TRUE(db) << error;
+        CountingScoreKeeper keeper;
+        db->SetScoreKeeper(&keeper);
+        db->DidSolveLevel(1001);
+        db->UnlockLevel(2000);
+        db->UpdateSolution(1002, mine, "2026-02-02 00:00:00", 0);
+    }
+    GetParam().shape(path);
+
+    const int code = AsOrdinaryUser(dir.Path(), [&] {
+        std::string error;
+        auto db =
+            LocalDB::Open(dir.Sub("package"), dir.Sub("data"), GameGlobals::local_db, "0", &error);
+        return db ? 0 : 1;
+    });
+    ASSERT_EQ(code, 0);
+    SQLite::Database check(path, SQLite::OPEN_READONLY);
+    auto count = [&](const std::string& sql) {
+        SQLite::Statement q(check, sql);
+        q.executeStep();
+        return q.getColumn(0).getInt();
+    };
+    SQLite::Database shipped(dir.Sub("package/") + GameGlobals::local_db, SQLite::OPEN_READONLY);
+    EXPECT_EQ(check.execAndGet("SELECT last_change FROM Version WHERE name = 'catalogue'")
+                  .getString(),
+              kCatalogue);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Stage"),
+              shipped.execAndGet("SELECT COUNT(*) FROM Stage").getInt())
+        << "the shipped tables are back";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name IN "
+                    "('LevelStats', 'Stage', 'LevelSolution')"),
+              3);
+    if (GetParam().statsCarried) {
+        EXPECT_EQ(count("SELECT solved FROM LevelStats WHERE level_id = 1001"), 1);
+        EXPECT_EQ(count("SELECT unlocked FROM LevelStats WHERE level_id = 2000"), 1);
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM LevelSolution WHERE level_id = 1002 AND uploaded = 0"),
+              1);
+    EXPECT_FALSE(fs::exists(DatabaseProvisioner::BrokenPathFor(path)));
+}
+
+void Exec(const std::string& path, const std::string& sql) {
+    SQLite::Database db(path, SQLite::OPEN_READWRITE);
+    db.exec(sql);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProvisionKeepsProgressTest,
+    testing::Values(
+        // Once replaced outright, every solve gone.
+        KeptCase{"ReadOnly",
+                 [](const std::string& path) {
+                     fs::permissions(path, fs::perms::owner_read | fs::perms::group_read |
+                                               fs::perms::others_read);
+                 },
+                 true},
+        // Once kept on every start while every write failed.
+        KeptCase{"StageTableMissing",
+                 [](const std::string& path) { Exec(path, "DROP TABLE Stage"); }, true},
+        KeptCase{"LevelStatsMissing",
+                 [](const std::string& path) { Exec(path, "DROP TABLE LevelStats"); }, false},
+        // An older copy whose LevelStats lacks a column: what the other columns hold comes over.
+        KeptCase{"OlderCopyLackingAColumn",
+                 [](const std::string& path) {
+                     Exec(path,
+                          "ALTER TABLE LevelStats DROP COLUMN stars; "
+                          "UPDATE Version SET last_change = '2025-01-01 00:00:00' "
+                          "WHERE name = 'catalogue'");
+                 },
+                 true}),
+    [](const testing::TestParamInfo<KeptCase>& info) { return info.param.name; });
+
+TEST(ProvisionKeepsProgress, FailedCarryOverKeepsTheOldFileUntouched) {
+    TempDir dir;
+    BuildShipped(dir.Sub("package"));
+    const std::string path = dir.Sub("data/") + GameGlobals::local_db;
+    {
+        std::string error;
+        auto db =
+            LocalDB::Open(dir.Sub("package"), dir.Sub("data"), GameGlobals::local_db, "0", &error);
+        ASSERT_TRUE(db) << error;
+    }
+    // An older catalogue, and a row the new copy refuses (text where its key wants an
+    // integer), which makes the carry-over fail as a full disk would.
+    Exec(path,
+         "DROP TABLE LevelStats; "
+         "CREATE TABLE LevelStats (level_id TEXT, unlocked INTEGER, solved INTEGER, "
+         "solution_unlocked INTEGER, p1 INTEGER, p2 INTEGER, p3 INTEGER, time_spent INTEGER, "
+         "restarts INTEGER, solved_times INTEGER, stars INTEGER, uploaded INTEGER); "
+         "INSERT INTO LevelStats (level_id, solved) VALUES (1001, 1), ('x', 1); "
+         "UPDATE Version SET last_change = '2025-01-01 00:00:00' WHERE name = 'catalogue'");
+    const std::string before = ReadFile(path);
+
+    // A copy that still works is played on with its older catalogue.
+    engine::LogCapture log;
+    std::string error;
+    auto db =
+        LocalDB::Open(dir.Sub("package"), dir.Sub("data"), GameGlobals::local_db, "0", &error);
+    ASSERT_TRUE(db) << error;
+    EXPECT_EQ(db->GetVersion("catalogue"), "2025-01-01 00:00:00");
+    EXPECT_EQ(db->GetLevelStats(1001)->solved, 1);
+    EXPECT_TRUE(log.Contains("could not be carried over")) << log.Text();
+    db.reset();
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_FALSE(fs::exists(DatabaseProvisioner::TempPathFor(path)));
+
+    // A read-only one stops the start with a message naming it, and stays as it was.
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const int code = AsOrdinaryUser(dir.Path(), [&] {
+        std::string why;
+        auto opened =
+            LocalDB::Open(dir.Sub("package"), dir.Sub("data"), GameGlobals::local_db, "0", &why);
+        return !opened && why.find(path) != std::string::npos ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(ReadFile(path), before);
+}
+
+TEST(ProvisionKeepsProgress, CopyLockedByAnotherProcessIsNeitherReplacedNorMovedAside) {
+    TempDir dir;
+    BuildShipped(dir.Sub("package"));
+    const std::string path = dir.Sub("data/") + GameGlobals::local_db;
+    std::string error;
+    ASSERT_TRUE(
+        LocalDB::Open(dir.Sub("package"), dir.Sub("data"), GameGlobals::local_db, "0", &error));
+    const std::string before = ReadFile(path);
+    {
+        SQLite::Database locker(path, SQLite::OPEN_READWRITE);
+        locker.exec("BEGIN EXCLUSIVE");
+        EXPECT_EQ(
+            LocalDB::Open(dir.Sub("package"), dir.Sub("data"), GameGlobals::local_db, "0", &error),
+            nullptr);
+        EXPECT_NE(error.find("in use"), std::string::npos) << error;
+        EXPECT_FALSE(fs::exists(DatabaseProvisioner::BrokenPathFor(path)));
+        locker.exec("ROLLBACK");
+    }
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_TRUE(
+        LocalDB::Open(dir.Sub("package"), dir.Sub("data"), GameGlobals::local_db, "0", &error));
 }
 
 }  // namespace

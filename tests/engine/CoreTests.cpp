@@ -334,6 +334,40 @@ TEST_F(CoreTest, TransformWorldAndLocal) {
     EXPECT_EQ(scene.Find("P/C"), child);
 }
 
+// The world matrix (and its inverse) is kept between changes: each change of the object, of
+// any ancestor or of the chain itself must show at once in what is read next.
+TEST_F(CoreTest, KeptWorldMatrixFollowsEveryChangeAbove) {
+    Scene scene;
+    GameObject* top = scene.CreateObject("Top");
+    GameObject* mid = scene.CreateObject("Mid", top->transform());
+    GameObject* leaf = scene.CreateObject("Leaf", mid->transform());
+    GameObject* other = scene.CreateObject("Other");
+    other->transform()->SetPosition(Vec3{0, 100, 0});
+    leaf->transform()->SetLocalPosition(Vec3{1, 0, 0});
+    Transform* t = leaf->transform();
+    auto expectAt = [&](Vec3 expected, const char* after) {
+        const Vec3 w = t->localToWorld().TransformPoint(Vec3{});
+        EXPECT_NEAR(w.x, expected.x, 1e-4) << after;
+        EXPECT_NEAR(w.y, expected.y, 1e-4) << after;
+        const Vec3 back = t->worldToLocal().TransformPoint(w);
+        EXPECT_NEAR(back.x, 0, 1e-4) << after;
+        EXPECT_NEAR(back.y, 0, 1e-4) << after;
+    };
+    expectAt({1, 0, 0}, "start");
+    top->transform()->SetPosition(Vec3{10, 0, 0});
+    expectAt({11, 0, 0}, "the top moved");
+    mid->transform()->SetLocalEulerAngles(Vec3{0, 0, 90});
+    expectAt({10, 1, 0}, "the middle turned");
+    top->transform()->SetLocalScale(Vec3{2, 2, 1});
+    expectAt({10, 2, 0}, "the top grew");
+    t->SetLocalPosition(Vec3{2, 0, 0});
+    expectAt({10, 4, 0}, "the leaf moved");
+    mid->transform()->SetParent(other->transform(), false);
+    expectAt({0, 102, 0}, "the middle went under another parent");
+    t->SetPosition(Vec3{5, 5, 0});  // through the new chain's inverse
+    expectAt({5, 5, 0}, "the leaf was placed in the world");
+}
+
 TEST_F(CoreTest, LogLevelsCanBeSwitchedOff) {
     LogCapture cap;
     Log::Info("one");

@@ -1,3 +1,4 @@
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Paths.h"
@@ -183,6 +185,75 @@ TEST(PreferencesTest, UnreadableFileIsMovedAsideAndANewStoreStarts) {
     prefs->SetInt("score", 3);
     prefs.reset();
     EXPECT_EQ(OpenOrFail(path)->GetInt("score"), 3);
+}
+
+TEST(PreferencesTest, StoreOfTheWrongFormIsMovedAsideWithItsValuesCarried) {
+    struct Case {
+        const char* name;
+        const char* table;
+    } cases[] = {
+        // Every upsert once failed for ever on a table that lost its primary key.
+        {"NoPrimaryKey", "CREATE TABLE prefs (key TEXT, value)"},
+        {"OtherPrimaryKey", "CREATE TABLE prefs (key TEXT, value, n INTEGER PRIMARY KEY)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.File(Preferences::kFileName);
+        {
+            SQLite::Database db(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+            db.exec(c.table);
+            db.exec("INSERT INTO prefs (key, value) VALUES ('score', 3), ('solutions', 1), "
+                    "('user_id', 'me'), ('solutions', 4)");
+        }
+        engine::LogCapture log;
+        auto prefs = OpenOrFail(path);
+        ASSERT_TRUE(prefs);
+        EXPECT_TRUE(fs::exists(path + ".broken"));
+        EXPECT_TRUE(log.Contains(path + ".broken")) << log.Text();
+        EXPECT_EQ(prefs->GetInt("score"), 3);
+        EXPECT_EQ(prefs->GetInt("solutions"), 4) << "the later row of a doubled key wins";
+        EXPECT_EQ(prefs->GetString("user_id"), "me");
+        prefs->SetInt("score", 4);
+        prefs.reset();
+        EXPECT_EQ(OpenOrFail(path)->GetInt("score"), 4) << "writes work again";
+    }
+}
+
+TEST(PreferencesTest, FailedWriteIsToldToTheHandlerAndKeepsTheOldValue) {
+    TempDir dir;
+    const std::string path = dir.File(Preferences::kFileName);
+    auto prefs = OpenOrFail(path);
+    prefs->SetInt("score", 2);
+    std::vector<std::string> failures;
+    prefs->SetWriteFailureHandler([&](const std::string& reason) { failures.push_back(reason); });
+    // Another connection holding the file locked makes every write fail, as a full disk would.
+    SQLite::Database locker(path, SQLite::OPEN_READWRITE);
+    locker.exec("BEGIN EXCLUSIVE");
+    engine::LogCapture log;
+    prefs->SetInt("score", 3);
+    prefs->DeleteKey("score");
+    EXPECT_EQ(failures.size(), 2u);
+    EXPECT_TRUE(log.Contains("cannot store score")) << log.Text();
+    locker.exec("ROLLBACK");
+    EXPECT_EQ(prefs->GetInt("score"), 2);
+    prefs->SetInt("score", 3);
+    EXPECT_EQ(failures.size(), 2u);
+}
+
+TEST(PreferencesTest, StoreLockedByAnotherProcessIsLeftAsItIs) {
+    // A second copy of the game holding the store once had it moved aside as unreadable.
+    TempDir dir;
+    const std::string path = dir.File(Preferences::kFileName);
+    OpenOrFail(path)->SetInt("score", 7);
+    SQLite::Database locker(path, SQLite::OPEN_READWRITE);
+    locker.exec("BEGIN EXCLUSIVE");
+    std::string error;
+    EXPECT_EQ(Preferences::Open(path, &error), nullptr);
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists(path + ".broken"));
+    locker.exec("ROLLBACK");
+    EXPECT_EQ(OpenOrFail(path)->GetInt("score"), 7);
 }
 
 TEST(PreferencesTest, OpenInAFolderThatCannotExistFailsNamingThePath) {

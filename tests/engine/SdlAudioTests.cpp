@@ -182,6 +182,22 @@ TEST(NullAudioSwitches, NothingIsRecordedWhileSoundIsOff) {
     audio.Forget(s);
 }
 
+TEST(NullAudioSwitches, ThePlayedListKeepsTheLatestSoundsInBoundedMemory) {
+    // A long headless run once grew this list by megabytes a minute.
+    engine::NullAudio audio;
+    AudioSource s;
+    s.clip = Tone("tone", 0.01f);
+    for (size_t k = 0; k < 3 * engine::NullAudio::kMaxPlayed; ++k) {
+        s.SetVolume(static_cast<float>(k % 1000) / 1000.0f);
+        audio.Play(s);
+    }
+    EXPECT_LE(audio.played().size(), engine::NullAudio::kMaxPlayed);
+    EXPECT_GE(audio.played().size(), engine::NullAudio::kMaxPlayed / 2);
+    EXPECT_FLOAT_EQ(audio.played().back().volume,
+                    static_cast<float>((3 * engine::NullAudio::kMaxPlayed - 1) % 1000) / 1000.0f);
+    audio.Forget(s);
+}
+
 TEST(NullAudioSwitches, MusicAskedForWhileOffStartsWhenSwitchedOn) {
     engine::NullAudio audio;
     audio.SetMusicEnabled(false);

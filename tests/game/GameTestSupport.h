@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -91,6 +92,7 @@ protected:
         o.width = width;
         o.height = height;
         o.volatilePreferences = true;
+        if (configure) configure(o);
         session = GameSession::Create(o, &error);
         ASSERT_TRUE(session) << error;
     }
@@ -123,6 +125,8 @@ protected:
 
     TempFolder tmp_;
     std::unique_ptr<GameSession> session;
+    // Adjusts the session's options before StartGame creates it.
+    std::function<void(SessionOptions&)> configure;
 };
 
 }  // namespace gametest

@@ -106,6 +106,23 @@ StrokeScript TwoDragScript() {
     return script;
 }
 
+TEST(StrokeScriptReader, PointsFarOutsideTheFieldAreRefused) {
+    const std::pair<const char*, bool> cases[] = {
+        {R"({"strokes":[{"points":[[10,56],[-40,-80],[80,160]]}]})", true},
+        {R"({"strokes":[{"points":[[10,56],[1e30,0]]}]})", false},
+        {R"({"strokes":[{"points":[[10,56]]},{"points":[[20,-81]]}]})", false},
+        {R"({"strokes":[{"points":[[80.5,56]]}]})", false},
+    };
+    for (const auto& [text, ok] : cases) {
+        StrokeScript script;
+        std::string error;
+        EXPECT_EQ(StrokeScript::Parse(text, &script, &error), ok) << text << " " << error;
+        if (!ok) {
+            EXPECT_NE(error.find("must be [x, y]"), std::string::npos) << error;
+        }
+    }
+}
+
 // ---- recording ----
 
 TEST_F(SolutionTest, TwoDragsRecordThreeSectionsStoredWithTheSolutionsStamp) {
@@ -159,19 +176,19 @@ TEST_F(SolutionTest, AFingerDownPausesTheRecordingAndItsLiftOpensTheNextSection)
     session->EnterLevel(9202);
     gm().BeginRecordSolution();
     session->RunSeconds(0.5f);
-    ASSERT_FALSE(gm().playbackFrames->empty()) << "the level settles while recorded";
+    ASSERT_FALSE(gm().playbackFrames()->empty()) << "the level settles while recorded";
     Touch(TouchPhase::Began, {10, 40});
-    const size_t steps = gm().playbackFrames->size();
+    const size_t steps = gm().playbackFrames()->size();
     for (int k = 1; k <= 5; ++k) Touch(TouchPhase::Moved, {10.0f + k, 40});
     EXPECT_TRUE(gm().physicsPaused);
-    EXPECT_EQ(gm().playbackFrames->size(), steps) << "no step is recorded under a finger";
-    EXPECT_EQ(gm().dragList->size(), 6u);
-    EXPECT_EQ(gm().dragList->back(), DragPos(gm().ScreenToWorld(gm().WorldToScreen({15, 40}))));
+    EXPECT_EQ(gm().playbackFrames()->size(), steps) << "no step is recorded under a finger";
+    EXPECT_EQ(gm().dragList()->size(), 6u);
+    EXPECT_EQ(gm().dragList()->back(), DragPos(gm().ScreenToWorld(gm().WorldToScreen({15, 40}))));
     Touch(TouchPhase::Ended, {15, 40});
     EXPECT_FALSE(gm().physicsPaused);
-    EXPECT_EQ(gm().solutionSectionIndex, 1);
+    EXPECT_EQ(gm().cursor.solutionSectionIndex, 1);
     ASSERT_EQ(gm().levelData->solution.sectionList.size(), 2u);
-    EXPECT_EQ(gm().dragList, &gm().levelData->solution.sectionList[1].dragList);
+    EXPECT_EQ(gm().dragList(), &gm().levelData->solution.sectionList[1].dragList);
     EXPECT_EQ(gm().solutionArrow->lastDragIndex, -1);
 }
 
@@ -183,10 +200,10 @@ TEST_F(SolutionTest, ABombThatExplodesWhileRecordingAddsOneStepWithOneEntry) {
     auto bombs = LevelComponents<BombScript>();
     ASSERT_EQ(bombs.size(), 1u);
     const Vec3 at = bombs[0]->transform()->position();
-    const size_t steps = gm().playbackFrames->size();
+    const size_t steps = gm().playbackFrames()->size();
     bombs[0]->ExplodeNow();
-    ASSERT_EQ(gm().playbackFrames->size(), steps + 1);
-    const SolutionPlaybackFrame& step = gm().playbackFrames->back();
+    ASSERT_EQ(gm().playbackFrames()->size(), steps + 1);
+    const SolutionPlaybackFrame& step = gm().playbackFrames()->back();
     ASSERT_EQ(step.pList.size(), 1u);
     EXPECT_EQ(step.pList[0],
               SolutionPlayback(PlaybackItem::obstacle, 0, Vec2{at.x, at.y},
@@ -209,14 +226,14 @@ TEST_F(SolutionTest, AFingerFollowsTheDragOnlyWithinThreeUnitsOfTheNextPoint) {
         ASSERT_TRUE(gm().IsWaitingForDrag());
         const float area = SandArea();
         Touch(TouchPhase::Began, Vec2{10 + c.offset, 49});
-        EXPECT_EQ(gm().solutionDragIndex, c.index);
+        EXPECT_EQ(gm().cursor.solutionDragIndex, c.index);
         if (c.index == 0) {
             EXPECT_NEAR(SandArea(), area, 1e-3f) << "nothing dug, not even under the finger";
         } else {
             EXPECT_LT(SandArea(), area - 10) << "the recorded path is dug";
         }
         Touch(TouchPhase::Ended, Vec2{10 + c.offset, 49});
-        EXPECT_EQ(gm().solutionSectionIndex, 0) << "a lift before the end changes nothing";
+        EXPECT_EQ(gm().cursor.solutionSectionIndex, 0) << "a lift before the end changes nothing";
     }
 }
 
@@ -225,27 +242,27 @@ TEST_F(SolutionTest, ALongDragIsDugPiecewiseAndTheLiftAtItsEndAdvances) {
     session->EnterLevel(9205);
     StartReplay();
     Touch(TouchPhase::Began, {10, 50});
-    EXPECT_GT(gm().solutionDragIndex, 0);
-    EXPECT_LE(gm().solutionDragIndex, 7) << "at most about 3 units per touch event";
+    EXPECT_GT(gm().cursor.solutionDragIndex, 0);
+    EXPECT_LE(gm().cursor.solutionDragIndex, 7) << "at most about 3 units per touch event";
     // Jumping to the far end digs nothing: the next point is far from the finger.
-    const int before = gm().solutionDragIndex;
+    const int before = gm().cursor.solutionDragIndex;
     Touch(TouchPhase::Moved, {10, 20});
-    EXPECT_EQ(gm().solutionDragIndex, before);
+    EXPECT_EQ(gm().cursor.solutionDragIndex, before);
     engine::LogCapture log;
     int index = before;
     for (float y = 49; y >= 20; y -= 1) {
         Touch(TouchPhase::Moved, {10, y});
-        EXPECT_LE(gm().solutionDragIndex - index, 7) << y;
-        index = gm().solutionDragIndex;
+        EXPECT_LE(gm().cursor.solutionDragIndex - index, 7) << y;
+        index = gm().cursor.solutionDragIndex;
     }
-    EXPECT_EQ(gm().solutionDragIndex, 61);
+    EXPECT_EQ(gm().cursor.solutionDragIndex, 61);
     EXPECT_FALSE(log.Contains("section index:"));
     Touch(TouchPhase::Ended, {10, 20});
     EXPECT_TRUE(log.Contains("section index:1 of 2"));
-    EXPECT_EQ(gm().solutionSectionIndex, 1);
-    EXPECT_EQ(gm().solutionDragIndex, 0);
-    EXPECT_EQ(gm().solutionPlaybackIndex, 0);
-    EXPECT_TRUE(gm().dragList->empty());
+    EXPECT_EQ(gm().cursor.solutionSectionIndex, 1);
+    EXPECT_EQ(gm().cursor.solutionDragIndex, 0);
+    EXPECT_EQ(gm().cursor.solutionPlaybackIndex, 0);
+    EXPECT_TRUE(gm().dragList()->empty());
     EXPECT_EQ(gm().solutionArrow->lastDragIndex, -1) << "an empty drag list clears the arrow";
     EXPECT_TRUE(gm().solutionArrow->objects.empty());
 }
@@ -256,9 +273,9 @@ TEST_F(SolutionTest, OneTouchFollowsAtMostTenThousandPasses) {
     session->EnterLevel(9206);
     StartReplay();
     Touch(TouchPhase::Began, {10, 40});
-    EXPECT_EQ(gm().solutionDragIndex, 10000);
+    EXPECT_EQ(gm().cursor.solutionDragIndex, 10000);
     Touch(TouchPhase::Moved, {10.2f, 40});
-    EXPECT_EQ(gm().solutionDragIndex, 10005);
+    EXPECT_EQ(gm().cursor.solutionDragIndex, 10005);
 }
 
 TEST_F(SolutionTest, ReplayAppliesOneStepPerPhysicsStepWithPhysicsPaused) {
@@ -267,9 +284,9 @@ TEST_F(SolutionTest, ReplayAppliesOneStepPerPhysicsStepWithPhysicsPaused) {
     gm().VideoRW();
     EXPECT_TRUE(gm().isShowingSolution);
     EXPECT_TRUE(gm().physicsPaused);
-    EXPECT_EQ(gm().solutionSectionIndex, 0);
-    EXPECT_EQ(gm().solutionPlaybackIndex, 0);
-    EXPECT_EQ(gm().solutionDragIndex, 0);
+    EXPECT_EQ(gm().cursor.solutionSectionIndex, 0);
+    EXPECT_EQ(gm().cursor.solutionPlaybackIndex, 0);
+    EXPECT_EQ(gm().cursor.solutionDragIndex, 0);
     session->Frame();
     ASSERT_TRUE(gm().IsWaitingForDrag()) << "section 0 has no steps: the arrow waits";
     EXPECT_EQ(gm().solutionArrow->lastDragIndex, 0);
@@ -277,12 +294,12 @@ TEST_F(SolutionTest, ReplayAppliesOneStepPerPhysicsStepWithPhysicsPaused) {
 
     // The fixture's points are 15 apart: each touch reaches one of them.
     Touch(TouchPhase::Began, {20, 55});
-    EXPECT_EQ(gm().solutionDragIndex, 0) << "the next point is 15 units away";
+    EXPECT_EQ(gm().cursor.solutionDragIndex, 0) << "the next point is 15 units away";
     // The last point is reached by a touch that starts there.
     for (float y : {40.0f, 25.0f, 25.0f}) Touch(TouchPhase::Moved, {20, y});
-    EXPECT_EQ(gm().solutionDragIndex, 3);
+    EXPECT_EQ(gm().cursor.solutionDragIndex, 3);
     Touch(TouchPhase::Ended, {20, 25});
-    ASSERT_EQ(gm().solutionSectionIndex, 1);
+    ASSERT_EQ(gm().cursor.solutionSectionIndex, 1);
 
     engine::LogCapture log;
     const float area = SandArea();
@@ -290,7 +307,7 @@ TEST_F(SolutionTest, ReplayAppliesOneStepPerPhysicsStepWithPhysicsPaused) {
     int steps = 0;
     session->scene().StepFixed();
     ++steps;
-    EXPECT_EQ(gm().solutionPlaybackIndex, 1);
+    EXPECT_EQ(gm().cursor.solutionPlaybackIndex, 1);
     EXPECT_NEAR(ball->transform()->position().y, 57, 1e-3f);
     session->scene().StepFixed();
     ++steps;

@@ -11,6 +11,7 @@
 
 #include "records/LevelData.h"
 #include "records/RecordJson.h"
+#include "records/RecordLimits.h"
 
 namespace {
 
@@ -104,23 +105,24 @@ TEST(RecordJsonRoundTripTest, FloatsReadBackBitForBit) {
         values.push_back(std::bit_cast<float>(bits));
         values.push_back(-std::bit_cast<float>(bits));
     }
-    LevelData level;
-    for (float v : values) level.ballItems.push_back(BallItem{{}, {v, -v}, {v * 0.5f, v}});
-
-    LevelData back;
-    std::string error;
-    ASSERT_TRUE(RecordJson::FromJson(RecordJson::ToJson(level), &back, &error)) << error;
-    ASSERT_EQ(back.ballItems.size(), values.size());
-    for (size_t i = 0; i < values.size(); ++i) {
-        const BallItem& b = back.ballItems[i];
-        const BallItem& a = level.ballItems[i];
-        ASSERT_EQ(std::bit_cast<std::uint32_t>(b.startPos.x),
-                  std::bit_cast<std::uint32_t>(a.startPos.x))
-            << values[i];
-        ASSERT_EQ(std::bit_cast<std::uint32_t>(b.startPos.y),
-                  std::bit_cast<std::uint32_t>(a.startPos.y));
-        ASSERT_EQ(std::bit_cast<std::uint32_t>(b.basketPos.x),
-                  std::bit_cast<std::uint32_t>(a.basketPos.x));
+    // Positions and sizes are bounded when read; the unused height carries any float, so the
+    // values travel there, a record's worth of obstacles at a time.
+    for (size_t first = 0; first < values.size(); first += RecordLimits::maxObstacles) {
+        LevelData level;
+        for (size_t i = first; i < values.size() && i < first + RecordLimits::maxObstacles; ++i) {
+            Obstacle o;
+            o.height = values[i];
+            level.obstacles.push_back(o);
+        }
+        LevelData back;
+        std::string error;
+        ASSERT_TRUE(RecordJson::FromJson(RecordJson::ToJson(level), &back, &error)) << error;
+        ASSERT_EQ(back.obstacles.size(), level.obstacles.size());
+        for (size_t i = 0; i < level.obstacles.size(); ++i) {
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(back.obstacles[i].height),
+                      std::bit_cast<std::uint32_t>(level.obstacles[i].height))
+                << level.obstacles[i].height;
+        }
     }
 }
 
@@ -322,4 +324,132 @@ TEST(RecordJsonObstacleKinds, UnknownKindIsKeptForItsTemplate) {
     ASSERT_EQ(level.obstacles.size(), 1u);
     EXPECT_EQ(static_cast<int>(level.obstacles[0].type), 12);
     EXPECT_NE(RecordJson::ToJson(level).find(R"("type":12)"), std::string::npos);
+}
+
+// --- Record limits: what a record may hold, so that no record can crash, hang or exhaust ---
+
+namespace limits {
+
+std::string Repeat(const std::string& element, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += (i ? "," : "") + element;
+    return out;
+}
+
+std::string Balls(int n) {
+    return R"({"ballItems":[)" +
+           Repeat(R"({"ballColor":0,"startPos":{"x":20,"y":40},"basketPos":{"x":20,"y":10}})", n) +
+           "]}";
+}
+std::string Obstacles(int n) {
+    return R"({"obstacles":[)" + Repeat(R"({"type":5,"pos":{"x":20,"y":40}})", n) + "]}";
+}
+std::string Soil(int n) {
+    return R"({"soilItems":[)" + Repeat("true", n) + "]}";
+}
+std::string Drags(int n) {
+    return R"({"solution":{"sectionList":[{"dragList":[)" + Repeat(R"({"x":2000,"y":4000})", n) +
+           "]}]}}";
+}
+std::string Sections(int n) {
+    return R"({"solution":{"sectionList":[)" + Repeat("{}", n) + "]}}";
+}
+std::string OneObstacle(int type, const std::string& fields) {
+    return R"({"obstacles":[{"type":)" + std::to_string(type) + "," + fields + "}]}";
+}
+std::string Drag(const std::string& x, const std::string& y) {
+    return R"({"solution":{"sectionList":[{"dragList":[{"x":)" + x + R"(,"y":)" + y + "}]}]}}";
+}
+std::string Step(const std::string& fields) {
+    return R"({"solution":{"sectionList":[{"playbackFrames":[{"pList":[{)" + fields + "}]}]}]}}";
+}
+
+}  // namespace limits
+
+TEST(RecordLimitsTest, ListsUpToTheLimitAreReadOneMoreIsRefused) {
+    using namespace limits;
+    struct Case {
+        const char* what;
+        std::string (*make)(int);
+        int limit;
+    } cases[] = {
+        {"ballItems", Balls, RecordLimits::maxBalls},
+        {"obstacles", Obstacles, RecordLimits::maxObstacles},
+        {"soilItems", Soil, RecordLimits::maxSoilItems},
+        {"sectionList", Sections, RecordLimits::maxSections},
+        {"dragList", Drags, RecordLimits::maxDragPoints},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LevelData level;
+        std::string error;
+        EXPECT_TRUE(RecordJson::FromJson(c.make(c.limit), &level, &error)) << error;
+        EXPECT_FALSE(RecordJson::FromJson(c.make(c.limit + 1), &level, &error));
+        EXPECT_NE(error.find(c.what), std::string::npos) << error;
+        EXPECT_NE(error.find("too many elements"), std::string::npos) << error;
+    }
+    // Ten thousand balls once overflowed the physics broadphase.
+    LevelData level;
+    EXPECT_FALSE(RecordJson::FromJson(Balls(10000), &level));
+}
+
+TEST(RecordLimitsTest, FarPositionsSizesAndRotationsAreRefusedForEveryKind) {
+    using namespace limits;
+    // A trap door at x = 1e20 once hung the physics' time-of-impact solver.
+    const char* refused[] = {
+        R"("pos":{"x":1e20,"y":40})", R"("pos":{"x":20,"y":-1e6})", R"("pos":{"x":81,"y":40})",
+        R"("pos":{"x":20,"y":161})",  R"("length":-1)",             R"("length":1e9)",
+        R"("radius":-0.5)",           R"("radius":161)",            R"("rotation":1e9)",
+        R"("rotation":-3601)",
+    };
+    const char* accepted[] = {
+        R"("pos":{"x":-40,"y":-80})", R"("pos":{"x":80,"y":160})", R"("length":160)",
+        R"("radius":0)",              R"("rotation":-3600)",        R"("height":1e30)",
+    };
+    for (int type = 0; type < kObstacleTypeCount; ++type) {
+        for (const char* fields : refused) {
+            SCOPED_TRACE(testing::Message() << "type " << type << " " << fields);
+            LevelData level;
+            std::string error;
+            EXPECT_FALSE(RecordJson::FromJson(OneObstacle(type, fields), &level, &error));
+            EXPECT_NE(error.find("obstacles[0]"), std::string::npos) << error;
+        }
+        for (const char* fields : accepted) {
+            SCOPED_TRACE(testing::Message() << "type " << type << " " << fields);
+            LevelData level;
+            std::string error;
+            EXPECT_TRUE(RecordJson::FromJson(OneObstacle(type, fields), &level, &error)) << error;
+        }
+    }
+    LevelData level;
+    std::string error;
+    EXPECT_FALSE(RecordJson::FromJson(
+        R"({"ballItems":[{"startPos":{"x":20,"y":40},"basketPos":{"x":3e38,"y":10}}]})", &level,
+        &error));
+    EXPECT_NE(error.find("ballItems[0].basketPos"), std::string::npos) << error;
+}
+
+TEST(RecordLimitsTest, FarDragPointsAndRecordedStepsAreRefused) {
+    using namespace limits;
+    // Drag points at the 32-bit limits once made the arrow build tens of millions of points.
+    const std::pair<std::string, bool> drags[] = {
+        {Drag("2147483647", "2147483647"), false}, {Drag("-2147483648", "0"), false},
+        {Drag("8001", "4000"), false},             {Drag("2000", "-8001"), false},
+        {Drag("-4000", "16000"), true},            {Drag("8000", "-8000"), true},
+        {Step(R"("x":2147483647,"y":0)"), false},  {Step(R"("x":0,"y":-2147483648)"), false},
+        {Step(R"("angle":2000000000)"), false},    {Step(R"("x":4000,"y":7000,"angle":-102908)"), true},
+    };
+    for (const auto& [text, ok] : drags) {
+        SCOPED_TRACE(text);
+        LevelData level;
+        std::string error;
+        EXPECT_EQ(RecordJson::FromJson(text, &level, &error), ok) << error;
+        if (!ok) {
+            EXPECT_NE(error.find("solution.sectionList[0]"), std::string::npos) << error;
+        }
+        // The solution record on its own is read by the same rules.
+        const std::string inner = text.substr(12, text.size() - 13);
+        Solution solution;
+        EXPECT_EQ(RecordJson::FromJson(inner, &solution, &error), ok) << inner << " " << error;
+    }
 }

@@ -153,12 +153,17 @@ TEST_F(DisplayTest, ShowFpsMakesTheLabelUnderTheUiManager) {
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->layer(), 5);
     EXPECT_EQ(w->debugText->text, "FPS");
-    EXPECT_FLOAT_EQ(w->debugText->fontSize, 11);
-    EXPECT_EQ(w->debugText->alignment, engine::TextAnchor::UpperRight);
+    // Readable, and wholly on screen in the lower-left corner (not centred on the corner).
+    EXPECT_GE(w->debugText->fontSize, 30);
     const auto* rect = label->GetComponent<engine::RectTransform>();
-    EXPECT_EQ(rect->sizeDelta, (Vec2{80, 30}));
-    EXPECT_EQ(rect->anchorMin, (Vec2{0.0015f, 0.0015f}));
-    EXPECT_EQ(rect->anchoredPosition, (Vec2{1, 0}));
+    Vec2 corners[4];
+    rect->GetScreenCorners(corners);
+    for (const Vec2& c : corners) {
+        EXPECT_GE(c.x, 0);
+        EXPECT_GE(c.y, 0);
+        EXPECT_LE(c.x, engine::Screen::width() * 0.5f);
+        EXPECT_LE(c.y, engine::Screen::height() * 0.5f);
+    }
     for (int i = 0; i < 19; ++i) w->Step(1.0f / 50);
     EXPECT_EQ(w->debugText->text, "FPS");
     w->Step(1.0f / 50);  // every 20th frame shows the rate with one decimal

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <utility>
@@ -151,6 +152,69 @@ TEST_F(PolyTest, ColliderIsTheOutlineAndSolid) {
     // A circle wholly inside the piece finds it; one beside it does not.
     EXPECT_EQ(PiecesAt({10, 14}, 0.5f).size(), 1u);
     EXPECT_TRUE(PiecesAt({14, 14}, 0.5f).empty());
+}
+
+// A piece bitten by a finger has a corner every 0.55 units along the bite; its collider may
+// leave out the corners that barely turn, and must then stay within 0.06 of the outline, keep
+// its area and need fewer convex parts than the full outline would.
+TEST_F(PolyTest, ColliderOfABittenPieceSkipsCornersThatBarelyTurn) {
+    Path bitten;  // a 4 x 4 square with a radius-1.5 bite out of its top edge
+    bitten.push_back({0, 0});
+    bitten.push_back({400, 0});
+    bitten.push_back({400, 400});
+    const int n = 17;  // the finger capsule's corners per half circle
+    for (int i = 0; i <= n; ++i) {  // the bite, from its right end to its left
+        const double t = 3.14159265358979 * i / n;
+        bitten.push_back({static_cast<ClipperLib::cInt>(200 + 150 * std::cos(t)),
+                          static_cast<ClipperLib::cInt>(400 - 150 * std::sin(t))});
+    }
+    bitten.push_back({0, 400});
+    Poly* p = MakePiece(0, 0);
+    ASSERT_TRUE(p->UpdateMesh(bitten));
+    auto* col = p->gameObject()->GetComponent<engine::PolygonCollider2D>();
+    const std::vector<Vec2>& kept = col->GetPath(0);
+    EXPECT_LT(kept.size(), bitten.size());
+    EXPECT_GE(kept.size(), bitten.size() / 2);
+    for (Vec2 k : kept) {  // every corner kept is one of the outline's
+        bool found = false;
+        for (const auto& q : bitten)
+            found = found || (std::fabs(k.x - q.X * 0.01f) < 1e-4f && std::fabs(k.y - q.Y * 0.01f) < 1e-4f);
+        EXPECT_TRUE(found) << k.x << "," << k.y;
+    }
+    for (const auto& q : bitten) {  // and every corner left out lies near the kept outline
+        const Vec2 w{q.X * 0.01f, q.Y * 0.01f};
+        float nearest = 1e9f;
+        for (size_t i = 0; i < kept.size(); ++i) {
+            const Vec2 a = kept[i], b = kept[(i + 1) % kept.size()], d = b - a;
+            const float u = std::clamp(((w - a).x * d.x + (w - a).y * d.y) / (d.x * d.x + d.y * d.y), 0.0f, 1.0f);
+            nearest = std::min(nearest, (a + d * u - w).Length());
+        }
+        EXPECT_LE(nearest, 0.061f) << w.x << "," << w.y;
+    }
+    // At most the bite's length times the distance a corner may be off.
+    EXPECT_NEAR(std::fabs(Triangulator(kept).Area()), p->area, 3.1416f * 1.5f * 0.06f);
+    // The same outline given whole to a collider, one cell to the right.
+    Poly* full = MakePiece(1, 0);
+    auto* fullCol = full->gameObject()->GetComponent<engine::PolygonCollider2D>();
+    std::vector<Vec2> all;
+    for (const auto& q : bitten) all.push_back(Vec2{q.X * 0.01f + 4, q.Y * 0.01f});
+    fullCol->SetPath(0, all);
+    EXPECT_LT(col->fixtureCount(), fullCol->fixtureCount());
+    // Solid all through: a circle inside the piece below the bite finds it.
+    EXPECT_EQ(PiecesAt({2.0f, 0.5f}, 0.3f).size(), 1u);
+}
+
+// A sliver thinner than the tolerance would lose its collider if every corner that close to
+// another were left out: it keeps its own outline, and stays solid.
+TEST_F(PolyTest, ColliderKeepsTheOutlineOfASliver) {
+    // A thin sliver 0.04 units high: its middle corners are within 0.06 of the base.
+    const Path sliver{{0, 0}, {200, 0}, {400, 0}, {400, 4}, {200, 4}, {0, 4}};
+    Poly* p = MakePiece(0, 0);
+    ASSERT_TRUE(p->UpdateMesh(sliver));
+    auto* col = p->gameObject()->GetComponent<engine::PolygonCollider2D>();
+    const std::vector<Vec2>& kept = col->GetPath(0);
+    ASSERT_GE(kept.size(), 3u);
+    EXPECT_NEAR(std::fabs(Triangulator(kept).Area()), p->area, 1e-4f);
 }
 
 TEST_F(PolyTest, BallPushedIntoSandIsPushedOut) {

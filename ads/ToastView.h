@@ -1,0 +1,41 @@
+#pragma once
+// The toast: a short message in front of everything (its canvas draws last), which hides
+// itself after its seconds. Fingers pass through it.
+#include <string>
+
+#include "engine/core/Behaviour.h"
+
+namespace engine {
+class Text;
+class CanvasGroup;
+}  // namespace engine
+
+namespace ads {
+
+class ToastView : public engine::Behaviour {
+  public:
+    static constexpr int kSortingOrder = 1000;
+    static ToastView* instance;
+    ~ToastView() override;
+
+    // Creates the toast's own canvas and the view on it.
+    static ToastView* Build(engine::Scene& scene);
+
+    // Shows `text` for `seconds` of real time; a new toast replaces the one on screen.
+    void Show(const std::string& text, float seconds);
+    void Hide();
+    bool showing() const;
+    const std::string& text() const { return text_; }
+
+    engine::GameObject* panel = nullptr;
+    engine::Text* label = nullptr;
+    engine::CanvasGroup* group = nullptr;
+
+    void Awake() override;
+
+  private:
+    engine::Sequence Run(float seconds);
+    std::string text_;
+};
+
+}  // namespace ads

@@ -1,0 +1,59 @@
+#include "ui/GameView.h"
+
+#include "data/LocalDB.h"
+#include "engine/core/Time.h"
+#include "engine/widgets/Text.h"
+#include "game/GameManager.h"
+#include "ui/LevelPlateScript.h"
+#include "ui/SkipButton.h"
+#include "ui/UIManager.h"
+
+GameView* GameView::instance = nullptr;
+
+GameView::~GameView() {
+    if (instance == this) instance = nullptr;
+}
+
+void GameView::Awake() {
+    if (!instance) instance = this;
+    ViewScript::Awake();
+}
+
+void GameView::Restart() {
+    if (skipButton) skipButton->Hide();
+}
+
+void GameView::SkipButtonTapped() {
+    if (skipButton) skipButton->Hide();
+}
+
+void GameView::NoteRestart() {
+    ++restarts_;
+}
+
+void GameView::NoteLevelEntered(int level_id) {
+    if (level_id != levelId_) restarts_ = 0;
+    levelId_ = level_id;
+    enteredAt_ = engine::Time::time();
+}
+
+void GameView::Update() {
+    if (!isShown()) return;
+    UIManager* ui = UIManager::instance;
+    if (levelLabel && ui) levelLabel->text = ui->levelName;
+    // The name gives way to the plate while the plate shows.
+    if (levelLabel && levelPlate) levelLabel->color.a = 1 - levelPlate->opacity();
+    // A player stuck on a level is offered the way past it, when there is a level to go to.
+    GameManager* gm = GameManager::instance;
+    if (!skipButton || skipButton->isShowing || UIManager::state_ != GameState::gameView || !gm ||
+        !gm->localDB)
+        return;
+    const bool stuck =
+        restarts_ >= skipAfterRestarts || engine::Time::time() - enteredAt_ >= skipAfterSeconds;
+    if (stuck && gm->localDB->FindNextLevelIDInStage(gm->playerData->level_id, true) > 0) {
+        skipButton->Show();
+        // Offered once per level visit.
+        restarts_ = -1000000;
+        enteredAt_ = 1e30f;
+    }
+}

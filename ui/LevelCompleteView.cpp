@@ -1,0 +1,126 @@
+#include "ui/LevelCompleteView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/LocalDB.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Time.h"
+#include "engine/render/Render.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/Canvas.h"
+#include "engine/widgets/CanvasGroup.h"
+#include "engine/widgets/Image.h"
+#include "engine/widgets/RectTransform.h"
+#include "engine/widgets/Text.h"
+#include "game/GameManager.h"
+#include "game/ShellSeams.h"
+#include "support/GameSettings.h"
+#include "ui/PlayAidViews.h"
+#include "ui/UIArt.h"
+#include "ui/UIManager.h"
+
+LevelCompleteView* LevelCompleteView::instance = nullptr;
+
+void LevelRatingRequest::DidTapStarButton(int starCount) {
+    rating = starCount;
+    UpdateStars();
+}
+
+void LevelRatingRequest::UpdateStars() {
+    for (int k = 1; k <= 5; ++k) {
+        engine::Button* b = stars[k - 1];
+        if (!b) continue;
+        if (auto* img = b->gameObject()->GetComponent<engine::Image>())
+            img->sprite = rating >= k ? image1 : image0;
+    }
+}
+
+void StarParty::OnEnable() {
+    if (moveToGameView) {
+        UIManager* ui = UIManager::instance;
+        engine::GameObject* view = ui ? ui->gameViewObject() : nullptr;
+        engine::Camera* cam = engine::Camera::main();
+        if (view && cam && rectTRN && ui->canvas) {
+            transform()->SetParent(view->transform());
+            transform()->SetLocalScale(engine::Vec3{1, 1, 1});
+            const engine::Vec3 p = transform()->position();
+            const engine::Vec3 vp = cam->WorldToViewportPoint(p);
+            const engine::Vec2 size = ui->canvas->size();
+            rectTRN->anchoredPosition =
+                engine::Vec2{(vp.x - 0.5f) * size.x, (vp.y - 0.5f) * size.y};
+        }
+    }
+    if (playOnEnable) Show();
+}
+
+LevelCompleteView::~LevelCompleteView() {
+    if (instance == this) instance = nullptr;
+}
+
+void LevelCompleteView::Awake() {
+    if (!instance) instance = this;
+    ViewScript::Awake();
+}
+
+void LevelCompleteView::Show(int level_id, int nextStageIndex, int solvedLevels) {
+    (void)nextStageIndex;
+    (void)solvedLevels;
+    GameManager* gm = GameManager::instance;
+    if (stageObject) stageObject->SetActive(false);
+    const int next = gm && gm->localDB ? gm->localDB->FindNextLevelIDInStage(level_id, true) : 0;
+    if (continueButton) {
+        continueButton->gameObject()->SetActive(next > 0);
+        continueButton->interactable = false;
+    }
+    // Without a level to go on to, home and restart share the row.
+    auto place = [](engine::Button* b, float x) {
+        if (b) b->gameObject()->GetComponent<engine::RectTransform>()->anchoredPosition.x = x;
+    };
+    place(homeButton, next > 0 ? -330.0f : -110.0f);
+    place(restartButton, next > 0 ? -150.0f : 110.0f);
+    if (levelText && gm) levelText->text = UIArt::LevelCaption(gm->_CurrentLevelPlay);
+    if (levelRatingRequest) levelRatingRequest->gameObject()->SetActive(false);
+    const int play = gm ? gm->_CurrentLevelPlay : 0;
+    if (play >= 1 && play % 5 == 0) StartSequence("Rating", RatingSequence());
+    StartSequence("Appear", DelayedAppearance());
+}
+
+engine::Sequence LevelCompleteView::RatingSequence() {
+    co_await engine::Seconds(1);
+    RatingPrompt::Request();
+}
+
+engine::Sequence LevelCompleteView::DelayedAppearance() {
+    co_await engine::Seconds(0.8f);
+    ViewScript::Show();
+    shownAt_ = engine::Time::time();
+    if (GameManager* gm = GameManager::instance; gm && container)
+        if (auto* stars = container->GetComponentInChildren<PanelStarsScript>(true))
+            stars->Begin(gm->lastSolveStars, gm->StarsAvailable());
+    co_await engine::Seconds(0.2f);
+    if (GameSettings::soundOn && completeSound) {
+        completeSound->Stop();
+        completeSound->Play();
+    }
+    if (GameSettings::musicOn) {
+        if (musicSource) musicSource->Stop();
+        engine::Audio::backend().StopMusic();
+    }
+    if (continueButton) continueButton->interactable = true;
+}
+
+void LevelCompleteView::Hide() {
+    StopSequence("Appear");
+    shownAt_ = -1;
+    ViewScript::Hide();
+}
+
+void LevelCompleteView::Update() {
+    if (!isShown() || shownAt_ < 0 || !container) return;
+    // A short pop as the panel comes in.
+    const float t = std::min(1.0f, (engine::Time::time() - shownAt_) / 0.25f);
+    const float s = 0.7f + 0.3f * (1 - (1 - t) * (1 - t)) + 0.05f * std::sin(t * 3.14159f);
+    container->transform()->SetLocalScale(engine::Vec3{s, s, 1});
+    if (group) group->alpha = t;
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The level-complete panel: it appears 0.8 s after the solve, plays the completion sound 0.2 s
+// later and stops the music; it offers home, restart, and continue when a next level exists;
+// every fifth running level it asks for an app rating.
+#include "engine/render/Render.h"
+#include "ui/ViewScript.h"
+
+namespace engine {
+class AudioSource;
+class CanvasGroup;
+class Image;
+class RectTransform;
+class Text;
+}  // namespace engine
+
+// Five rating stars the panel carries, kept switched off.
+class LevelRatingRequest : public engine::Behaviour {
+  public:
+    engine::Button* stars[5] = {};
+    engine::TexturePtr image0, image1;  // empty and filled star
+    int level_id = 0;
+    int rating = 1;
+
+    void Setup(int levelId) { level_id = levelId; }
+    void DidTapStarButton(int starCount);
+    void UpdateStars();
+    int GetRating() { return 0; }
+    void DidTapFeedbackButton() {}
+};
+
+// A celebration that can place itself on the game view when it becomes active.
+class StarParty : public engine::Behaviour {
+  public:
+    int amount = 20;
+    float maxSpeed = 1;
+    engine::RectTransform* rectTRN = nullptr;
+    bool moveToGameView = false;
+    bool playOnEnable = false;
+
+    void OnEnable() override;
+    void Show() {}
+};
+
+class LevelCompleteView : public ViewScript {
+  public:
+    static LevelCompleteView* instance;
+    ~LevelCompleteView() override;
+
+    engine::Button* continueButton = nullptr;
+    engine::Button* homeButton = nullptr;
+    engine::Button* restartButton = nullptr;
+    engine::GameObject* stageObject = nullptr;
+    engine::Text* stageTitle = nullptr;
+    engine::Text* stageText = nullptr;
+    engine::Image* stageImage = nullptr;
+    engine::Image* topImage = nullptr;
+    engine::Text* levelText = nullptr;
+    LevelRatingRequest* levelRatingRequest = nullptr;
+    engine::AudioSource* completeSound = nullptr;
+    engine::AudioSource* musicSource = nullptr;
+    engine::AudioSource* confettiSource = nullptr;
+    engine::CanvasGroup* group = nullptr;  // the pop-in of the panel
+
+    void Show(int level_id, int nextStageIndex, int solvedLevels);
+    void Hide() override;
+    void Awake() override;
+    void Update() override;
+
+  private:
+    using ViewScript::Show;
+    engine::Sequence DelayedAppearance();
+    engine::Sequence RatingSequence();
+    float shownAt_ = -1;
+};

@@ -1,0 +1,67 @@
+#pragma once
+// Builders for the look every screen shares: cream labels with a dark outline, round and pill
+// buttons with a soft shadow and a code-drawn icon, rounded cream panels. Sizes are canvas
+// units at the 1080 x 1920 reference; every button is at least kMinTarget across.
+#include <string>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+class Button;
+class GameObject;
+class Image;
+class Scene;
+class Text;
+}  // namespace engine
+
+namespace UIArt {
+
+inline const engine::Color kCream{1.0f, 0.97f, 0.90f, 1};
+inline const engine::Color kPanel{0.99f, 0.93f, 0.80f, 0.98f};
+inline const engine::Color kOrange{1.0f, 0.62f, 0.20f, 1};
+inline const engine::Color kTeal{0.18f, 0.68f, 0.72f, 1};
+inline const engine::Color kGreen{0.36f, 0.72f, 0.28f, 1};
+inline const engine::Color kRed{0.92f, 0.2f, 0.25f, 1};
+inline const engine::Color kGrey{0.62f, 0.6f, 0.58f, 1};
+inline const engine::Color kInk{0.25f, 0.16f, 0.10f, 1};
+
+// 48 density-independent pixels on a 1080-pixel-wide phone of about 440 dpi.
+constexpr float kMinTarget = 132;
+
+// The localized text of `key` (the key itself when no translation exists).
+std::string L(const std::string& key);
+// "Level 7" in the player's language.
+std::string LevelCaption(int number);
+
+// An empty rectangle under `parent`, anchored at `anchor` (both corners), pivot centred.
+engine::GameObject* Node(engine::Scene& s, const std::string& name, engine::GameObject* parent,
+                         engine::Vec2 anchor, engine::Vec2 pos, engine::Vec2 size);
+// A rectangle that fills `parent`.
+engine::GameObject* Fill(engine::Scene& s, const std::string& name, engine::GameObject* parent);
+engine::Text* Label(engine::Scene& s, engine::GameObject* parent, const std::string& text,
+                    float size, engine::Color color, engine::Vec2 anchor, engine::Vec2 pos,
+                    engine::Vec2 box);
+// An outlined title label (cream or coloured letters, dark rim).
+engine::Text* Title(engine::Scene& s, engine::GameObject* parent, const std::string& text,
+                    float size, engine::Color color, engine::Vec2 anchor, engine::Vec2 pos,
+                    engine::Vec2 box);
+// A code-drawn icon image (see IconArt), tinted `color`.
+engine::Image* Icon(engine::Scene& s, engine::GameObject* parent, const std::string& icon,
+                    engine::Vec2 anchor, engine::Vec2 pos, float size, engine::Color color);
+// A round button named `name` with an icon; the object is the button.
+engine::Button* RoundButton(engine::Scene& s, engine::GameObject* parent, const std::string& name,
+                            engine::Vec2 anchor, engine::Vec2 pos, float diameter,
+                            engine::Color color, const std::string& icon);
+// A pill button with an optional icon on its left and a caption.
+engine::Button* PillButton(engine::Scene& s, engine::GameObject* parent, const std::string& name,
+                           engine::Vec2 anchor, engine::Vec2 pos, engine::Vec2 size,
+                           engine::Color color, const std::string& icon, const std::string& caption,
+                           float captionSize);
+// A rounded cream card with a shadow.
+engine::Image* Panel(engine::Scene& s, engine::GameObject* panel, float radius);
+// The caption label of a pill button (null for a round one).
+engine::Text* CaptionOf(engine::Button* b);
+// The icon image of a button (null without one).
+engine::Image* IconOf(engine::Button* b);
+
+}  // namespace UIArt

@@ -1,0 +1,139 @@
+#include "ui/stage/LevelCellButtonScript.h"
+
+#include "data/LocalDB.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/Image.h"
+#include "engine/widgets/RectTransform.h"
+#include "engine/widgets/Text.h"
+#include "game/GameManager.h"
+#include "support/GameSettings.h"
+#include "ui/IconArt.h"
+#include "ui/UIManager.h"
+#include "ui/stage/StageArt.h"
+#include "ui/stage/StageCellHost.h"
+
+using engine::GameObject;
+using engine::Vec2;
+
+StageCellHost* StageCellHost::instance = nullptr;
+
+namespace {
+
+engine::RectTransform* Place(GameObject* o, Vec2 pos, Vec2 size) {
+    auto* r = o->AddComponent<engine::RectTransform>();
+    r->anchoredPosition = pos;
+    r->sizeDelta = size;
+    return r;
+}
+
+}  // namespace
+
+GameObject* LevelCellButtonScript::CreateRoot(engine::Transform* parent, float size) {
+    GameObject* root = parent->gameObject()->scene()->CreateObject("level", parent);
+    Place(root, {}, {size, size});
+    return root;
+}
+
+// A cream rim behind the face marks the current level; the face carries the number and, in
+// its lower part, the status icon.
+void LevelCellButtonScript::Dress(LevelCellButtonScript* cell, float size) {
+    engine::Scene& s = *cell->gameObject()->scene();
+    engine::Transform* root = cell->transform();
+
+    GameObject* rim = s.CreateObject("Current", root);
+    Place(rim, {}, {size + 14, size + 14});
+    auto* rimImg = rim->AddComponent<engine::Image>();
+    rimImg->color = StageArt::kCream;
+    rimImg->cornerRadius = size * 0.26f + 7;
+    rimImg->raycastTarget = false;
+    cell->currentImage = rim;
+    rim->SetActive(false);
+
+    GameObject* face = s.CreateObject("Face", root);
+    Place(face, {}, {size, size});
+    auto* img = face->AddComponent<engine::Image>();
+    img->cornerRadius = size * 0.26f;
+    img->shading = 0.14f;
+    img->shadow = true;
+    img->shadowOffset = Vec2{0, -6};
+    img->shadowSoftness = 10;
+    cell->buttonImage = img;
+    auto* button = cell->gameObject()->AddComponent<engine::Button>();
+    button->targetGraphic = img;
+    button->onClick.AddListener([cell] {
+        if (UIManager::instance) UIManager::instance->PlayClick();
+        cell->LevelCellButtonTapped();
+    });
+
+    GameObject* label = s.CreateObject("Label", face->transform());
+    Place(label, {0, size * 0.12f}, {size * 0.92f, size * 0.56f});
+    auto* text = label->AddComponent<engine::Text>();
+    text->fontSize = size * 0.40f;
+    text->color = StageArt::kCream;
+    text->outlineWidth = size * 0.03f;
+    text->outlineColor = StageArt::kInk;
+    text->bestFit = true;
+    text->raycastTarget = false;
+    cell->levelLabel = text;
+
+    GameObject* status = s.CreateObject("Status", face->transform());
+    Place(status, {0, -size * 0.25f}, {size * 0.34f, size * 0.34f});
+    auto* icon = status->AddComponent<engine::Image>();
+    icon->color = StageArt::kCream;
+    icon->raycastTarget = false;
+    cell->statusImage = icon;
+
+    cell->lockSprite = StageArt::Icon("lock");
+    cell->playSprite = StageArt::Icon("play");
+    cell->checkSprite = StageArt::Icon("check");
+    cell->starSprite = IconArt::Get("star");
+}
+
+void LevelCellButtonScript::Setup(int level_id_, const std::string& title, bool unlocked_,
+                                  bool solved_, engine::Color stageColor) {
+    level_id = level_id_;
+    if (buttonImage) buttonImage->color = stageColor;
+    if (levelLabel) levelLabel->text = title;
+    UpdateCell(unlocked_, solved_);
+}
+
+void LevelCellButtonScript::UpdateCell(bool unlocked_, bool solved_) {
+    unlocked = unlocked_;
+    solved = solved_;
+    if (statusImage)
+        statusImage->sprite = !unlocked ? lockSprite : solved ? checkSprite : playSprite;
+    // A locked cell's number is dimmed, as in the carousel.
+    if (levelLabel) levelLabel->color.a = unlocked ? 1.0f : 0.6f;
+    GameManager* gm = GameManager::instance;
+    const bool current = gm && gm->playerData && level_id == gm->playerData->level_id;
+    if (currentImage) currentImage->SetActive(current);
+    if (current && StageCellHost::instance) StageCellHost::instance->ScrollToCell(this);
+}
+
+bool LevelCellButtonScript::ToggleLockWithAlt() {
+    if (!GameSettings::developerMode) return false;
+    if (!gameObject()->scene()->input().GetKey(engine::kKeyLeftAlt)) return false;
+    GameManager* gm = GameManager::instance;
+    if (!gm || !gm->localDB) return true;
+    const auto stats = gm->localDB->GetLevelStats(level_id);
+    if (stats && stats->unlocked) {
+        gm->localDB->LockLevel(level_id);
+        UpdateCell(false, false);
+    } else {
+        gm->localDB->UnlockLevel(level_id);
+        UpdateCell(true, false);
+    }
+    return true;
+}
+
+void LevelCellButtonScript::LevelCellButtonTapped() {
+    if (ToggleLockWithAlt()) return;
+    if (!unlocked) {
+        engine::Log::Info("Level was locked, hold down ALT to unlock it");
+        return;
+    }
+    if (UIManager::instance) UIManager::instance->LevelCellTapped(level_id);
+}
