@@ -3,6 +3,7 @@
 // and sets `instance`; tests put a fake in its place. Actors read `instance` at the moment
 // they call, so it may change between levels; with no host the calls are skipped.
 namespace engine {
+class GameObject;
 class Transform;
 }
 class BallScript;
@@ -25,4 +26,6 @@ class ActorHost {
     // The game screen's rectangle (an object with a RectTransform on the interface canvas)
     // that the explosion flash joins; nullptr leaves the flash in the world.
     virtual engine::Transform* gameViewRect() const { return nullptr; }
+    // A ball took the star `star` (already switched off).
+    virtual void StarCollected(engine::GameObject* /*star*/) {}
 };

@@ -5,6 +5,7 @@
 #include "actors/ActorHost.h"
 #include "actors/ActorUtil.h"
 #include "actors/BasketScript.h"
+#include "actors/ColourSymbols.h"
 #include "actors/BombScript.h"
 #include "actors/Layers.h"
 #include "engine/core/Log.h"
@@ -64,6 +65,8 @@ void BallScript::Setup(const BallItem& item, int itemIndex) {
     }
     if (renderer) renderer->SetMaterial(currentMaterial);
     if (rollSource) rollSource->SetVolume(0);
+    if (auto* badge = gameObject()->GetComponentInChildren<SymbolBadge>(true))
+        badge->SetColour(ballItem.ballColor);
 }
 
 // ---- motion and judging ----
@@ -217,8 +220,12 @@ void BallScript::OnCollisionExit2D(const Collision2D& c) {
 }
 
 void BallScript::OnTriggerEnter2D(engine::Collider2D* other) {
-    if (other && other->gameObject()->layer() == Layers::trigger)
-        other->gameObject()->SetActive(false);
+    if (!other || other->gameObject()->layer() != Layers::trigger) return;
+    engine::GameObject* star = other->gameObject();
+    // Two balls may reach the same star in one step; it is taken once.
+    if (!star->activeSelf()) return;
+    star->SetActive(false);
+    if (ActorHost* host = ActorHost::instance) host->StarCollected(star);
 }
 
 // ---- squash ----

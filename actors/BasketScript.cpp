@@ -1,5 +1,7 @@
 #include "actors/BasketScript.h"
 
+#include "actors/ColourSymbols.h"
+
 #include <algorithm>
 
 #include "engine/core/Time.h"
@@ -15,6 +17,8 @@ const char* const kEmission = "_EmissionColor";
 void BasketScript::Setup(const BallItem& item, int itemIndex) {
     ballItem = item;
     index = itemIndex;
+    if (auto* badge = gameObject()->GetComponentInChildren<SymbolBadge>(true))
+        badge->SetColour(item.ballColor);
 }
 
 void BasketScript::Start() {

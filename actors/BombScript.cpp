@@ -73,6 +73,16 @@ void BombScript::ExplodeNow() {
     }
 }
 
+void BombScript::RestoreFuse(bool armed, bool hasExploded) {
+    exploding = hasExploded;
+    if (armed && !aboutToExplode) Arm();
+    if (!armed) {
+        StopSequence("Blink");
+        SetBlinkColor(kDimRed);
+        aboutToExplode = false;
+    }
+}
+
 void BombScript::SetBlinkColor(engine::Color c) {
     if (renderer && renderer->materials.size() > 1 && renderer->materials[1])
         renderer->materials[1]->SetColor("_EmissionColor", c);

@@ -25,6 +25,10 @@ class BombScript : public engine::Behaviour {
 
     // Explodes now when the host agrees; does nothing once the bomb has exploded.
     void ExplodeNow();
+    // Puts the fuse back to a saved moment (undo): an armed bomb blinks again from the first
+    // period, an unarmed one stops; `hasExploded` only sets the flag (the body and layer are
+    // put back by their owner).
+    void RestoreFuse(bool armed, bool hasExploded);
 
     void Awake() override;
     void FixedUpdate() override;

@@ -17,6 +17,8 @@
 #include "engine/platform/PackageFiles.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Preferences.h"
+#include "game/GameHaptics.h"
+#include "game/StarTally.h"
 #include "records/RecordJson.h"
 #include "support/GameSettings.h"
 #include "support/OptimizeFPS.h"
@@ -89,6 +91,8 @@ void GameManager::Awake() {
 }
 
 void GameManager::InitLocalDB() {
+    // Stars counted from another catalogue do not carry over.
+    StarTally::Reset();
     const std::string user_id = prefs_->GetString("user_id", "0");
     std::string error;
     localDB = LocalDB::Open(GameGlobals::local_db, user_id, &error);
@@ -202,6 +206,8 @@ void GameManager::CleanupLevel() {
     if (marker) marker->transform()->SetPosition(Vec3{-1000, 0, 0});
     if (tutHand) tutHand->transform()->SetPosition(Vec3{-3000, 0, 0});
     levelObjects.clear();
+    ResetAttempt();
+    tutorial.Stop();
     isShowingSolution = false;
     if (solutionArrow) solutionArrow->CleanUp();
     // The next level's actors start awake; nothing is left to resume.
@@ -301,9 +307,12 @@ void GameManager::BallEnteredBasket(BallScript* ball, const BallItem& basketItem
     if (!ScreenHost::instance || ScreenHost::instance->state() != GameState::gameView) return;
     if (!correctColor) {
         Log::Info("wrong ball in wrong basket");
+        ++wrongDeliveries;
+        GameHaptics::Play(GameHaptics::kWrongBasket);
         return;
     }
     --ballsLeft;
+    GameHaptics::Play(GameHaptics::kBallHome);
     const Vec3 pos = ball->transform()->position();
     if (const Prefab* party = PrefabManager::instance->getPrefab("GoalParty"))
         levelObjects.push_back(Instantiate(*party, pos));
@@ -322,6 +331,7 @@ void GameManager::BallEnteredBasket(BallScript* ball, const BallItem& basketItem
     const float elapsed = engine::Time::time() - lastActiveTime;
     if (elapsed < 15.0f) localDB->AddTimeSpent(level_id, elapsed);
     const bool firstTime = localDB->DidSolveLevel(level_id);
+    RecordSolveStars(level_id);
     ScreenHost::instance->LevelCompleted(level_id, firstTime);
     const int next = localDB->FindNextLevelIDInStage(level_id, true);
     if (next != 0) localDB->UnlockLevel(next);
@@ -381,6 +391,7 @@ void GameManager::ResumePhysics() {
 
 bool GameManager::TriggerBombExplosion(BombScript* bomb) {
     Log::Info("trigger bomb explosion");
+    GameHaptics::Play(GameHaptics::kExplosion);
     const Vec3 pos = bomb->transform()->position();
     CutExplosionHoleAt(Vec2{pos.x, pos.y}, 8.0f, 5.5f);
     SendToActors("BombDidExplode", engine::MessageArg(bomb));
@@ -402,6 +413,8 @@ void GameManager::Update() {
     if (instance != this) return;
     const std::vector<engine::Touch> touches = InputHelper::GetTouches();
     for (auto it = touches.rbegin(); it != touches.rend(); ++it) HandleTouch(*it);
+    WatchForLostLevel(engine::Time::deltaTime());
+    StepTutorial(engine::Time::deltaTime());
 }
 
 void GameManager::FixedUpdate() {

@@ -9,6 +9,8 @@
 //   LevelBuilder.cpp   SetupLevel and the sand grid
 //   TouchDigging.cpp   HandleTouch
 //   SolutionDriver.cpp recording and replay of solutions (cursors: SolutionCursor.h)
+//   PlayAids.cpp       stars of a solve, hints earned by stars, undo of a stroke, the
+//                      lost-level prompt, the first-level tutorial hand, haptics
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,10 +19,13 @@
 #include "engine/core/Behaviour.h"
 #include "engine/input/Input.h"
 #include "engine/render/Render.h"
+#include "game/LevelSnapshot.h"
+#include "game/LostLevelWatch.h"
 #include "game/PlayerData.h"
 #include "game/ScreenHost.h"
 #include "game/SolutionCursor.h"
 #include "game/ThemePack.h"
+#include "game/TutorialHand.h"
 #include "records/LevelData.h"
 #include "terrain/TerrainHost.h"
 #include "terrain/TerrainService.h"
@@ -88,6 +93,30 @@ public:
     // Set when start-up could not open the database or the themes; the message names the path.
     std::string startupError;
 
+    // ---- stars, undo, lost level (PlayAids.cpp) ----
+    // Stars the balls took in this attempt; none count once a hint replay or a recording ran
+    // in it (the replay shows the way; the stars are the player's).
+    std::int32_t starsCollected = 0;
+    bool hintUsedThisAttempt = false;
+    // The stars of the last solve as the level-complete panel shows them, and how many of
+    // them were new (above the level's best before).
+    std::int32_t lastSolveStars = 0;
+    std::int32_t lastSolveNewStars = 0;
+    // Balls that came to rest in a basket of another colour in this attempt.
+    std::int32_t wrongDeliveries = 0;
+    // Strokes begun in this attempt, and whether a ball has rolled since the last one began
+    // (the lost-level prompt waits for that).
+    std::int32_t strokesThisAttempt = 0;
+    bool ballMovedSinceStroke = false;
+    static constexpr int kUndosPerAttempt = 3;
+    static constexpr int kStarsPerHint = 9;
+    std::int32_t undosUsed = 0;
+    LostLevelWatch lostLevel;
+    TutorialHand tutorial;
+    // The section whose drag the tutorial traces (-1: none), and whether its path is drawn.
+    int tutorialSection = -1;
+    bool tutorialPathShown = false;
+
     int _MaxLevelCurrent() const;
     void Set_MaxLevelCurrent(int value);
 
@@ -125,7 +154,21 @@ public:
     void PausePhysics();
     void ResumePhysics();
     bool TriggerBombExplosion(BombScript* bomb) override;
+    void StarCollected(engine::GameObject* star) override;
     void HandleTouch(const engine::Touch& touch);
+
+    // Stars: the Star obstacles of the level in play (at most three count).
+    int StarsAvailable() const;
+    // Stores the best star count of a solve and earns hint credits for new stars.
+    void RecordSolveStars(int level_id);
+    // Adds `newStars` to the player's total of first-time stars; each ninth earns a hint.
+    void AwardNewStars(int newStars);
+    // Undo: the level as it was just before the last stroke began.
+    bool CanUndo() const;
+    int undosLeft() const { return kUndosPerAttempt - undosUsed; }
+    bool UndoLastStroke();
+    // The first-level tutorial hand runs on this level for this player.
+    bool WantsTutorial() const;
 
     // Recording and replay.
     void BeginRecordSolution();
@@ -168,6 +211,12 @@ public:
     void FixedUpdate() override;
 
 private:
+    void PushUndoSnapshot();
+    void ResetAttempt();
+    void WatchForLostLevel(float dt);
+    LostLevelWatch::Situation LostSituation() const;
+    void StepTutorial(float dt);
+    void BeginTutorial();
     void RecordingStep();
     void ReplayStep();
     void FollowDrag(engine::Vec2 cur);
@@ -186,6 +235,9 @@ private:
     std::unique_ptr<TerrainService> terrain_;
     engine::Preferences* prefs_ = nullptr;
     std::unique_ptr<PlayerScoreKeeper> scoreKeeper_;
+    // Snapshots taken as strokes began, newest last; the oldest is reused when full.
+    std::vector<LevelSnapshot> undoStack_;
+    std::size_t undoDepth_ = 0;
     bool progressWarningShown_ = false;
     bool progressWarningPending_ = false;  // to be shown once the screens are up
 };

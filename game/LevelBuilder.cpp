@@ -89,6 +89,8 @@ void GameManager::SetupLevel(int level_id, const LevelData& levelDataIn, int the
     physics.IgnoreLayerCollision(physics.NameToLayer("ball"), physics.NameToLayer("basket"), true);
     physics.FlushPairs();
     ApplyTheme();
+    ResetAttempt();
+    BeginTutorial();
 }
 
 void GameManager::BuildSand(const LevelData& level, float aspect) {

@@ -26,6 +26,8 @@ public:
     virtual void ShowToast(const std::string& /*text*/, float /*seconds*/) {}
     // The game screen's rectangle, for effects placed in interface coordinates (may be null).
     virtual engine::GameObject* gameViewObject() { return nullptr; }
+    // The friendly "try again" prompt of a level that can no longer be won as it stands.
+    virtual void SetLostPromptVisible(bool /*on*/) {}
 };
 
 class AdsHost {

@@ -21,6 +21,7 @@ constexpr float kFollowWindow = 3.0f;
 void GameManager::BeginRecordSolution() {
     if (!levelData) return;
     isShowingSolution = false;
+    hintUsedThisAttempt = true;
     levelData->solution = Solution{};
     levelData->solution.sectionList.emplace_back();
     cursor.Reset();
@@ -70,6 +71,7 @@ void GameManager::EndRecordSolution() {
 void GameManager::StartSolutionPlayback() {
     if (!levelData || levelData->solution.sectionList.empty()) return;
     isShowingSolution = true;
+    hintUsedThisAttempt = true;
     cursor.Reset();
     PausePhysics();
 }

@@ -35,6 +35,12 @@ void GameManager::HandleTouch(const Touch& touch) {
         fromTouchPos = touch.position;
         from = cur;
         if (touchingFingers == 0 && (isRecordingSolution || isShowingSolution)) PausePhysics();
+        if (touchingFingers == 0 && !isRecordingSolution && !isShowingSolution) {
+            PushUndoSnapshot();
+            ++strokesThisAttempt;
+            ballMovedSinceStroke = false;
+        }
+        tutorial.Touched();
         ++touchingFingers;
         if (ScreenHost::instance) {
             if (ScreenHost::instance->IsSkipButtonShowing()) ScreenHost::instance->HideSkipButton();

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Haptics.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Preferences.h"
 #include "engine/render/Render.h"
@@ -31,6 +32,9 @@ bool GameSession::PreparePlatform(const SessionOptions& o, std::string* error) {
     GameSettings::soundOn = prefs.GetInt("soundOn", 1) != 0;
     GameSettings::musicOn = prefs.GetInt("musicOn", 1) != 0;
     GameSettings::vibrateOn = prefs.GetInt("vibrateOn", 1) != 0;
+    GameSettings::symbolsOn = prefs.GetInt("symbolsOn", 0) != 0;
+    // A phone's vibrator or a gamepad's rumble when there is one; headless runs record.
+    engine::Haptics::SetBackend(o.headless ? nullptr : engine::SdlHaptics::Open());
     engine::Audio::backend().SetSoundEnabled(GameSettings::soundOn);
     engine::Audio::backend().SetMusicEnabled(GameSettings::musicOn);
     OptimizeFPS::developmentBuild = o.dev;
@@ -105,15 +109,20 @@ bool GameSession::RunUntil(const std::function<bool()>& pred, float maxSeconds) 
 
 void GameSession::EnterLevel(int level_id) {
     ui().LevelCellTapped(level_id);
+    // A tap lands inside a frame, whose end takes the previous level away before the next
+    // physics step; called between frames, the old bodies would still be there for one.
+    scene_->FlushDestroyed();
     Frame();
 }
 
-void GameSession::Stroke(const std::vector<Vec2>& pts, float unitsPerSecond, int fingerId) {
+void GameSession::Stroke(const std::vector<Vec2>& pts, float unitsPerSecond, int fingerId,
+                         const std::function<void()>& afterDown) {
     if (pts.empty()) return;
     engine::Input& input = scene_->input();
     GameManager& g = gm();
     input.PointerDown(fingerId, g.WorldToScreen(pts[0]));
     Frame();
+    if (afterDown) afterDown();
     const float step = unitsPerSecond * kFrame;
     Vec2 pos = pts[0];
     for (size_t i = 1; i < pts.size(); ++i) {

@@ -61,8 +61,9 @@ public:
     void EnterLevel(int level_id);
     // A finger drag through world points: down at the first, moving at `unitsPerSecond`
     // through the rest (one touch event per frame), up at the last.
+    // `afterDown` runs right after the frame in which the finger came down.
     void Stroke(const std::vector<engine::Vec2>& worldPoints, float unitsPerSecond = 45.0f,
-                int fingerId = 0);
+                int fingerId = 0, const std::function<void()>& afterDown = {});
     // Starts the hint bot on the current level.
     AutoplayBot& StartAutoplay();
     // True once the level in play has been completed (its panel state was entered).

@@ -18,8 +18,9 @@
 #include "support/OptimizeFPS.h"
 #include "support/PoolSkill.h"
 #include "support/PrefabManager.h"
-#include "ui/Screens.h"
 #include "ui/IconArt.h"
+#include "ui/PlayAidViews.h"
+#include "ui/Screens.h"
 #include "ui/UIManager.h"
 
 using engine::GameObject;
@@ -168,6 +169,11 @@ std::unique_ptr<MainScene> BuildMainScene(engine::Scene& scene, const MainSceneO
     UIManager* ui = result->uiManager;
     scene.Build([&](engine::Scene& sc) {
         BuildScreens(sc, *ui);
+        return ui->gameObject();
+    });
+    // On the views built above, once they have woken.
+    scene.Build([&](engine::Scene& sc) {
+        BuildPlayAidViews(sc, *ui);
         return ui->gameObject();
     });
     if (options.publisherShell) {

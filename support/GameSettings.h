@@ -7,6 +7,8 @@ struct GameSettings {
     static bool musicOn;
     static bool vibrateOn;
     static bool handOverlay;
+    // A symbol on every ball and basket for telling colours apart ("symbolsOn", off unless set).
+    static bool symbolsOn;
     // Developer mode (--dev): shortcuts that players must not have, such as the lock toggle.
     static bool developerMode;
 };

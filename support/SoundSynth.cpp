@@ -357,6 +357,15 @@ engine::AudioClipPtr Goal(const std::string& name) {
     return OneShot(std::move(b), name, 0.7f);
 }
 
+// One star filling in on the level-complete panel: a bright bell, a step higher per star.
+engine::AudioClipPtr StarFill(int k, const std::string& name) {
+    Buffer b = Silence(0.9f);
+    const float notes[] = {88, 91, 96};  // E6 G6 C7
+    AddBell(b, 0, synth::MidiHz(notes[k]), 1.0f, 0.3f);
+    AddBell(b, 0.04f, synth::MidiHz(notes[k] + 12), 0.35f, 0.2f);
+    return OneShot(std::move(b), name, 0.6f);
+}
+
 // A brassy note: a band-limited saw that opens up with its attack, with a little vibrato.
 void AddBrass(Buffer& b, float start, float dur, float note, float amp) {
     static const Wavetable saw([] {
@@ -423,6 +432,10 @@ const std::map<std::string, Maker>& Makers() {
         m["bomb_beep"] = BombBeep;
         m["grain_click"] = GrainClick;
         m["goal"] = Goal;
+        for (int k = 0; k < 3; ++k)
+            m["star_fill_" + std::to_string(k)] = [k](const std::string& n) {
+                return StarFill(k, n);
+            };
         m["level_complete"] = LevelComplete;
         m["button"] = Button;
         m["music_theme"] = [](const std::string& n) { return MusicSynth::Make(n); };

@@ -92,6 +92,12 @@ float Note(P p) {
 float Phone(P p) {
     return Cut(Box(p, {0, 0}, {0.3f, 0.55f}, 0.1f), Box(p, {0, 0.02f}, {0.2f, 0.4f}, 0.03f));
 }
+// Three small shapes, as the balls carry them: circle, triangle, square.
+float Symbols(P p) {
+    float d = Circle(p, {-0.42f, 0.3f}, 0.24f);
+    d = Union(d, Polygon(p, {{0.42f, 0.58f}, {0.16f, 0.08f}, {0.68f, 0.08f}}));
+    return Union(d, Box(p, {0, -0.42f}, {0.24f, 0.24f}, 0.03f));
+}
 float Slash(P p) {
     return Segment(p, {-0.7f, -0.7f}, {0.7f, 0.7f}, 0.09f);
 }
@@ -211,6 +217,16 @@ const std::map<std::string, Shape>& Shapes() {
              return Union(Segment(p, {-0.5f, 0}, {-0.12f, -0.4f}, 0.13f),
                           Segment(p, {-0.12f, -0.4f}, {0.55f, 0.45f}, 0.13f));
          }},
+        // A hook turning back to the left: the stroke taken back.
+        {"undo",
+         [](P p) {
+             float d = Arc(p, {0.08f, -0.05f}, 0.42f, -90, 90, 0.12f);
+             d = Union(d, Segment(p, {0.08f, 0.37f}, {-0.3f, 0.37f}, 0.12f));
+             d = Union(d, Segment(p, {0.08f, -0.47f}, {-0.45f, -0.47f}, 0.12f));
+             return Union(d, Polygon(p, {{-0.62f, 0.37f}, {-0.22f, 0.68f}, {-0.22f, 0.06f}}) - 0.02f);
+         }},
+        {"symbols_on", [](P p) { return Symbols(p); }},
+        {"symbols_off", [](P p) { return Crossed(p, Symbols(p)); }},
     };
     return shapes;
 }

@@ -4,7 +4,7 @@
 //
 // Names: "play", "stages", "settings", "home", "restart", "back", "hint", "video", "skip",
 // "sound_on", "sound_off", "music_on", "music_off", "vibrate_on", "vibrate_off", "admin",
-// "close", "star", "star_empty", "check".
+// "close", "star", "star_empty", "check", "undo", "symbols_on", "symbols_off".
 #include <string>
 #include <vector>
 

@@ -16,6 +16,7 @@
 #include "game/GameManager.h"
 #include "game/ShellSeams.h"
 #include "support/GameSettings.h"
+#include "ui/PlayAidViews.h"
 #include "ui/UIArt.h"
 #include "ui/UIManager.h"
 
@@ -94,6 +95,9 @@ engine::Sequence LevelCompleteView::DelayedAppearance() {
     co_await engine::Seconds(0.8f);
     ViewScript::Show();
     shownAt_ = engine::Time::time();
+    if (GameManager* gm = GameManager::instance; gm && container)
+        if (auto* stars = container->GetComponentInChildren<PanelStarsScript>(true))
+            stars->Begin(gm->lastSolveStars, gm->StarsAvailable());
     co_await engine::Seconds(0.2f);
     if (GameSettings::soundOn && completeSound) {
         completeSound->Stop();

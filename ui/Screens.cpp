@@ -237,7 +237,7 @@ void BuildSettingsView(engine::Scene& s, GameObject* safe, GameManager* gm) {
     GameObject* c = nullptr;
     auto* view = ViewHolder<SettingsView>(s, "Settings View", safe, &c);
     Veil(s, c, 0.45f);
-    GameObject* panel = Node(s, "Panel", c, Vec2{0.5f, 0.5f}, Vec2{0, 0}, Vec2{820, 1000});
+    GameObject* panel = Node(s, "Panel", c, Vec2{0.5f, 0.5f}, Vec2{0, 0}, Vec2{820, 1180});
     Panel(s, panel, 80);
     view->panel = panel->GetComponent<engine::RectTransform>();
     Title(s, panel, L("SETTINGS"), 84, kOrange, Vec2{0.5f, 1}, Vec2{0, -110}, Vec2{560, 120});
@@ -247,7 +247,10 @@ void BuildSettingsView(engine::Scene& s, GameObject* safe, GameManager* gm) {
         SwitchRow(s, panel, "music", -460, kOrange, &view->musicIcon, &view->musicLabel);
     engine::Button* vibrate =
         SwitchRow(s, panel, "vibrate", -640, kGreen, &view->vibrateIcon, &view->vibrateLabel);
-    engine::Button* admin = PillButton(s, panel, "admin", Vec2{0.5f, 1}, Vec2{0, -820},
+    engine::Button* symbols =
+        SwitchRow(s, panel, "symbols", -820, kTeal, &view->symbolsIcon, &view->symbolsLabel);
+    ViewScript::Wire(symbols, [view] { view->SymbolsButtonTapped(); });
+    engine::Button* admin = PillButton(s, panel, "admin", Vec2{0.5f, 1}, Vec2{0, -1000},
                                        Vec2{680, 140}, kGrey, "admin", L("HAND OVERLAY"), 52);
     view->adminButton = admin->gameObject();
     engine::Button* close =

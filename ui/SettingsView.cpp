@@ -54,18 +54,30 @@ void SettingsView::SetVibrateOn(bool v) {
     Draw(vibrateIcon, vibrateLabel, v, "vibrate_on", "vibrate_off", "VIBRATE ON", "VIBRATE OFF");
 }
 
+void SettingsView::SetSymbolsOn(bool v) {
+    symbolsOn_ = v;
+    GameSettings::symbolsOn = v;
+    engine::Preferences::Shared().SetInt("symbolsOn", v ? 1 : 0);
+    Draw(symbolsIcon, symbolsLabel, v, "symbols_on", "symbols_off", "SYMBOLS ON", "SYMBOLS OFF");
+}
+
+void SettingsView::SymbolsButtonTapped() {
+    SetSymbolsOn(!symbolsOn_);
+}
+
 void SettingsView::Start() {
     engine::Preferences& p = engine::Preferences::Shared();
     SetSoundOn(p.GetInt("soundOn", 1) == 1);
     SetMusicOn(p.GetInt("musicOn", 1) == 1);
     SetVibrateOn(p.GetInt("vibrateOn", 1) == 1);
+    SetSymbolsOn(p.GetInt("symbolsOn", 0) == 1);
 }
 
 void SettingsView::Show() {
     GameManager* gm = GameManager::instance;
     const bool admin = gm && gm->localDB && gm->localDB->isAdmin;
     if (adminButton) adminButton->SetActive(admin);
-    if (panel) panel->sizeDelta.y = admin ? 1000.0f : 830.0f;
+    if (panel) panel->sizeDelta.y = admin ? 1180.0f : 1010.0f;
     ViewScript::Show();
 }
 

@@ -20,6 +20,12 @@ class SettingsView : public ViewScript {
     bool soundOn() const { return soundOn_; }
     bool musicOn() const { return musicOn_; }
     bool vibrateOn() const { return vibrateOn_; }
+    // Colour-blind symbols on balls and baskets ("symbolsOn", off when absent).
+    bool symbolsOn() const { return symbolsOn_; }
+    void SetSymbolsOn(bool v);
+    void SymbolsButtonTapped();
+    engine::Image* symbolsIcon = nullptr;
+    engine::Text* symbolsLabel = nullptr;
     void SetSoundOn(bool v);
     void SetMusicOn(bool v);
     void SetVibrateOn(bool v);
@@ -52,5 +58,5 @@ class SettingsView : public ViewScript {
     void Start() override;
 
   private:
-    bool soundOn_ = true, musicOn_ = true, vibrateOn_ = true;
+    bool soundOn_ = true, musicOn_ = true, vibrateOn_ = true, symbolsOn_ = false;
 };

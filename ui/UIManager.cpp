@@ -20,6 +20,7 @@
 #include "ui/AlertView.h"
 #include "ui/GameView.h"
 #include "ui/LevelCompleteView.h"
+#include "ui/PlayAidViews.h"
 #include "ui/LevelPlateScript.h"
 #include "ui/MainView.h"
 #include "ui/SettingsView.h"
@@ -205,6 +206,10 @@ engine::Sequence UIManager::AutoContinue(float seconds) {
     NextLevelTapped();
     // After the last level there is nothing to go on to: back to the title screen.
     if (state_ == GameState::levelCompletedView) StateDidChange_(GameState::mainView);
+}
+
+void UIManager::SetLostPromptVisible(bool on) {
+    if (LostPromptView::instance) LostPromptView::instance->SetVisible(on);
 }
 
 void UIManager::UpdateSolutions(int solutions) {

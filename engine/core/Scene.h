@@ -65,6 +65,10 @@ public:
     void StepFixed();
     // Runs the destruction queue now (normally the end of each frame).
     void FlushDestroyed();
+    // Game time not yet stepped (seconds, below one fixed step): where the physics steps fall
+    // between frames. Kept with a saved moment of play so that the steps fall the same way.
+    double stepAccumulator() const { return accumulator_; }
+    void SetStepAccumulator(double a) { accumulator_ = a; }
 
     PhysicsWorld& physics() { return *physics_; }
     Input& input() { return *input_; }

@@ -189,6 +189,22 @@ class Rigidbody2D : public Component {
     Vec2 position() const;   // body origin, world units
     float rotation() const;  // degrees
 
+    // Everything a step reads of the body itself, as Box2D holds it (angle in radians,
+    // angular velocity in radians per second), so that putting it back is exact.
+    struct State {
+        Vec2 position;
+        float angle = 0;
+        Vec2 velocity;
+        float angularVelocity = 0;
+        bool awake = true;
+        bool simulated = true;
+        BodyType type = BodyType::Dynamic;
+    };
+    State SaveState() const;
+    // Puts the body back to `s` at once (not deferred: call between steps) and moves the
+    // transform with it; a body not yet made takes the pose from its transform as usual.
+    void RestoreState(const State& s);
+
     b2Body* body() const { return body_; }
 
     // Internal.

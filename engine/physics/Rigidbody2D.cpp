@@ -384,4 +384,53 @@ float Rigidbody2D::rotation() const {
     return body_ ? body_->GetAngle() * kRadToDeg : transform()->eulerAngles().z;
 }
 
+Rigidbody2D::State Rigidbody2D::SaveState() const {
+    State s;
+    s.type = type_;
+    s.simulated = simulated_;
+    if (!body_) {
+        s.position = ToVec2(transform()->position());
+        s.angle = transform()->eulerAngles().z * kDegToRad;
+        s.velocity = pendingVelocity_;
+        s.angularVelocity = pendingAngular_ * kDegToRad;
+        return s;
+    }
+    s.position = Vec2{body_->GetPosition().x, body_->GetPosition().y};
+    s.angle = body_->GetAngle();
+    s.velocity = Vec2{body_->GetLinearVelocity().x, body_->GetLinearVelocity().y};
+    s.angularVelocity = body_->GetAngularVelocity();
+    s.awake = body_->IsAwake();
+    return s;
+}
+
+void Rigidbody2D::RestoreState(const State& s) {
+    if (s.type != type_) SetBodyType(s.type);
+    if (s.simulated != simulated_) SetSimulated(s.simulated);
+    Transform* t = transform();
+    if (!body_) {
+        t->SetPosition(Vec3{s.position.x, s.position.y, t->position().z});
+        const Vec3 e = t->eulerAngles();
+        t->SetEulerAngles(Vec3{e.x, e.y, s.angle * kRadToDeg});
+        pendingVelocity_ = s.velocity;
+        pendingAngular_ = s.angularVelocity * kRadToDeg;
+        return;
+    }
+    body_->SetTransform(b2Vec2(s.position.x, s.position.y), s.angle);
+    // Waking first clears the sleep timer; a body put back to sleep drops its velocities,
+    // which a sleeping body had none of.
+    body_->SetAwake(true);
+    body_->SetLinearVelocity(b2Vec2(s.velocity.x, s.velocity.y));
+    body_->SetAngularVelocity(s.angularVelocity);
+    if (!s.awake) body_->SetAwake(false);
+    bodyPos_ = Vec2{body_->GetPosition().x, body_->GetPosition().y};
+    bodyAngle_ = body_->GetAngle();
+    t->SetPosition(Vec3{s.position.x, s.position.y, t->position().z});
+    const Vec3 e = t->eulerAngles();
+    t->SetEulerAngles(Vec3{e.x, e.y, s.angle * kRadToDeg});
+    writtenPos_ = ToVec2(t->position());
+    writtenDeg_ = t->eulerAngles().z;
+    syncedVersion_ = t->version();
+    for (Collider2D* c : colliders_) c->MarkSynced();
+}
+
 }  // namespace engine

@@ -3,6 +3,7 @@
 
 #include "actors/BallScript.h"
 #include "actors/BasketScript.h"
+#include "actors/ColourSymbols.h"
 #include "actors/Layers.h"
 #include "engine/render/Primitives.h"
 #include "game/templates/TemplateKit.h"
@@ -17,6 +18,18 @@ using engine::Vec2;
 using namespace TemplateKit;
 
 namespace {
+
+// The colour-blind symbol: an unlit quad in front of `parent` at `local`, `size` across.
+void AddSymbol(engine::Scene& s, GameObject* parent, engine::Vec3 local, float size) {
+    GameObject* obj = Child(s, "Symbol", parent, local);
+    auto m = std::make_shared<engine::Material>("Symbol", engine::ShaderKind::Unlit);
+    m->SetColor("_Color", Color{1, 1, 1, 1});
+    m->SetTexture("_MainTex", ColourSymbols::Texture(ColourSymbol::Circle));
+    m->transparent = true;
+    m->renderQueue = 3100;
+    auto* badge = obj->AddComponent<SymbolBadge>();
+    badge->renderer = AddMesh(obj, Primitives::Quad(size, size), m);
+}
 
 engine::MaterialPtr BallMaterial(const char* name, Color c) {
     auto m = std::make_shared<engine::Material>(name, engine::ShaderKind::Sphere);
@@ -41,6 +54,7 @@ void AddBallLooks(engine::Scene& s, GameObject* root, BallScript* ball) {
     GameObject* shine = Child(s, "Shine", root, {-0.35f * r, 0.4f * r, -r - 0.05f});
     static const engine::MeshPtr shineQuad = Primitives::Quad(0.8f * r, 0.8f * r);
     ball->shine = AddMesh(shine, shineQuad, Glow("BallShine", Color{1, 1, 1, 0.6f}, "glow"));
+    AddSymbol(s, root, {0, 0, -r - 0.08f}, Tuning::kBallSymbolSize);
     ball->rotateObject = rotate->transform();
     ball->scaleObject = scale->transform();
     ball->shineObject = shine->transform();
@@ -90,6 +104,7 @@ GameObject* BuildBasket(engine::Scene& s) {
     auto* basket = root->AddComponent<BasketScript>();
     static const engine::MeshPtr cupMesh = Primitives::Parts(parts, -1.5f, 1.5f);
     basket->rend = AddMesh(cup, cupMesh, Lit("BasketCup", Color{0.8f, 0.8f, 0.8f, 1}));
+    AddSymbol(s, root, {0, Tuning::kBasketSymbolY, -1.6f}, Tuning::kBasketSymbolSize);
     return root;
 }
 

@@ -12,7 +12,9 @@
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
 #include "game/GameManager.h"
+#include "game/StarTally.h"
 #include "game/ThemePack.h"
+#include "ui/StarMarks.h"
 #include "ui/stage/LevelCellScript.h"
 #include "ui/stage/StageArt.h"
 
@@ -139,6 +141,7 @@ void StageScript::Setup(int stage_id_, int stageNumber, const std::string& title
                         (grid->sizeDelta.y - (rows - 1) * gap) / rows);
     }();
     int p = 0;
+    StarTally::Count stageStars;
     for (const Level& level : levels) {
         ++p;
         auto* c = LevelCellButtonScript::Build<LevelCellScript>(levelGrid->transform(), cell);
@@ -159,11 +162,16 @@ void StageScript::Setup(int stage_id_, int stageNumber, const std::string& title
         }
         c->_CurrentLevel = before[stage_id - 1] + p;
         c->Setup(level.id, std::to_string(c->_CurrentLevel), unlocked, solved, theme.stageColor);
+        const StarTally::Count stars = StarTally::Of(level, stats);
+        StarMarks::DressCell(c->gameObject(), cell, stars.collected, stars.available);
+        stageStars.collected += stars.collected;
+        stageStars.available += stars.available;
         cells.push_back(c);
         before[stage_id] = before[stage_id - 1] + p;
         previous = stats;
     }
     if (levels.empty()) before[stage_id] = before[stage_id - 1];
+    StarMarks::DressCard(gameObject(), stageStars.collected, stageStars.available);
     LayOutCells();
     HideNextLevelButton();
 }
@@ -218,9 +226,19 @@ void StageScript::UpdateStage() {
     if (cells.empty()) return;
     GameManager* gm = GameManager::instance;
     if (!gm || !gm->localDB) return;
-    for (LevelCellScript* c : cells)
-        if (const auto stats = gm->localDB->GetLevelStats(c->level_id))
-            c->UpdateCell(stats->unlocked == 1, stats->solved == 1);
+    StarTally::Count stageStars;
+    for (LevelCellScript* c : cells) {
+        const auto stats = gm->localDB->GetLevelStats(c->level_id);
+        if (stats) c->UpdateCell(stats->unlocked == 1, stats->solved == 1);
+        // Stars collected since the card was set up.
+        const int available = StarTally::Available(*gm->localDB, c->level_id);
+        const int collected = stats ? std::clamp(stats->stars, 0, available) : 0;
+        const auto* r = c->gameObject()->GetComponent<engine::RectTransform>();
+        StarMarks::DressCell(c->gameObject(), r ? r->sizeDelta.x : 100, collected, available);
+        stageStars.collected += collected;
+        stageStars.available += available;
+    }
+    StarMarks::DressCard(gameObject(), stageStars.collected, stageStars.available);
     HideNextLevelButton();
 }
 

@@ -10,7 +10,9 @@
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
 #include "game/GameManager.h"
+#include "game/StarTally.h"
 #include "game/ThemePack.h"
+#include "ui/StarMarks.h"
 #include "ui/stage/LevelCellButtonScript.h"
 #include "ui/stage/StageArt.h"
 
@@ -90,6 +92,8 @@ void StageSectionScript::Setup(int stage_id_, int stageNumber, const std::string
             unlocked = true;
         }
         c->Setup(level.id, std::to_string(p) + ".", unlocked, solved, theme.stageColor);
+        const StarTally::Count stars = StarTally::Of(level, stats);
+        StarMarks::DressCell(c->gameObject(), cell, stars.collected, stars.available);
         cells.push_back(c);
         previous = stats;
     }
@@ -104,7 +108,12 @@ void StageSectionScript::UpdateStage() {
     GameManager* gm = GameManager::instance;
     if (!gm || !gm->localDB) return;
     engine::Log::InfoParts("Update stage section:", stage_id);
-    for (LevelCellButtonScript* c : cells)
-        if (const auto stats = gm->localDB->GetLevelStats(c->level_id))
-            c->UpdateCell(stats->unlocked == 1, stats->solved == 1);
+    for (LevelCellButtonScript* c : cells) {
+        const auto stats = gm->localDB->GetLevelStats(c->level_id);
+        if (stats) c->UpdateCell(stats->unlocked == 1, stats->solved == 1);
+        const int available = StarTally::Available(*gm->localDB, c->level_id);
+        const auto* r = c->gameObject()->GetComponent<engine::RectTransform>();
+        StarMarks::DressCell(c->gameObject(), r ? r->sizeDelta.x : 100,
+                             stats ? std::clamp(stats->stars, 0, available) : 0, available);
+    }
 }

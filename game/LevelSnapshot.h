@@ -1,0 +1,109 @@
+#pragma once
+// The state of a level in play at one moment, to put it back exactly: every sand piece's
+// outline and whether it is there, and for every ball and obstacle its bodies (pose,
+// velocities, sleeping, kinematic or not), its objects' active flags and layers, and the
+// fields its own rules step with (a ball's motion and basket flags, a bomb's fuse, the saved
+// velocities of a pause). Objects the level gained after the moment (new sand pieces,
+// effects) go when it is put back.
+//
+// A snapshot keeps pointers to the level's objects: valid until the level is cleaned up, and
+// only for the level's object list it was captured from. Capturing into a used snapshot
+// reuses its buffers.
+#include <cstddef>
+#include <polyclipping/clipper.hpp>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Physics.h"
+
+class BallScript;
+class BombScript;
+class ObstacleScript;
+class TrapDoorScript;
+namespace Zandor {
+class Poly;
+}
+
+class LevelSnapshot {
+  public:
+    // Counters of the game manager that belong to the moment.
+    struct Counters {
+        int ballsLeft = 0;
+        int starsCollected = 0;
+        int wrongDeliveries = 0;
+    };
+    // The scene whose step accumulator is kept with the moment (may be null).
+    engine::Scene* scene = nullptr;
+
+    void Capture(const std::vector<engine::GameObject*>& levelObjects, Counters counters);
+    // Puts the level back; objects added to `levelObjects` after the capture are switched off,
+    // destroyed (end of frame) and dropped from the list. Call between physics steps.
+    Counters Restore(std::vector<engine::GameObject*>& levelObjects) const;
+    bool empty() const { return !captured_; }
+    void Clear();
+    std::size_t pieceCount() const { return pieceCount_; }
+
+  private:
+    struct Piece {
+        Zandor::Poly* poly = nullptr;
+        ClipperLib::Path path;
+        bool active = true;
+    };
+    struct Object {
+        engine::GameObject* obj = nullptr;
+        bool active = true;
+        int layer = 0;
+    };
+    struct Body {
+        engine::Rigidbody2D* body = nullptr;
+        engine::Rigidbody2D::State state;
+    };
+    struct Ball {
+        BallScript* ball = nullptr;
+        bool inBasket = false, isMoving = false, paused = false;
+        float speed = 0, savedAngularVelocity = 0, lastSquish = 0;
+        engine::Vec2 vel, savedVelocity;
+        engine::Vec3 ballAngle, lastPos;
+    };
+    struct ObstacleState {
+        ObstacleScript* obstacle = nullptr;
+        TrapDoorScript* trapDoor = nullptr;  // the same object, when it is a trap door
+        bool paused = false;
+        engine::Vec2 savedVelocity;
+        float savedAngularVelocity = 0, lastRotation = 0;
+        engine::Vec3 lastPos;
+    };
+    struct Bomb {
+        BombScript* bomb = nullptr;
+        bool aboutToExplode = false, exploding = false;
+        float speed = 0;
+        engine::Vec2 vel;
+    };
+
+    void CaptureActor(engine::GameObject* root);
+    void CaptureTree(engine::GameObject* obj);
+    template <typename T>
+    static T& Slot(std::vector<T>& v, std::size_t& n) {
+        if (n == v.size()) v.emplace_back();
+        return v[n++];
+    }
+
+    bool captured_ = false;
+    std::size_t objectCount_ = 0;  // size of the level's object list at the capture
+    double accumulator_ = 0;
+    Counters counters_;
+    // Buffers grow to the largest level seen and are reused; the counts say what is in use.
+    std::vector<Piece> pieces_;
+    std::size_t pieceCount_ = 0;
+    std::vector<Object> objects_;
+    std::size_t objectStateCount_ = 0;
+    std::vector<Body> bodies_;
+    std::size_t bodyCount_ = 0;
+    std::vector<Ball> balls_;
+    std::size_t ballCount_ = 0;
+    std::vector<ObstacleState> obstacles_;
+    std::size_t obstacleCount_ = 0;
+    std::vector<Bomb> bombs_;
+    std::size_t bombCount_ = 0;
+};

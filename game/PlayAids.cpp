@@ -1,0 +1,215 @@
+// What play offers beyond the bare rules: stars of a solve and the hints they earn, undo of
+// the last stroke, the "try again" prompt of a lost level, the first level's teaching hand.
+#include <algorithm>
+
+#include "actors/BallScript.h"
+#include "actors/BombScript.h"
+#include "actors/ObstacleScript.h"
+#include "actors/SolutionScript.h"
+#include "data/LocalDB.h"
+#include "data/LocalizationManager.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Preferences.h"
+#include "game/GameManager.h"
+#include "game/StarTally.h"
+#include "support/GameSettings.h"
+
+using engine::Log;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+// Player's running total of stars collected for the first time on any level.
+constexpr const char* kStarsEarnedKey = "starsEarned";
+// A ball or obstacle slower than this (units/s) is at rest for the lost-level prompt.
+constexpr float kRestSpeed = 0.5f;
+// A ball this far outside the field has left it for good.
+constexpr float kFieldMargin = 4.0f;
+
+bool OffField(Vec3 p) {
+    return p.y < -kFieldMargin || p.x < -kFieldMargin ||
+           p.x > GameGlobals::fieldWidth + kFieldMargin;
+}
+}  // namespace
+
+// ---- stars ----
+
+int GameManager::StarsAvailable() const {
+    if (!levelData) return 0;
+    const auto n = std::count_if(levelData->obstacles.begin(), levelData->obstacles.end(),
+                                 [](const Obstacle& o) { return o.type == ObstacleType::Star; });
+    return std::min(static_cast<int>(n), StarTally::kMaxStarsPerLevel);
+}
+
+void GameManager::StarCollected(engine::GameObject* /*star*/) { ++starsCollected; }
+
+void GameManager::RecordSolveStars(int level_id) {
+    const int stars = hintUsedThisAttempt ? 0 : std::min(starsCollected, StarsAvailable());
+    lastSolveStars = stars;
+    lastSolveNewStars = 0;
+    const auto stats = localDB->GetLevelStats(level_id);
+    const int best = stats ? stats->stars : 0;
+    if (stars <= best) return;
+    localDB->SetLevelStars(level_id, stars);
+    lastSolveNewStars = stars - best;
+    AwardNewStars(lastSolveNewStars);
+}
+
+void GameManager::AwardNewStars(int newStars) {
+    if (newStars <= 0) return;
+    const int before = prefs_->GetInt(kStarsEarnedKey, 0);
+    const int after = before + newStars;
+    prefs_->SetInt(kStarsEarnedKey, after);
+    const int hints = after / kStarsPerHint - before / kStarsPerHint;
+    if (hints <= 0) return;
+    playerData->AddSolutions(hints);
+    Log::InfoParts("hint earned by stars: ", after);
+    if (ScreenHost::instance) {
+        ScreenHost::instance->UpdateSolutions(playerData->solutions);
+        ScreenHost::instance->ShowToast(
+            LocalizationManager::GetLocalizedValue("HINT EARNED", std::string("HINT EARNED")),
+            2.5f);
+    }
+}
+
+// ---- undo ----
+
+void GameManager::ResetAttempt() {
+    starsCollected = 0;
+    hintUsedThisAttempt = false;
+    wrongDeliveries = 0;
+    strokesThisAttempt = 0;
+    ballMovedSinceStroke = false;
+    undosUsed = 0;
+    for (std::size_t i = 0; i < undoDepth_; ++i) undoStack_[i].Clear();
+    undoDepth_ = 0;
+    lostLevel.Reset();
+    if (ScreenHost::instance) ScreenHost::instance->SetLostPromptVisible(false);
+}
+
+void GameManager::PushUndoSnapshot() {
+    if (undoStack_.size() < static_cast<std::size_t>(kUndosPerAttempt))
+        undoStack_.resize(kUndosPerAttempt);
+    if (undoDepth_ == undoStack_.size()) {
+        // Full: the oldest goes, its buffers are reused for the newest.
+        std::rotate(undoStack_.begin(), undoStack_.begin() + 1, undoStack_.end());
+        --undoDepth_;
+    }
+    undoStack_[undoDepth_].scene = gameObject()->scene();
+    undoStack_[undoDepth_++].Capture(levelObjects, {ballsLeft, starsCollected, wrongDeliveries});
+}
+
+bool GameManager::CanUndo() const {
+    if (isShowingSolution || isRecordingSolution || touchingFingers > 0) return false;
+    if (!ScreenHost::instance || ScreenHost::instance->state() != GameState::gameView) return false;
+    return undoDepth_ > 0 && undosUsed < kUndosPerAttempt && ballsLeft > 0;
+}
+
+bool GameManager::UndoLastStroke() {
+    if (!CanUndo()) return false;
+    LevelSnapshot& snap = undoStack_[--undoDepth_];
+    const LevelSnapshot::Counters c = snap.Restore(levelObjects);
+    snap.Clear();
+    ballsLeft = c.ballsLeft;
+    starsCollected = c.starsCollected;
+    wrongDeliveries = c.wrongDeliveries;
+    ++undosUsed;
+    ballMovedSinceStroke = false;
+    lostLevel.Reset();
+    if (ScreenHost::instance) ScreenHost::instance->SetLostPromptVisible(false);
+    Log::InfoParts("undo stroke, left: ", undosLeft());
+    return true;
+}
+
+// ---- lost level ----
+
+LostLevelWatch::Situation GameManager::LostSituation() const {
+    LostLevelWatch::Situation s;
+    s.playing = levelData && ballsLeft > 0 && !isShowingSolution && !isRecordingSolution &&
+                ScreenHost::instance && ScreenHost::instance->state() == GameState::gameView &&
+                lastLevel_id != mainMenuLevelID;
+    if (!s.playing) return s;
+    s.fingerDown = touchingFingers > 0;
+    s.wrongBasket = wrongDeliveries > 0;
+    bool allResting = true;
+    for (engine::GameObject* obj : levelObjects) {
+        if (!obj->activeInHierarchy()) continue;
+        if (auto* ball = obj->GetComponent<BallScript>()) {
+            if (OffField(ball->transform()->position())) continue;
+            if (ball->isMoving) {
+                s.somethingMoves = true;
+                s.ballMovedSinceStroke = true;
+                allResting = false;
+            }
+        } else if (auto* bomb = obj->GetComponent<BombScript>(); bomb && bomb->aboutToExplode) {
+            s.somethingMoves = true;
+        } else if (obj->GetComponent<ObstacleScript>()) {
+            // A trap door's body is its door's, one level down.
+            auto* rb = obj->GetComponentInChildren<engine::Rigidbody2D>();
+            if (rb && rb->simulated() && rb->velocity().Length() > kRestSpeed &&
+                !OffField(rb->transform()->position()))
+                s.somethingMoves = true;
+        }
+    }
+    s.allBallsResting = allResting;
+    return s;
+}
+
+void GameManager::WatchForLostLevel(float dt) {
+    LostLevelWatch::Situation s = LostSituation();
+    // Balls settling into their holes as a level starts have not been sent anywhere.
+    if (s.ballMovedSinceStroke && strokesThisAttempt > 0) ballMovedSinceStroke = true;
+    s.ballMovedSinceStroke = ballMovedSinceStroke;
+    if (lostLevel.Step(s, dt) && ScreenHost::instance) {
+        if (lostLevel.showing()) Log::Info("level lost, try again");
+        ScreenHost::instance->SetLostPromptVisible(lostLevel.showing());
+    }
+}
+
+// ---- tutorial hand ----
+
+// The player's first level: level 1000 before any level has been solved.
+bool GameManager::WantsTutorial() const {
+    return levelData && playerData && lastLevel_id == GameGlobals::first_level_id &&
+           playerData->score == 0;
+}
+
+void GameManager::BeginTutorial() {
+    tutorial.Stop();
+    tutorialSection = -1;
+    tutorialPathShown = false;
+    if (!WantsTutorial()) return;
+    for (const SolutionSection& section : levelData->solution.sectionList) {
+        ++tutorialSection;
+        if (section.dragList.size() < 2) continue;
+        std::vector<Vec2> path;
+        path.reserve(section.dragList.size());
+        for (const DragPos& d : section.dragList) path.push_back(d.ToVector2());
+        tutorial.Begin(std::move(path));
+        return;
+    }
+    tutorialSection = -1;
+}
+
+void GameManager::StepTutorial(float dt) {
+    if (!tutorial.active()) return;
+    const bool inPlay = ScreenHost::instance &&
+                        ScreenHost::instance->state() == GameState::gameView && ballsLeft > 0 &&
+                        !isShowingSolution && !isRecordingSolution;
+    if (!inPlay && ballsLeft == 0) tutorial.Stop();
+    tutorial.Step(dt, inPlay && touchingFingers == 0);
+    // The way itself is drawn with the hint's arrow while the hand traces it.
+    if (solutionArrow && tutorialSection >= 0 && tutorial.visible() != tutorialPathShown) {
+        tutorialPathShown = tutorial.visible();
+        const auto& sections = levelData->solution.sectionList;
+        if (tutorialPathShown && tutorialSection < static_cast<int>(sections.size()))
+            solutionArrow->UpdateArrow1(sections[static_cast<size_t>(tutorialSection)].dragList, 0);
+        else
+            solutionArrow->CleanUp();
+    }
+    if (!tutHand || (GameSettings::handOverlay && touchingFingers > 0)) return;
+    // The picture's fingertip, not its middle, is on the traced point.
+    const Vec2 p = tutorial.position() + Vec2{0.35f, -2.8f};
+    tutHand->transform()->SetPosition(tutorial.visible() ? Vec3{p.x, p.y, -1.5f}
+                                                         : Vec3{-3000, 0, 0});
+}

@@ -1,0 +1,229 @@
+#include "ui/PlayAidViews.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/CanvasGroup.h"
+#include "engine/widgets/Image.h"
+#include "engine/widgets/RectTransform.h"
+#include "engine/widgets/Text.h"
+#include "game/GameManager.h"
+#include "support/Assets.h"
+#include "support/GameSettings.h"
+#include "ui/GameView.h"
+#include "ui/IconArt.h"
+#include "ui/LevelCompleteView.h"
+#include "ui/LevelPlateScript.h"
+#include "ui/UIArt.h"
+#include "ui/UIManager.h"
+#include "ui/ViewScript.h"
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vec2;
+using namespace UIArt;
+
+namespace {
+const Color kStarGold = Color::FromBytes(255, 205, 60);
+const Color kStarEmpty{0.55f, 0.45f, 0.35f, 0.45f};
+constexpr float kSlide = 0.25f;  // seconds the prompt takes to come or go
+// Where the level caption sits once the undo button is beside restart (from the bar's centre).
+constexpr float kCaptionX = 77;
+// The card's centre above the bottom of play: clear of the baskets' row, so a ball in the
+// wrong basket stays in sight.
+constexpr float kCardY = 660;
+
+GameManager* GM() {
+    return GameManager::instance;
+}
+}  // namespace
+
+// ---- undo button ----
+
+void UndoButtonScript::Update() {
+    GameManager* gm = GM();
+    if (!button || !gm) return;
+    const bool replaying = gm->isShowingSolution || gm->isRecordingSolution;
+    GameObject* obj = button->gameObject();
+    if (obj->activeSelf() == replaying) obj->SetActive(!replaying);
+    button->interactable = gm->CanUndo();
+    if (badge) badge->text = std::to_string(std::max(gm->undosLeft(), 0));
+}
+
+// ---- lost-level prompt ----
+
+LostPromptView* LostPromptView::instance = nullptr;
+
+LostPromptView::~LostPromptView() {
+    if (instance == this) instance = nullptr;
+}
+
+void LostPromptView::Awake() {
+    if (!instance) instance = this;
+    if (card) card->SetActive(false);
+}
+
+void LostPromptView::SetVisible(bool on) {
+    if (on == visible_) return;
+    visible_ = on;
+    changedAt_ = engine::Time::time();
+    if (on && card) card->SetActive(true);
+}
+
+void LostPromptView::Update() {
+    if (!card || !card->activeSelf()) return;
+    const float t = std::min(1.0f, (engine::Time::time() - changedAt_) / kSlide);
+    const float shown = visible_ ? t : 1 - t;
+    if (group) {
+        group->alpha = shown;
+        group->interactable = visible_;
+    }
+    if (auto* r = card->GetComponent<engine::RectTransform>())
+        r->anchoredPosition = Vec2{0, kCardY - 120 * (1 - shown) * (1 - shown)};
+    if (undoButton && GM()) undoButton->interactable = GM()->CanUndo();
+    if (!visible_ && t >= 1) card->SetActive(false);
+}
+
+// ---- panel stars ----
+
+void PanelStarsScript::Begin(int collected, int available) {
+    StopSequence("Fill");
+    filled_ = 0;
+    for (size_t k = 0; k < slots.size(); ++k) {
+        engine::Image* img = slots[k];
+        const bool there = static_cast<int>(k) < available;
+        img->gameObject()->SetActive(there);
+        img->sprite = IconArt::Get("star_empty");
+        img->color = kStarEmpty;
+        // Centred over the slots in use.
+        if (auto* r = img->gameObject()->GetComponent<engine::RectTransform>())
+            r->anchoredPosition = Vec2{(static_cast<float>(k) - (available - 1) * 0.5f) * 150, 0};
+        img->transform()->SetLocalScale(engine::Vec3{1, 1, 1});
+    }
+    if (collected > 0) StartSequence("Fill", FillIn(std::min<int>(collected, available)));
+}
+
+engine::Sequence PanelStarsScript::FillIn(int collected) {
+    co_await engine::Seconds(kFirstDelay);
+    for (int k = 0; k < collected; ++k) {
+        engine::Image* img = slots[static_cast<size_t>(k)];
+        img->sprite = IconArt::Get("star");
+        img->color = kStarGold;
+        ++filled_;
+        if (GameSettings::soundOn && sound && k < static_cast<int>(chimes.size())) {
+            sound->clip = chimes[static_cast<size_t>(k)];
+            sound->Play();
+        }
+        // A little pop as it fills.
+        for (float t = 0; t < kBetween; t += engine::Time::deltaTime()) {
+            const float s = 1 + 0.35f * std::sin(std::min(1.0f, t / 0.2f) * 3.14159f);
+            img->transform()->SetLocalScale(engine::Vec3{s, s, 1});
+            co_await engine::NextFrame();
+        }
+        img->transform()->SetLocalScale(engine::Vec3{1, 1, 1});
+    }
+}
+
+// ---- building ----
+
+namespace {
+
+engine::Button* BuildUndoButton(engine::Scene& s, GameView& view) {
+    GameObject* bar =
+        view.levelLabel ? view.levelLabel->transform()->parent()->gameObject() : nullptr;
+    if (!bar) return nullptr;
+    // The undo sits right of restart; the level caption moves over to leave it room.
+    engine::Button* undo =
+        RoundButton(s, bar, "undo", Vec2{0, 0.5f}, Vec2{425, 0}, 140, kTeal, "undo");
+    // The caption and the level plate that shows in its place move over to leave it room.
+    if (auto* r = view.levelLabel->gameObject()->GetComponent<engine::RectTransform>()) {
+        r->anchoredPosition = Vec2{kCaptionX, 0};
+        r->sizeDelta = Vec2{210, 110};
+    }
+    if (view.levelPlate) {
+        if (auto* r = view.levelPlate->gameObject()->GetComponent<engine::RectTransform>()) {
+            r->anchoredPosition = Vec2{kCaptionX, 0};
+            r->sizeDelta = Vec2{232, 116};
+        }
+        if (view.levelPlate->levelLabel)
+            if (auto* r = view.levelPlate->levelLabel->gameObject()
+                              ->GetComponent<engine::RectTransform>())
+                r->sizeDelta = Vec2{206, 100};
+    }
+    GameObject* badge =
+        Node(s, "Undo Count", undo->gameObject(), Vec2{1, 0}, Vec2{-8, 10}, Vec2{62, 56});
+    auto* img = badge->AddComponent<engine::Image>();
+    img->color = kOrange;
+    img->cornerRadius = 28;
+    img->raycastTarget = false;
+    auto* script = undo->gameObject()->AddComponent<UndoButtonScript>();
+    script->button = undo;
+    script->badge = Label(s, badge, "3", 38, kCream, Vec2{0.5f, 0.5f}, Vec2{0, 2}, Vec2{60, 52});
+    ViewScript::Wire(undo, [] {
+        if (GM()) GM()->UndoLastStroke();
+    });
+    return undo;
+}
+
+void BuildLostPrompt(engine::Scene& s, GameView& view) {
+    GameObject* c = view.container;
+    if (!c) return;
+    GameObject* holder = Node(s, "Lost Prompt", c, Vec2{0.5f, 0}, Vec2{}, Vec2{10, 10});
+    GameObject* card = Node(s, "Card", holder, Vec2{0.5f, 0}, Vec2{0, kCardY}, Vec2{900, 400});
+    Panel(s, card, 60);
+    auto* prompt = holder->AddComponent<LostPromptView>();
+    prompt->card = card;
+    prompt->group = card->AddComponent<engine::CanvasGroup>();
+    Title(s, card, L("TRY AGAIN?"), 70, kOrange, Vec2{0.5f, 1}, Vec2{0, -70}, Vec2{820, 100});
+    engine::Text* body =
+        Label(s, card, L("This way won't get home. Restart, or undo your last stroke."), 40, kInk,
+              Vec2{0.5f, 1}, Vec2{0, -160}, Vec2{800, 100});
+    body->wrap = true;
+    body->shadow = false;
+    engine::Button* restart = PillButton(s, card, "try_restart", Vec2{0.5f, 0}, Vec2{-200, 90},
+                                         Vec2{360, 130}, kTeal, "restart", L("RESTART"), 48);
+    engine::Button* undo = PillButton(s, card, "try_undo", Vec2{0.5f, 0}, Vec2{200, 90},
+                                      Vec2{360, 130}, kOrange, "undo", L("UNDO"), 48);
+    prompt->undoButton = undo;
+    ViewScript::Wire(restart, [&view] {
+        view.NoteRestart();
+        view.Restart();
+        if (GM()) GM()->RestartButtonTapped();
+    });
+    ViewScript::Wire(undo, [] {
+        if (GM()) GM()->UndoLastStroke();
+    });
+    prompt->Awake();
+}
+
+void BuildPanelStars(engine::Scene& s, LevelCompleteView& panelView) {
+    GameObject* panel =
+        panelView.topImage ? panelView.topImage->transform()->parent()->gameObject() : nullptr;
+    if (!panel) return;
+    GameObject* row = Node(s, "Stars", panel, Vec2{0.5f, 0.5f}, Vec2{0, -10}, Vec2{460, 140});
+    auto* stars = row->AddComponent<PanelStarsScript>();
+    for (int k = 0; k < 3; ++k) {
+        engine::Image* img = Icon(s, row, "star_empty", Vec2{0.5f, 0.5f}, Vec2{(k - 1) * 150.0f, 0},
+                                  130, kStarEmpty);
+        stars->slots.push_back(img);
+        img->gameObject()->SetActive(false);
+    }
+    stars->sound = row->AddComponent<engine::AudioSource>();
+    for (int k = 0; k < 3; ++k)
+        stars->chimes.push_back(Assets::Clip("star_fill_" + std::to_string(k)));
+}
+
+}  // namespace
+
+void BuildPlayAidViews(engine::Scene& s, UIManager& ui) {
+    (void)ui;
+    if (GameView::instance) {
+        BuildUndoButton(s, *GameView::instance);
+        BuildLostPrompt(s, *GameView::instance);
+    }
+    if (LevelCompleteView::instance) BuildPanelStars(s, *LevelCompleteView::instance);
+}
