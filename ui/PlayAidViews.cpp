@@ -204,7 +204,8 @@ void BuildPanelStars(engine::Scene& s, LevelCompleteView& panelView) {
     GameObject* panel =
         panelView.topImage ? panelView.topImage->transform()->parent()->gameObject() : nullptr;
     if (!panel) return;
-    GameObject* row = Node(s, "Stars", panel, Vec2{0.5f, 0.5f}, Vec2{0, -10}, Vec2{460, 140});
+    // Halfway between the caption's box and the buttons' tops, clear of both.
+    GameObject* row = Node(s, "Stars", panel, Vec2{0.5f, 0.5f}, Vec2{0, -55}, Vec2{460, 140});
     auto* stars = row->AddComponent<PanelStarsScript>();
     for (int k = 0; k < 3; ++k) {
         engine::Image* img = Icon(s, row, "star_empty", Vec2{0.5f, 0.5f}, Vec2{(k - 1) * 150.0f, 0},
