@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <tuple>
+#include <utility>
 
 #include "actors/BallScript.h"
 #include "data/ContentBuilder.h"
@@ -80,6 +82,18 @@ std::string BallsOut(GameManager& gm) {
     return out.str();
 }
 
+// Stars of the level in play, and how many of them a ball has taken (a taken star is switched
+// off).
+std::pair<int, int> CountStars(GameManager& gm) {
+    int all = 0, taken = 0;
+    for (engine::GameObject* obj : gm.levelObjects) {
+        if (obj->name() != "Star") continue;
+        ++all;
+        if (!obj->activeSelf()) ++taken;
+    }
+    return {all, taken};
+}
+
 std::string ReplayState(GameManager& gm) {
     std::ostringstream out;
     const int sections =
@@ -137,8 +151,11 @@ bool SolutionTool::BuildPackage(const std::string& contentDir, const std::string
 
 std::unique_ptr<GameSession> SolutionTool::OpenSession(const std::string& packageDir,
                                                        const std::string& dataDir,
-                                                       std::string* error) {
+                                                       std::string* error, int width,
+                                                       int height) {
     SessionOptions o;
+    o.width = width;
+    o.height = height;
     o.packageDir = packageDir;
     o.dataDir = dataDir;
     o.volatilePreferences = true;
@@ -161,7 +178,12 @@ SolutionTool::Recording SolutionTool::Record(GameSession& s, int level_id,
     }
     const float t0 = engine::Time::time();
     gm.BeginRecordSolution();
-    auto done = [&] { return !gm.isRecordingSolution; };
+    // The end of the recording rebuilds the level, so the stars are counted while it runs.
+    auto done = [&] {
+        if (!gm.isRecordingSolution) return true;
+        std::tie(r.stars, r.starsTaken) = CountStars(gm);
+        return false;
+    };
     s.RunUntil(done, script.startWait);
     for (const StrokeScript::Stroke& stroke : script.strokes) {
         if (done()) break;
@@ -206,6 +228,37 @@ SolutionTool::Verdict SolutionTool::Verify(GameSession& s, int level_id, float b
     if (!v.completed) {
         std::ostringstream why;
         why << "not completed within " << boundSeconds << " s (" << ReplayState(gm) << ")";
+        v.why = why.str();
+    }
+    return v;
+}
+
+SolutionTool::Verdict SolutionTool::PlayNaive(GameSession& s, int level_id, float boundSeconds) {
+    // The balls drop into their start holes first, as they do before a player's first touch.
+    constexpr float kSettle = 0.5f;
+    constexpr float kBetweenDigs = 0.25f;
+    Verdict v;
+    GameManager& gm = s.gm();
+    s.EnterLevel(level_id);
+    if (!IsInPlay(gm, level_id)) {
+        v.why = "not in the catalogue";
+        return v;
+    }
+    const float t0 = engine::Time::time();
+    auto done = [&] { return s.levelCompleted(); };
+    s.RunUntil(done, kSettle);
+    const std::vector<BallItem> balls = gm.levelData->ballItems;
+    for (const BallItem& ball : balls) {
+        if (done()) break;
+        // The basket's clearing sits 0.85 above its position; dig into its middle.
+        s.Stroke({ball.startPos, ball.basketPos + Vec2{0, 0.85f}});
+        s.RunUntil(done, kBetweenDigs);
+    }
+    v.completed = s.RunUntil(done, boundSeconds);
+    v.gameSeconds = engine::Time::time() - t0;
+    if (!v.completed) {
+        std::ostringstream why;
+        why << gm.ballsLeft << " of " << gm.totalBalls << " balls still out" << BallsOut(gm);
         v.why = why.str();
     }
     return v;

@@ -36,6 +36,8 @@ public:
         Solution solution;     // the recorded solution; when not ok, what was recorded so far
         int strokesUsed = 0;   // strokes fed before the last ball came home
         float gameSeconds = 0;
+        int stars = 0;         // stars in the level
+        int starsTaken = 0;    // stars a ball picked up on the way
         std::string error;     // why not ok
     };
     struct Verdict {
@@ -48,16 +50,22 @@ public:
     static bool BuildPackage(const std::string& contentDir, const std::string& packageDir,
                              std::string* error);
     // A fresh headless session over packageDir with the writable folder dataDir and preferences
-    // in memory; nullptr with *error when it cannot start.
+    // in memory, on a screen of width x height pixels (the shape decides how much sand a tall
+    // screen adds); nullptr with *error when it cannot start.
     static std::unique_ptr<GameSession> OpenSession(const std::string& packageDir,
                                                     const std::string& dataDir,
-                                                    std::string* error);
+                                                    std::string* error, int width = 1080,
+                                                    int height = 1920);
     // Enters level_id, starts the recorder and feeds the strokes until the last ball is home
     // (which ends the recording and stores it in the session's database).
     static Recording Record(GameSession& session, int level_id, const StrokeScript& script);
     // Enters level_id and lets the bot replay its recorded hint until the level completes or
     // boundSeconds of game time have passed.
     static Verdict Verify(GameSession& session, int level_id, float boundSeconds);
+    // Enters level_id and plays what a player who has not read the level would: one straight
+    // dig from each ball's start to its basket, in ball order. Completed when that solves it
+    // within boundSeconds after the last dig.
+    static Verdict PlayNaive(GameSession& session, int level_id, float boundSeconds);
     // Every live level of every live stage, in running order.
     static std::vector<int> StageLevels(LocalDB& db);
     // The text of content/solutions/<id>.json: one recorded step per line.

@@ -4,12 +4,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -22,8 +25,9 @@
 #include "game/GameManager.h"
 #include "engine/render/Screenshot.h"
 #include "support/Assets.h"
-#include "support/IconSynth.h"
 #include "session/GameSession.h"
+#include "support/IconSynth.h"
+#include "tools/LevelSheet.h"
 #include "tools/SolutionTool.h"
 
 #ifndef ZANDOR_SOURCE_DIR
@@ -49,14 +53,23 @@ int RunBuildAssets(const Args& args);
 int RunBuildIcons(const Args& args);
 int RunRecord(const Args& args);
 int RunVerify(const Args& args);
+int RunNaive(const Args& args);
+int RunSheet(const Args& args);
+int RunRough(const Args& args);
 int RunSoak(const Args& args);
 
 constexpr Command kCommands[] = {
     {"build-db", "OUT.db [--content DIR]", RunBuildDb},
     {"build-assets", "PACKAGE_DIR", RunBuildAssets},
     {"build-icons", "DIR", RunBuildIcons},
-    {"record", "ID --strokes FILE [--content DIR] [--partial] [--verbose]", RunRecord},
-    {"verify", "[ID ...] [--content DIR] [--seconds S] [--verbose]", RunVerify},
+    {"record", "ID --strokes FILE | --all [--stage N] [--check] [--content DIR] [--partial] [--verbose]",
+     RunRecord},
+    {"verify", "[ID ... | --stage N] [--content DIR] [--seconds S] [--size WxH] [--verbose]",
+     RunVerify},
+    {"naive", "[ID ... | --stage N] [--content DIR] [--seconds S] [--size WxH] [--verbose]",
+     RunNaive},
+    {"sheet", "OUT.png [ID ... | --stage N] [--content DIR] [--solved] [--verbose]", RunSheet},
+    {"rough", "[ID ...] [--content DIR] [--tries N] [--jitter U] [--verbose]", RunRough},
     {"soak", "--minutes M [--warmup S] [--content DIR]", RunSoak},
 };
 
@@ -178,11 +191,30 @@ void QuietGameLog(bool verbose) {
 struct SessionArgs {
     std::string contentDir = ZANDOR_SOURCE_DIR "/content";
     std::vector<int> ids;
+    std::vector<std::string> files;  // arguments that are neither options nor ids
     std::string strokes;
     float seconds = 120.0f;
+    int width = 1080, height = 1920;
+    int stage = 0;  // only the live levels of this stage; 0: no such filter
+    int tries = 8;
+    float jitter = 1.5f;
     bool verbose = false;
     bool partial = false;
+    bool all = false;
+    bool solved = false;
+    bool check = false;  // record: play the strokes, write nothing
 };
+
+// "WxH" in pixels, each side 16 to 8192.
+bool ParseSize(const std::string& text, int& w, int& h) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    const char* b = text.data();
+    const auto rw = std::from_chars(b, b + x, w);
+    const auto rh = std::from_chars(b + x + 1, b + text.size(), h);
+    return rw.ec == std::errc() && rw.ptr == b + x && rh.ec == std::errc() &&
+           rh.ptr == b + text.size() && w >= 16 && h >= 16 && w <= 8192 && h <= 8192;
+}
 
 // Shared option parsing; a null error means the arguments were fine.
 const char* ParseSessionArgs(const Args& args, SessionArgs& out) {
@@ -200,47 +232,77 @@ const char* ParseSessionArgs(const Args& args, SessionArgs& out) {
                 return "--seconds needs a positive number";
         } else if (a == "--verbose") {
             out.verbose = true;
+        } else if (a == "--size") {
+            if (!hasValue || !ParseSize(args[++i], out.width, out.height))
+                return "--size needs WxH in pixels, for example 1080x2340";
+        } else if (a == "--stage") {
+            if (!hasValue || !ParseId(args[++i], out.stage)) return "--stage needs a stage id";
+        } else if (a == "--tries") {
+            if (!hasValue || !ParseId(args[++i], out.tries)) return "--tries needs a count";
+        } else if (a == "--jitter") {
+            if (!hasValue || !ParseSeconds(args[++i], out.jitter))
+                return "--jitter needs a positive distance";
         } else if (a == "--partial") {
             out.partial = true;
+        } else if (a == "--all") {
+            out.all = true;
+        } else if (a == "--check") {
+            out.check = true;
+        } else if (a == "--solved") {
+            out.solved = true;
         } else if (a.starts_with("--")) {
             return "unknown option";
-        } else {
+        } else if (!a.empty() && std::isdigit(static_cast<unsigned char>(a[0]))) {
             int id = 0;
             if (!ParseId(a, id)) return "a level id is a positive integer";
             out.ids.push_back(id);
+        } else {
+            out.files.push_back(a);
         }
     }
     return nullptr;
 }
 
-// Plays one level with the recorder on, fed by scripted strokes, and writes the recorded
+// The levels a run is about: the ones named, or every live level in running order; with the
+// stage of each (0 for a level in no stage).
+struct LevelList {
+    std::vector<int> ids;
+    std::vector<int> stages;
+};
+
+bool ListLevels(const std::string& package, const std::vector<int>& named, int stage,
+                LevelList& out, std::string* error) {
+    auto db = LocalDB::OpenFile(package + "/" + GameGlobals::local_db, "0", error);
+    if (!db) return false;
+    for (int id : named.empty() ? SolutionTool::StageLevels(*db) : named) {
+        const auto level = db->GetLevelForID(id);
+        const int stageOf = level ? level->stage_id : 0;
+        if (stage > 0 && stageOf != stage) continue;
+        out.ids.push_back(id);
+        out.stages.push_back(stageOf);
+    }
+    if (stage > 0 && out.ids.empty()) {
+        if (error) *error = "stage " + std::to_string(stage) + " has no live level";
+        return false;
+    }
+    return true;
+}
+
+// Records one level from its strokes in a fresh session over the built package and writes the
 // solution to <content>/solutions/<id>.json.
-int RunRecord(const Args& args) {
-    SessionArgs a;
-    if (const char* why = ParseSessionArgs(args, a)) return BadArguments(why);
-    if (a.ids.size() != 1) return BadArguments("record takes one level id");
-    if (a.strokes.empty()) return BadArguments("record needs --strokes FILE");
-    const int id = a.ids[0];
+int RecordOne(const SessionArgs& a, const std::string& package, const std::string& dataDir,
+              int id, const std::string& strokesFile) {
     std::string text, error;
-    if (!ReadFile(a.strokes, text)) {
-        std::fprintf(stderr, "zandor-levels record: cannot read %s\n", a.strokes.c_str());
+    if (!ReadFile(strokesFile, text)) {
+        std::fprintf(stderr, "zandor-levels record: cannot read %s\n", strokesFile.c_str());
         return kFailed;
     }
     StrokeScript script;
     if (!StrokeScript::Parse(text, &script, &error)) {
-        std::fprintf(stderr, "zandor-levels record: %s: %s\n", a.strokes.c_str(), error.c_str());
+        std::fprintf(stderr, "zandor-levels record: %s: %s\n", strokesFile.c_str(), error.c_str());
         return kFailed;
     }
-    WorkFolder work;
-    if (!work.ok()) {
-        std::fprintf(stderr, "zandor-levels record: cannot create a scratch folder\n");
-        return kFailed;
-    }
-    QuietGameLog(a.verbose);
-    const std::string package = work.path() + "/package";
-    auto session = SolutionTool::BuildPackage(a.contentDir, package, &error)
-                       ? SolutionTool::OpenSession(package, work.path() + "/data", &error)
-                       : nullptr;
+    auto session = SolutionTool::OpenSession(package, dataDir, &error);
     if (!session) {
         std::fprintf(stderr, "zandor-levels record: %s\n", error.c_str());
         return kFailed;
@@ -254,6 +316,10 @@ int RunRecord(const Args& args) {
     const std::string stamp = session->gm().localDB->GetVersion("solutions");
     session.reset();
     engine::Audio::SetBackend(nullptr);
+    if (a.check) {
+        std::printf("level %d: its strokes still solve it in %.1f s\n", id, r.gameSeconds);
+        return kOk;
+    }
 
     const std::filesystem::path dir = std::filesystem::path(a.contentDir) / "solutions";
     const std::filesystem::path file = dir / (std::to_string(id) + ".json");
@@ -270,11 +336,86 @@ int RunRecord(const Args& args) {
         steps += section.playbackFrames.size();
         drags += section.dragList.size();
     }
-    std::printf("level %d %s in %.1f s with %d of %zu strokes: %zu sections, %zu steps, "
-                "%zu drag points -> %s\n",
-                id, r.ok ? "solved" : "partly recorded", r.gameSeconds, r.strokesUsed, script.strokes.size(),
-                r.solution.sectionList.size(), steps, drags, file.c_str());
+    std::printf("level %d %s in %.1f s with %d of %zu strokes, %d of %d stars: %zu sections, "
+                "%zu steps, %zu drag points -> %s\n",
+                id, r.ok ? "solved" : "partly recorded", r.gameSeconds, r.strokesUsed,
+                script.strokes.size(), r.starsTaken, r.stars, r.solution.sectionList.size(), steps,
+                drags, file.c_str());
     return r.ok ? kOk : kFailed;
+}
+
+// The ids of <content>/strokes/<id>.json, ascending.
+std::vector<int> LevelsWithStrokes(const std::string& contentDir) {
+    std::vector<int> ids;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(
+             std::filesystem::path(contentDir) / "strokes", ec)) {
+        int id = 0;
+        if (e.path().extension() == ".json" && ParseId(e.path().stem().string(), id))
+            ids.push_back(id);
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+// Plays levels with the recorder on, fed by scripted strokes, and writes the recorded
+// solutions: one level with --strokes, or with --all every level that has strokes in the
+// content folder (--stage: of that stage). With --check it writes nothing and only says whether
+// the strokes still solve their levels: the replayed hint does not run the physics, so a physics
+// change can break a level while its old hint still verifies.
+int RunRecord(const Args& args) {
+    SessionArgs a;
+    if (const char* why = ParseSessionArgs(args, a)) return BadArguments(why);
+    if (!a.files.empty()) return BadArguments("record takes level ids, not files");
+    std::vector<std::pair<int, std::string>> jobs;
+    if (a.all) {
+        if (!a.ids.empty() || !a.strokes.empty())
+            return BadArguments("record --all takes no level id and no --strokes");
+        for (int id : LevelsWithStrokes(a.contentDir))
+            jobs.emplace_back(id, (std::filesystem::path(a.contentDir) / "strokes" /
+                                   (std::to_string(id) + ".json"))
+                                      .string());
+        if (jobs.empty()) {
+            std::fprintf(stderr, "zandor-levels record: no strokes in %s/strokes\n",
+                         a.contentDir.c_str());
+            return kFailed;
+        }
+    } else {
+        if (a.ids.size() != 1) return BadArguments("record takes one level id (or --all)");
+        if (a.strokes.empty()) return BadArguments("record needs --strokes FILE");
+        jobs.emplace_back(a.ids[0], a.strokes);
+    }
+    WorkFolder work;
+    if (!work.ok()) {
+        std::fprintf(stderr, "zandor-levels record: cannot create a scratch folder\n");
+        return kFailed;
+    }
+    QuietGameLog(a.verbose);
+    std::string error;
+    const std::string package = work.path() + "/package";
+    if (!SolutionTool::BuildPackage(a.contentDir, package, &error)) {
+        std::fprintf(stderr, "zandor-levels record: %s\n", error.c_str());
+        return kFailed;
+    }
+    if (a.stage > 0) {
+        // Only the levels of that stage.
+        LevelList list;
+        if (!ListLevels(package, {}, a.stage, list, &error)) {
+            std::fprintf(stderr, "zandor-levels record: %s\n", error.c_str());
+            return kFailed;
+        }
+        std::erase_if(jobs, [&](const auto& job) {
+            return std::find(list.ids.begin(), list.ids.end(), job.first) == list.ids.end();
+        });
+    }
+    int failed = 0;
+    for (const auto& [id, file] : jobs)
+        if (RecordOne(a, package, work.path() + "/data-" + std::to_string(id), id, file) != kOk)
+            ++failed;
+    if (jobs.size() > 1 || a.check)
+        std::printf("%zu levels %s, %d failed\n", jobs.size(), a.check ? "checked" : "recorded",
+                    failed);
+    return failed ? kFailed : kOk;
 }
 
 void DrawProgress(size_t done, size_t total, int id) {
@@ -290,51 +431,220 @@ void ClearProgress() {
     std::fflush(stdout);
 }
 
+// Builds the package, then plays each level in a fresh session on the asked screen and hands
+// the verdict to `report`; false (and a line on stderr) when the run cannot start.
+template <typename Play, typename Report>
+bool ForEachLevel(const char* command, const SessionArgs& a, Play play, Report report) {
+    WorkFolder work;
+    if (!work.ok()) {
+        std::fprintf(stderr, "zandor-levels %s: cannot create a scratch folder\n", command);
+        return false;
+    }
+    QuietGameLog(a.verbose);
+    std::string error;
+    const std::string package = work.path() + "/package";
+    LevelList list;
+    if (!SolutionTool::BuildPackage(a.contentDir, package, &error) ||
+        !ListLevels(package, a.ids, a.stage, list, &error)) {
+        std::fprintf(stderr, "zandor-levels %s: %s\n", command, error.c_str());
+        return false;
+    }
+    const bool bar = isatty(fileno(stdout)) && !a.verbose;
+    for (size_t k = 0; k < list.ids.size(); ++k) {
+        const int id = list.ids[k];
+        if (bar) DrawProgress(k, list.ids.size(), id);
+        const std::string data = work.path() + "/data-" + std::to_string(id);
+        auto session = SolutionTool::OpenSession(package, data, &error, a.width, a.height);
+        if (!session) {
+            // Nothing was played, so there is no verdict to give on any level.
+            if (bar) ClearProgress();
+            std::fprintf(stderr, "zandor-levels %s: level %d: %s\n", command, id, error.c_str());
+            return false;
+        }
+        const SolutionTool::Verdict v = play(*session, id);
+        session.reset();
+        engine::Audio::SetBackend(nullptr);
+        if (bar) ClearProgress();
+        report(id, list.stages[k], v);
+    }
+    return true;
+}
+
 // Replays each level's recorded hint with the autoplay bot; one line per level that does not
 // complete within the bound.
 int RunVerify(const Args& args) {
     SessionArgs a;
     if (const char* why = ParseSessionArgs(args, a)) return BadArguments(why);
     if (!a.strokes.empty()) return BadArguments("verify takes no --strokes");
+    if (!a.files.empty() || a.all || a.solved) return BadArguments("verify takes level ids");
+    size_t count = 0;
+    int failed = 0;
+    const bool ran = ForEachLevel(
+        "verify", a,
+        [&](GameSession& s, int id) { return SolutionTool::Verify(s, id, a.seconds); },
+        [&](int id, int, const SolutionTool::Verdict& v) {
+            ++count;
+            if (v.completed) return;
+            ++failed;
+            std::printf("level %d: %s\n", id, v.why.c_str());
+        });
+    if (!ran) return kFailed;
+    std::printf("%zu levels verified, %d failed (at %dx%d)\n", count, failed, a.width, a.height);
+    return failed ? kFailed : kOk;
+}
+
+// Digs one straight line from each ball to its basket in every level and says which levels
+// that solves. Beyond the first stage a level must ask more of the player, so a solve there
+// fails the run.
+int RunNaive(const Args& args) {
+    SessionArgs a;
+    if (const char* why = ParseSessionArgs(args, a)) return BadArguments(why);
+    if (!a.strokes.empty() || !a.files.empty() || a.all || a.solved)
+        return BadArguments("naive takes level ids");
+    // Long enough for any ball that has a way down to be home.
+    const float bound = std::min(a.seconds, 20.0f);
+    size_t count = 0;
+    int solvedLater = 0, solvedFirst = 0;
+    const bool ran = ForEachLevel(
+        "naive", a, [&](GameSession& s, int id) { return SolutionTool::PlayNaive(s, id, bound); },
+        [&](int id, int stage, const SolutionTool::Verdict& v) {
+            ++count;
+            const bool firstStage = stage <= 1;
+            if (v.completed) ++(firstStage ? solvedFirst : solvedLater);
+            std::printf("level %d (stage %d): %s%s\n", id, stage,
+                        v.completed ? "solved by the naive dig" : "not solved",
+                        v.completed && !firstStage ? "  <- must not be" : "");
+            if (a.verbose && !v.completed) std::printf("  %s\n", v.why.c_str());
+        });
+    if (!ran) return kFailed;
+    std::printf("%zu levels played naively: %d of stage 1 and %d beyond it solved\n", count,
+                solvedFirst, solvedLater);
+    return solvedLater ? kFailed : kOk;
+}
+
+// Draws every live level (or the ones named, or one stage's) into one picture, a row per
+// stage.
+int RunSheet(const Args& args) {
+    SessionArgs a;
+    if (const char* why = ParseSessionArgs(args, a)) return BadArguments(why);
+    if (a.files.size() != 1) return BadArguments("sheet needs one output file");
+    if (a.all || !a.strokes.empty()) return BadArguments("sheet takes level ids or --stage");
     WorkFolder work;
     if (!work.ok()) {
-        std::fprintf(stderr, "zandor-levels verify: cannot create a scratch folder\n");
+        std::fprintf(stderr, "zandor-levels sheet: cannot create a scratch folder\n");
+        return kFailed;
+    }
+    QuietGameLog(a.verbose);
+    std::string error;
+    SheetOptions o;
+    o.packageDir = work.path() + "/package";
+    o.workDir = work.path();
+    o.out = a.files[0];
+    o.solved = a.solved;
+    LevelList all, list;
+    if (!SolutionTool::BuildPackage(a.contentDir, o.packageDir, &error) ||
+        !ListLevels(o.packageDir, {}, 0, all, &error) ||
+        !ListLevels(o.packageDir, a.ids, a.stage, list, &error)) {
+        std::fprintf(stderr, "zandor-levels sheet: %s\n", error.c_str());
+        return kFailed;
+    }
+    // Labels count over the whole game, whichever levels are drawn.
+    std::map<int, SheetLevel> placed;
+    std::map<int, int> inStage;
+    for (size_t k = 0; k < all.ids.size(); ++k)
+        placed[all.ids[k]] = {all.ids[k], all.stages[k], ++inStage[all.stages[k]],
+                              static_cast<int>(k) + 1};
+    std::vector<SheetLevel> levels;
+    std::map<int, int> column;
+    for (size_t k = 0; k < list.ids.size(); ++k) {
+        const auto it = placed.find(list.ids[k]);
+        SheetLevel l = it != placed.end() ? it->second : SheetLevel{list.ids[k], list.stages[k], 0, 0};
+        l.column = ++column[l.stage];
+        levels.push_back(l);
+    }
+    std::vector<std::string> problems;
+    if (!RenderLevelSheet(o, levels, &error, &problems)) {
+        std::fprintf(stderr, "zandor-levels sheet: %s\n", error.c_str());
+        return kFailed;
+    }
+    for (const std::string& p : problems) std::printf("%s\n", p.c_str());
+    std::printf("drew %zu levels into %s\n", levels.size(), o.out.c_str());
+    return problems.empty() ? kOk : kFailed;
+}
+
+// A player's rough copy of the strokes: every point moved by up to `jitter` units, the finger
+// a little faster or slower, the pauses a little longer or shorter.
+StrokeScript Roughen(const StrokeScript& script, float jitter, std::mt19937& rng) {
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    StrokeScript out = script;
+    out.speed = script.speed * (1.0f + 0.3f * unit(rng));
+    for (StrokeScript::Stroke& stroke : out.strokes) {
+        for (engine::Vec2& p : stroke.points) {
+            engine::Vec2 d;
+            do d = {unit(rng), unit(rng)};
+            while (d.LengthSquared() > 1.0f);
+            p += d * jitter;
+        }
+        stroke.wait = std::max(0.0f, stroke.wait * (1.0f + 0.5f * unit(rng)));
+    }
+    return out;
+}
+
+// Plays each level's strokes roughened, several times, and says how often that still solves
+// it: a hint that needs a pixel-exact stroke is no hint. A design aid; each level's tries are
+// seeded by its id, so a run repeats.
+int RunRough(const Args& args) {
+    SessionArgs a;
+    if (const char* why = ParseSessionArgs(args, a)) return BadArguments(why);
+    if (!a.strokes.empty() || !a.files.empty() || a.all || a.solved || a.stage)
+        return BadArguments("rough takes level ids");
+    std::vector<int> ids = a.ids.empty() ? LevelsWithStrokes(a.contentDir) : a.ids;
+    WorkFolder work;
+    if (!work.ok()) {
+        std::fprintf(stderr, "zandor-levels rough: cannot create a scratch folder\n");
         return kFailed;
     }
     QuietGameLog(a.verbose);
     std::string error;
     const std::string package = work.path() + "/package";
     if (!SolutionTool::BuildPackage(a.contentDir, package, &error)) {
-        std::fprintf(stderr, "zandor-levels verify: %s\n", error.c_str());
+        std::fprintf(stderr, "zandor-levels rough: %s\n", error.c_str());
         return kFailed;
     }
-    std::vector<int> ids = a.ids;
-    if (ids.empty()) {
-        auto db = LocalDB::OpenFile(package + "/" + GameGlobals::local_db, "0", &error);
-        if (!db) {
-            std::fprintf(stderr, "zandor-levels verify: %s\n", error.c_str());
-            return kFailed;
+    int shaky = 0;
+    for (int id : ids) {
+        std::string text;
+        StrokeScript script;
+        const std::string file = a.contentDir + "/strokes/" + std::to_string(id) + ".json";
+        if (!ReadFile(file, text) || !StrokeScript::Parse(text, &script, &error)) {
+            std::printf("level %d: no usable strokes in %s\n", id, file.c_str());
+            ++shaky;
+            continue;
         }
-        ids = SolutionTool::StageLevels(*db);
+        std::mt19937 rng(static_cast<unsigned>(id));
+        int solved = 0;
+        std::string lastWhy;
+        for (int t = 0; t < a.tries; ++t) {
+            const std::string data = work.path() + "/data-" + std::to_string(id) + "-" + std::to_string(t);
+            auto session = SolutionTool::OpenSession(package, data, &error);
+            if (!session) {
+                std::fprintf(stderr, "zandor-levels rough: %s\n", error.c_str());
+                return kFailed;
+            }
+            const SolutionTool::Recording r =
+                SolutionTool::Record(*session, id, Roughen(script, a.jitter, rng));
+            session.reset();
+            engine::Audio::SetBackend(nullptr);
+            if (r.ok) ++solved;
+            else lastWhy = r.error;
+        }
+        if (solved < a.tries) ++shaky;
+        std::printf("level %d: %d of %d rough traces solve%s%s\n", id, solved, a.tries,
+                    solved < a.tries ? "; last failure: " : "", lastWhy.c_str());
     }
-    const bool bar = isatty(fileno(stdout)) && !a.verbose;
-    int failed = 0;
-    for (size_t k = 0; k < ids.size(); ++k) {
-        if (bar) DrawProgress(k, ids.size(), ids[k]);
-        const std::string data = work.path() + "/data-" + std::to_string(ids[k]);
-        auto session = SolutionTool::OpenSession(package, data, &error);
-        const SolutionTool::Verdict v = session ? SolutionTool::Verify(*session, ids[k], a.seconds)
-                                                : SolutionTool::Verdict{false, 0, error};
-        session.reset();
-        engine::Audio::SetBackend(nullptr);
-        if (v.completed) continue;
-        ++failed;
-        if (bar) ClearProgress();
-        std::printf("level %d: %s\n", ids[k], v.why.c_str());
-    }
-    if (bar) ClearProgress();
-    std::printf("%zu levels verified, %d failed\n", ids.size(), failed);
-    return failed ? kFailed : kOk;
+    std::printf("%zu levels traced roughly (within %.1f units), %d not always solved\n",
+                ids.size(), a.jitter, shaky);
+    return shaky ? kFailed : kOk;
 }
 
 // Resident and peak resident memory of this process, bytes (0 when /proc cannot tell).

@@ -26,6 +26,7 @@ namespace {
 const Color kWood = Color::FromBytes(196, 142, 86);
 const Color kStone = Color::FromBytes(150, 150, 158);
 const Color kMetal = Color::FromBytes(70, 74, 84);
+const Color kPegColor = Color::FromBytes(112, 118, 134);
 
 // Meshes are built once and shared by every object of a template (nothing reshapes them;
 // scaling is the transform's); materials stay per object.
@@ -131,14 +132,39 @@ GameObject* BuildTrapdoor(engine::Scene& s) {
     return root;
 }
 
+// A round stud facing the player, like a bolt head: a flat disc on the sand's face with a low
+// dome in its middle. A rod through the whole slab would lean away from the screen's centre
+// in perspective and read as a stick; the stud stays round at every place on the field.
+engine::MeshPtr PegStud() {
+    using namespace Tuning;
+    const float domeRadius = kPegRadius * 0.62f;
+    auto dome = Primitives::Sphere(domeRadius, 20, 12);
+    for (size_t i = 0; i < dome->vertices.size(); ++i) {
+        Vec3& v = dome->vertices[i];
+        Vec3& n = dome->normals[i];
+        v.z = v.z * kPegDomeDepth / domeRadius + kPegFrontZ;
+        const Vec3 t{n.x, n.y, n.z * domeRadius / kPegDomeDepth};
+        n = t * (1.0f / t.Length());
+    }
+    auto disc = Primitives::Cylinder(kPegRadius, kPegCollarDepth, 24);
+    for (Vec3& v : disc->vertices) v.z += kPegFrontZ + kPegCollarDepth * 0.5f;
+    auto m = Primitives::Merge({disc, dome});
+    m->SetName("PegStud");
+    return m;
+}
+
 GameObject* BuildPeg(engine::Scene& s) {
     GameObject* root = Root(s, "Peg", "stone");
     auto* c = root->AddComponent<engine::CircleCollider2D>();
     c->SetRadius(Tuning::kPegRadius);
     SetSurface(c, 0.4f, 0.2f);
-    static const engine::MeshPtr pegMesh =
-        Primitives::Cylinder(Tuning::kPegRadius, Tuning::kSlabDepth);
-    AddMesh(root, pegMesh, Lit("Peg", kStone, "stone"));
+    static const engine::MeshPtr stud = PegStud();
+    // The ball shader's shine rounds the dome; slate, so it belongs with the fixed walls and
+    // is neither a coloured ball nor the much bigger polished iron ball.
+    auto metal = std::make_shared<engine::Material>("Peg", engine::ShaderKind::Sphere);
+    metal->SetColor("_Color", kPegColor);
+    metal->SetColor("_EmissionColor", Color{0, 0, 0, 1});
+    AddMesh(root, stud, metal);
     root->AddComponent<ObstacleScript>();
     return root;
 }

@@ -46,7 +46,12 @@ inline constexpr float kWoodFriction = 0.6f;
 inline constexpr float kBoxMassPerLength = 0.22f;
 inline constexpr float kBoxDefaultMass = 6 * kBoxMassPerLength;
 
-inline constexpr float kPegRadius = 0.6f;
+// Peg: a stud of this radius. The object sits at z 4, so these local depths put the disc's
+// face 0.4 in front of the sand face, reaching 1.2 behind it, with the dome on the disc.
+inline constexpr float kPegRadius = 0.8f;
+inline constexpr float kPegFrontZ = -4.4f;
+inline constexpr float kPegDomeDepth = 0.45f;
+inline constexpr float kPegCollarDepth = 1.6f;
 // Generous pick-up circle around a star: a ball that visibly brushes it collects it.
 inline constexpr float kStarRadius = 1.5f;
 // Behind-the-face depth of walls, boxes, boards and doors: they stand 0.5 in front of the sand

@@ -192,6 +192,28 @@ TEST_F(PlayTest, StrokeFromBallToBasketCompletesTheLevel) {
     EXPECT_EQ(next->unlocked, 1);
 }
 
+// A star on the dug path is taken by the ball running through it; one beside it stays.
+TEST_F(PlayTest, ABallRunningThroughAStarTakesItAndOnlyThatOne) {
+    LevelData d = FixtureLevel("one_ball");
+    const Vec2 from = d.ballItems[0].startPos, to = d.ballItems[0].basketPos + Vec2{0, 1};
+    for (float x : {from.x, from.x + 12}) {
+        Obstacle star;
+        star.type = ObstacleType::Star;
+        star.pos = Vec2{x, 35};
+        d.obstacles.push_back(star);
+    }
+    StartGame({{9117, d}});
+    session->EnterLevel(9117);
+    std::vector<engine::GameObject*> stars;
+    for (engine::GameObject* obj : gm().levelObjects)
+        if (obj->name() == "Star") stars.push_back(obj);
+    ASSERT_EQ(stars.size(), 2u);
+    DigToBasket(*session, from, to);
+    ASSERT_TRUE(session->RunUntil([&] { return session->levelCompleted(); }, 20));
+    EXPECT_FALSE(stars[0]->activeSelf()) << "the star on the way is taken";
+    EXPECT_TRUE(stars[1]->activeSelf()) << "the star off the way stays";
+}
+
 TEST_F(PlayTest, DeliveriesCountOnlyMatchingColours) {
     LevelData d;
     const float xs[] = {8, 20, 32};

@@ -52,29 +52,37 @@ class ProgressTest : public ::testing::Test {
 TEST_F(ProgressTest, ScoreBehindTheSolvedLevelsIsHealedOnStartAndOpensWhatItReaches) {
     Start();
     Stop();
-    // A kill between the solve and the score write, three times over: three levels solved,
-    // the score still 0, stage 2 (threshold 3) out of reach.
+    // A kill between the solve and the score write, over and over: as many stage-1 levels
+    // solved as stage 2 asks for, the score still 0, stage 2 out of reach.
+    int need = 0;
     {
         auto db = LocalDB::OpenFile(DbPath(), "0");
         ASSERT_TRUE(db);
-        for (int id : {1000, 1001, 1002}) {
-            db->GetOrCreateLevelStats(id);
-            db->ExecuteNonQuery("UPDATE LevelStats SET solved = 1 WHERE level_id = ?", {id});
+        const auto stage2 = db->GetStageForID(2);
+        ASSERT_TRUE(stage2);
+        need = stage2->required_score_to_unlock;
+        const std::vector<Level> first = db->GetStageLevels(1);
+        ASSERT_GE(static_cast<int>(first.size()), need);
+        for (int k = 0; k < need; ++k) {
+            db->GetOrCreateLevelStats(first[k].id);
+            db->ExecuteNonQuery("UPDATE LevelStats SET solved = 1 WHERE level_id = ?",
+                                {first[k].id});
         }
         ASSERT_TRUE(db->IsStageLocked(2));
     }
+    ASSERT_GT(need, 0);
     engine::LogCapture log;
     Start();
-    EXPECT_EQ(gm().playerData->score, 3);
-    EXPECT_EQ(engine::Preferences::Shared().GetInt("score"), 3);
-    EXPECT_EQ(log.Count("raised to 3"), 1) << log.Text();
+    EXPECT_EQ(gm().playerData->score, need);
+    EXPECT_EQ(engine::Preferences::Shared().GetInt("score"), need);
+    EXPECT_EQ(log.Count("raised to " + std::to_string(need)), 1) << log.Text();
     EXPECT_FALSE(gm().localDB->IsStageLocked(2));
     Stop();
 
     // Healed once: the next start finds nothing to heal, and a score ahead stays as it is.
     engine::LogCapture again;
     Start();
-    EXPECT_EQ(gm().playerData->score, 3);
+    EXPECT_EQ(gm().playerData->score, need);
     EXPECT_EQ(again.Count("raised to"), 0);
 }
 

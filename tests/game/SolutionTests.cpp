@@ -12,6 +12,7 @@
 #include "actors/ObstacleScript.h"
 #include "actors/SolutionScript.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Physics.h"
 #include "game/AutoplayBot.h"
 #include "tools/SolutionTool.h"
 
@@ -430,6 +431,40 @@ TEST(ShippedLevels, EveryStageLevelIsCompletedByItsOwnHint) {
         ASSERT_TRUE(session) << error;
         const SolutionTool::Verdict v = SolutionTool::Verify(*session, id, 120);
         EXPECT_TRUE(v.completed) << "level " << id << ": " << v.why;
+        session.reset();
+        engine::Audio::SetBackend(nullptr);
+    }
+}
+
+// A level is read before the first touch: every iron ball, box and bomb must still sit where the
+// level puts it once the level has settled, not be thrown out of its clearing into the sand.
+TEST(ShippedLevels, MovableObstaclesRestWhereTheLevelPutsThem) {
+    TempFolder tmp;
+    const std::string package = tmp.path() + "/package";
+    std::string error;
+    ASSERT_TRUE(SolutionTool::BuildPackage(ZANDOR_SOURCE_DIR "/content", package, &error)) << error;
+    auto db = LocalDB::OpenFile(package + "/" + GameGlobals::local_db, "0", &error);
+    ASSERT_TRUE(db) << error;
+    const std::vector<int> ids = SolutionTool::StageLevels(*db);
+    db.reset();
+    for (int id : ids) {
+        auto session =
+            SolutionTool::OpenSession(package, tmp.path() + "/data-" + std::to_string(id), &error);
+        ASSERT_TRUE(session) << error;
+        session->EnterLevel(id);
+        session->RunSeconds(1.0f);
+        GameManager& gm = session->gm();
+        for (engine::GameObject* obj : gm.levelObjects) {
+            const auto* o = obj->GetComponent<ObstacleScript>();
+            if (!o || !obj->GetComponent<engine::Rigidbody2D>()) continue;
+            const ObstacleType t = o->obstacle.type;
+            if (t != ObstacleType::IronBall && t != ObstacleType::Box && t != ObstacleType::Bomb)
+                continue;
+            const engine::Vec3 p = obj->transform()->position();
+            const float moved = (engine::Vec2{p.x, p.y} - o->obstacle.pos).Length();
+            EXPECT_LT(moved, 1.0f) << "level " << id << ": " << obj->name() << " " << o->index
+                                   << " moved " << moved << " to (" << p.x << ", " << p.y << ")";
+        }
         session.reset();
         engine::Audio::SetBackend(nullptr);
     }

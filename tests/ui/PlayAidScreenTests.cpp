@@ -189,7 +189,11 @@ TEST_F(PlayAidScreenTest, StageCardAndLevelCellShowTheStars) {
     EXPECT_TRUE(badge->activeSelf());
     engine::GameObject* count = ChildNamed(badge, "Count");
     ASSERT_TRUE(count);
-    EXPECT_EQ(count->GetComponent<engine::Text>()->text, "2 / 3");
+    // The fixture's three stars join those the shipped stage-1 levels hold.
+    int shipped = 0;
+    for (const Level& l : gm().localDB->GetStageLevels(1))
+        if (l.id != 9404) shipped += StarTally::Available(l);
+    EXPECT_EQ(count->GetComponent<engine::Text>()->text, "2 / " + std::to_string(3 + shipped));
 
     LevelCellScript* cell = nullptr;
     for (LevelCellScript* c : card->cells)
