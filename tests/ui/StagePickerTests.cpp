@@ -139,6 +139,37 @@ TEST_F(StageFixture, SetupPlacesTheStripOnThePlayersStageAndShowsOnlyItsCells) {
     EXPECT_EQ(picker->stageSections.size(), 3u);
 }
 
+// In a landscape window the portrait column's neighbours stand whole on the screen: they show
+// their cells like the centred card, and a card cut by the screen's edge does not. On a phone
+// only the centred card shows them.
+TEST_F(StageFixture, CardsWholeOnTheScreenShowTheirCells) {
+    struct Case {
+        int w, h;
+        bool first, second, third;  // the cards that show their cells, from the first
+    } cases[] = {{1280, 720, true, true, false}, {1080, 1920, true, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        Start({{3}, {3}, {3}, {3}}, c.w, c.h);
+        Frames(2);
+        picker->Init();
+        picker->Setup();
+        Frames(2);
+        ASSERT_EQ(picker->index, 0);
+        const bool want[] = {c.first, c.second, c.third, false};
+        for (int k = 0; k < 4; ++k)
+            EXPECT_FLOAT_EQ(ScaleOf(Cell(k, 0)), want[k] ? 1.0f : LevelCellScript::kHiddenScale)
+                << k;
+        // One step on: the card that came whole onto the screen pops its cells in too.
+        picker->RightButtonTapped();
+        Frames(90);
+        const bool after[] = {c.w > c.h, true, c.w > c.h, false};
+        for (int k = 0; k < 4; ++k)
+            EXPECT_FLOAT_EQ(ScaleOf(Cell(k, 0)), after[k] ? 1.0f : LevelCellScript::kHiddenScale)
+                << "after the step, " << k;
+        TearDown();
+    }
+}
+
 TEST_F(StageFixture, RunningNumbersCountOverEveryStage) {
     Start({{10}, {12}, {8}, {15}, {20}});
     picker->Init();
