@@ -2,6 +2,7 @@
 // the lock look and the test-stage text.
 #include "StageTestSupport.h"
 #include "data/LocalizationManager.h"
+#include "engine/widgets/Canvas.h"
 #include "engine/core/Time.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
@@ -140,8 +141,8 @@ TEST_F(StageFixture, SetupPlacesTheStripOnThePlayersStageAndShowsOnlyItsCells) {
 }
 
 // In a landscape window the portrait column's neighbours stand whole on the screen: they show
-// their cells like the centred card, and a card cut by the screen's edge does not. On a phone
-// only the centred card shows them.
+// their cells like the centred card and take drags, and a card cut by the screen's edge shows
+// none. On a phone only the centred card shows them.
 TEST_F(StageFixture, CardsWholeOnTheScreenShowTheirCells) {
     struct Case {
         int w, h;
@@ -159,6 +160,18 @@ TEST_F(StageFixture, CardsWholeOnTheScreenShowTheirCells) {
         for (int k = 0; k < 4; ++k)
             EXPECT_FLOAT_EQ(ScaleOf(Cell(k, 0)), want[k] ? 1.0f : LevelCellScript::kHiddenScale)
                 << k;
+        // A finger on a neighbour outside the portrait column still drags the strip.
+        if (c.w > c.h) {
+            engine::Vec2 corners[4];
+            Card(1).rTRN->GetScreenCorners(corners);
+            const engine::Vec2 onCard{(corners[0].x + corners[2].x) / 2,
+                                      corners[0].y + 0.08f * (corners[2].y - corners[0].y)};
+            bool reaches = false;
+            for (engine::GameObject* o = picker->rTRN->canvas()->Raycast(onCard); o;
+                 o = o->transform()->parent() ? o->transform()->parent()->gameObject() : nullptr)
+                reaches = reaches || o == picker->gameObject();
+            EXPECT_TRUE(reaches);
+        }
         // One step on: the card that came whole onto the screen pops its cells in too.
         picker->RightButtonTapped();
         Frames(90);
