@@ -147,8 +147,10 @@ void MyAds::Tapped() {
 }
 
 void MyAds::Update() {
-    if (showing() && ScreenHost::instance && ScreenHost::instance->state() == GameState::gameView)
-        HideAll();
+    // Not over play, and not over the settings panel, whose buttons the card would cover.
+    if (!showing() || !ScreenHost::instance) return;
+    const GameState state = ScreenHost::instance->state();
+    if (state == GameState::gameView || state == GameState::settingsView) HideAll();
 }
 
 }  // namespace ads

@@ -1,9 +1,9 @@
 #pragma once
 // MyAds: the house-advert card. The screens show it in the middle of the main screen
 // (back button), slide it in at the right edge after a moment (home button) and hide it
-// (stage button, level cells). It never stays over play: entering a level hides it, and it
-// goes away by itself after a while. Tapping a card that promotes a locked stage opens the
-// stage screen.
+// (stage button, level cells). It never stays over play or the settings panel: entering a
+// level or opening settings hides it, and it goes away by itself after a while. Tapping a card
+// that promotes a locked stage opens the stage screen.
 #include "ads/HousePromo.h"
 #include "engine/core/Behaviour.h"
 #include "game/ShellSeams.h"

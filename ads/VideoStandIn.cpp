@@ -38,7 +38,8 @@ VideoStandIn* VideoStandIn::Build(engine::Scene& s, GameObject* canvasRoot) {
     GameObject* chip = art::Node(s, "Chip", card, {0.5f, 1}, {-20, -95}, {560, 100});
     auto* chipImg = art::Card(chip, art::kInk, 50);
     chipImg->shadow = false;
-    art::Label(s, chip, art::L("REWARDED VIDEO"), 52, art::kGold, {0.5f, 0.5f}, {0, 2}, {580, 80});
+    // The caption keeps clear of the chip's round ends: long translations shrink inside it.
+    art::Label(s, chip, art::L("REWARDED VIDEO"), 52, art::kGold, {0.5f, 0.5f}, {0, 2}, {480, 80});
     art::Label(s, card, art::L("Stand-in: no real advert on this computer"), 36,
                engine::Color{0.55f, 0.4f, 0.28f, 1}, {0.5f, 1}, {0, -190}, {800, 60});
 

@@ -79,6 +79,11 @@ void LevelCompleteView::Show(int level_id, int nextStageIndex, int solvedLevels)
     };
     place(homeButton, next > 0 ? -330.0f : -110.0f);
     place(restartButton, next > 0 ? -150.0f : 110.0f);
+    // The middle of the panel holds the level's stars; a level without any would leave a
+    // hole there, so the panel closes up around its title and buttons instead.
+    if (auto* panel = topImage ? topImage->transform()->parent() : nullptr)
+        if (auto* r = panel->gameObject()->GetComponent<engine::RectTransform>())
+            r->sizeDelta.y = gm && gm->StarsAvailable() > 0 ? kPanelHeight : kPanelHeightNoStars;
     if (levelText && gm) levelText->text = UIArt::LevelCaption(gm->_CurrentLevelPlay);
     if (levelRatingRequest) levelRatingRequest->gameObject()->SetActive(false);
     const int play = gm ? gm->_CurrentLevelPlay : 0;

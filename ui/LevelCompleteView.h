@@ -46,6 +46,8 @@ class LevelCompleteView : public ViewScript {
     static LevelCompleteView* instance;
     ~LevelCompleteView() override;
 
+    static constexpr float kPanelHeight = 780;         // with the row of stars
+    static constexpr float kPanelHeightNoStars = 620;  // a level without stars
     engine::Button* continueButton = nullptr;
     engine::Button* homeButton = nullptr;
     engine::Button* restartButton = nullptr;

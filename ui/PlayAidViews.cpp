@@ -173,15 +173,16 @@ void BuildLostPrompt(engine::Scene& s, GameView& view) {
     GameObject* c = view.container;
     if (!c) return;
     GameObject* holder = Node(s, "Lost Prompt", c, Vec2{0.5f, 0}, Vec2{}, Vec2{10, 10});
-    GameObject* card = Node(s, "Card", holder, Vec2{0.5f, 0}, Vec2{0, kCardY}, Vec2{900, 400});
+    GameObject* card = Node(s, "Card", holder, Vec2{0.5f, 0}, Vec2{0, kCardY}, Vec2{900, 440});
     Panel(s, card, 60);
     auto* prompt = holder->AddComponent<LostPromptView>();
     prompt->card = card;
     prompt->group = card->AddComponent<engine::CanvasGroup>();
     Title(s, card, L("TRY AGAIN?"), 70, kOrange, Vec2{0.5f, 1}, Vec2{0, -70}, Vec2{820, 100});
+    // Two lines of message below the title's box, whose outline would touch the first line.
     engine::Text* body =
         Label(s, card, L("This way won't get home. Restart, or undo your last stroke."), 40, kInk,
-              Vec2{0.5f, 1}, Vec2{0, -160}, Vec2{800, 100});
+              Vec2{0.5f, 1}, Vec2{0, -180}, Vec2{800, 100});
     body->wrap = true;
     body->shadow = false;
     engine::Button* restart = PillButton(s, card, "try_restart", Vec2{0.5f, 0}, Vec2{-200, 90},
@@ -204,7 +205,8 @@ void BuildPanelStars(engine::Scene& s, LevelCompleteView& panelView) {
     GameObject* panel =
         panelView.topImage ? panelView.topImage->transform()->parent()->gameObject() : nullptr;
     if (!panel) return;
-    GameObject* row = Node(s, "Stars", panel, Vec2{0.5f, 0.5f}, Vec2{0, -10}, Vec2{460, 140});
+    // Halfway between the caption's box and the buttons' tops, clear of both.
+    GameObject* row = Node(s, "Stars", panel, Vec2{0.5f, 0.5f}, Vec2{0, -55}, Vec2{460, 140});
     auto* stars = row->AddComponent<PanelStarsScript>();
     for (int k = 0; k < 3; ++k) {
         engine::Image* img = Icon(s, row, "star_empty", Vec2{0.5f, 0.5f}, Vec2{(k - 1) * 150.0f, 0},

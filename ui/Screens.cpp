@@ -89,8 +89,10 @@ void BuildMainView(engine::Scene& s, GameObject* root) {
 engine::Button* HintButton(engine::Scene& s, GameObject* bar, UIManager& ui) {
     engine::Button* hint =
         RoundButton(s, bar, "hint", Vec2{1, 0.5f}, Vec2{-100, 0}, 150, kOrange, "hint");
+    // The badge ends where the button ends: the hint button is the last in the bar, and on a
+    // narrow window anything further right touches the screen's edge.
     GameObject* badge =
-        Node(s, "Hint Count", hint->gameObject(), Vec2{1, 0}, Vec2{-28, 14}, Vec2{84, 70});
+        Node(s, "Hint Count", hint->gameObject(), Vec2{1, 0}, Vec2{-42, 14}, Vec2{84, 70});
     auto* badgeImg = badge->AddComponent<engine::Image>();
     badgeImg->color = kRed;
     badgeImg->cornerRadius = 35;
@@ -178,7 +180,8 @@ void BuildLevelCompleteView(engine::Scene& s, GameObject* safe, GameManager* gm)
     auto* view = holder->AddComponent<LevelCompleteView>();
     view->container = c;
     Veil(s, c, 0.3f);
-    GameObject* panel = Node(s, "Panel", c, Vec2{0.5f, 0.5f}, Vec2{0, 40}, Vec2{900, 780});
+    GameObject* panel = Node(s, "Panel", c, Vec2{0.5f, 0.5f}, Vec2{0, 40},
+                             Vec2{900, LevelCompleteView::kPanelHeight});
     Panel(s, panel, 80);
     view->group = c->AddComponent<engine::CanvasGroup>();
     view->topImage =

@@ -13,6 +13,7 @@
 #include "engine/render/Render.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Canvas.h"
+#include "engine/widgets/Image.h"
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
 #include "game/GameManager.h"
@@ -26,6 +27,7 @@
 #include "ui/SettingsView.h"
 #include "ui/SkipButton.h"
 #include "ui/StageView.h"
+#include "ui/UIArt.h"
 
 using engine::Log;
 
@@ -223,6 +225,11 @@ void UIManager::UpdateSolutions(int solutions) {
         solutionsText = std::to_string(solutions);
     }
     if (solutionsLabel) solutionsLabel->text = solutionsText;
+    // Red figures on the red badge cannot be read: once they turn red the badge turns cream.
+    if (solutionsLabel && solutionsTextRed)
+        if (engine::Transform* badge = solutionsLabel->transform()->parent())
+            if (auto* img = badge->gameObject()->GetComponent<engine::Image>())
+                img->color = UIArt::kCream;
 }
 
 void UIManager::ShowToast(const std::string& text, float seconds) {

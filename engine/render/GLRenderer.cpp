@@ -403,9 +403,12 @@ void GLRenderer::Collect(Scene& scene) {
 }
 
 GLRenderer::ComponentKind GLRenderer::KindOf(const Component& c) {
+    // By the type's address, not type_info's equality: that compares the names' text, and
+    // every component of every object is looked up every frame. A type that shows up under a
+    // second address only gets a second entry.
     const std::type_info& type = typeid(c);
     for (const auto& [known, kind] : kinds_)
-        if (*known == type) return kind;
+        if (known == &type) return kind;
     const ComponentKind kind = dynamic_cast<const MeshRenderer*>(&c)   ? ComponentKind::Mesh
                                : dynamic_cast<const LineRenderer*>(&c) ? ComponentKind::Line
                                : dynamic_cast<const Light*>(&c)        ? ComponentKind::Light

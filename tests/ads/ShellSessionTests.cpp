@@ -23,6 +23,8 @@
 #include "support/SafeZone.h"
 #include "ui/GameView.h"
 #include "ui/LevelCompleteView.h"
+#include "ui/SettingsView.h"
+#include "ui/UIManager.h"
 
 namespace {
 
@@ -284,6 +286,22 @@ TEST_F(ShellSessionTest, HouseCardShowsAtItsPlacementsAndNeverStaysOverPlay) {
     EXPECT_TRUE(card->showing());
     session->RunSeconds(card->autoHideSeconds);
     EXPECT_FALSE(card->showing());
+    // Opening settings on the title takes it away too, and a delayed one does not come in over
+    // the panel: the card would cover the panel's buttons on a portrait screen.
+    for (bool delayed : {false, true}) {
+        SCOPED_TRACE(delayed ? "delayed" : "shown");
+        UIManager::StateDidChange_(GameState::mainView);
+        if (delayed)
+            CrossPromotion::RequestShowDelay(CrossPromotion::Placement::_SHOW_MIDLE_RIGHT);
+        else
+            CrossPromotion::RequestShow(CrossPromotion::Placement::_SHOW_MIDLE_RIGHT);
+        session->RunSeconds(delayed ? 0.1f : 1.5f);
+        UIManager::StateDidChange_(GameState::settingsView);
+        session->RunSeconds(card->showDelaySeconds + 0.5f);
+        EXPECT_FALSE(card->showing());
+        SettingsView::instance->Close();
+        session->Frame();
+    }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "ui/LevelCompleteView.h"
 #include "ui/LevelPlateScript.h"
 #include "ui/MainView.h"
+#include "ui/PlayAidViews.h"
 #include "ui/SettingsView.h"
 #include "ui/SkipButton.h"
 #include "ui/StageView.h"
@@ -642,6 +643,76 @@ TEST_F(ScreenTest, ButtonsAreLargeEnoughAndInsideTheSafeZoneOnEveryScreen) {
         session->RunSeconds(1.0f);
         check("title, resized");
         session.reset();
+    }
+}
+
+// What is not a button fits too: the hint badge, in both of its states, ends with the hint
+// button inside the screen (it is the rightmost thing in the bar), and its red "AD" sits on a
+// badge of another colour. The level-complete panel holds its stars between the caption and
+// the buttons, and closes up when the level has none.
+TEST_F(ScreenTest, HintBadgeAndCompletePanelFitEveryScreen) {
+    struct Size {
+        int w, h;
+    } sizes[] = {{1080, 1920}, {1080, 2340}, {1200, 1600}, {1280, 720}, {540, 960}};
+    for (const Size& s : sizes) {
+        for (const bool stars : {false, true}) {
+            SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h) +
+                         (stars ? " stars" : " no stars"));
+            // Both levels each time: the writable copy of the database outlives a session.
+            const int id = stars ? 9411 : 9410;
+            session.reset();
+            StartGame({{9410, gametest::FixtureLevel("one_ball")},
+                       {9411, gametest::FixtureLevel("stars")}},
+                      s.w, s.h);
+            const float scale = ui().canvas->scaleFactor();
+            session->EnterLevel(id);
+            session->Frame();
+            engine::GameObject* badge = ui().solutionsLabel->transform()->parent()->gameObject();
+            const engine::Rect hint =
+                layout::ScreenRect(GameView::instance->solutionButton->gameObject());
+            for (int credits : {1, 0}) {
+                ui().UpdateSolutions(credits);
+                session->Frame();
+                const engine::Rect r = layout::ScreenRect(badge);
+                EXPECT_LE(r.x + r.width, hint.x + hint.width + 1) << credits;
+                EXPECT_LE(r.x + r.width, s.w - 4 * scale) << credits;
+                EXPECT_NE(badge->GetComponent<engine::Image>()->color, ui().solutionsLabel->color)
+                    << credits;
+            }
+
+            ui().LevelCompleted(id, false);
+            session->RunSeconds(1.2f);  // in and done popping
+            LevelCompleteView* view = LevelCompleteView::instance;
+            ASSERT_TRUE(view->isShown());
+            const engine::Rect panel =
+                layout::ScreenRect(view->topImage->transform()->parent()->gameObject());
+            const engine::Rect caption = layout::ScreenRect(view->levelText->gameObject());
+            const engine::Rect buttons = layout::ScreenRect(view->homeButton->gameObject());
+            EXPECT_GE(panel.x, -1);
+            EXPECT_LE(panel.x + panel.width, s.w + 1);
+            // Screen y grows upwards: the caption stands above the buttons.
+            const float gap = caption.y - (buttons.y + buttons.height);
+            EXPECT_GT(gap, 0);
+            if (!stars) {
+                EXPECT_LT(gap, 100 * scale) << "a hole where no stars are";
+                continue;
+            }
+            int shown = 0;
+            for (engine::Transform* t : view->topImage->transform()->parent()->children()) {
+                auto* row = t->gameObject()->GetComponent<PanelStarsScript>();
+                if (!row) continue;
+                for (engine::Image* slot : row->slots) {
+                    if (!slot->gameObject()->activeSelf()) continue;
+                    ++shown;
+                    const engine::Rect r = layout::ScreenRect(slot->gameObject());
+                    EXPECT_GE(r.y, buttons.y + buttons.height - 1);
+                    EXPECT_LE(r.y + r.height, caption.y + 1);
+                    EXPECT_GE(r.x, panel.x);
+                    EXPECT_LE(r.x + r.width, panel.x + panel.width);
+                }
+            }
+            EXPECT_EQ(shown, 3);
+        }
     }
 }
 

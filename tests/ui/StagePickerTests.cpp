@@ -2,6 +2,7 @@
 // the lock look and the test-stage text.
 #include "StageTestSupport.h"
 #include "data/LocalizationManager.h"
+#include "engine/widgets/Canvas.h"
 #include "engine/core/Time.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
@@ -137,6 +138,49 @@ TEST_F(StageFixture, SetupPlacesTheStripOnThePlayersStageAndShowsOnlyItsCells) {
     // A second opening rebuilds the cards instead of adding to them.
     picker->Init();
     EXPECT_EQ(picker->stageSections.size(), 3u);
+}
+
+// In a landscape window the portrait column's neighbours stand whole on the screen: they show
+// their cells like the centred card and take drags, and a card cut by the screen's edge shows
+// none. On a phone only the centred card shows them.
+TEST_F(StageFixture, CardsWholeOnTheScreenShowTheirCells) {
+    struct Case {
+        int w, h;
+        bool first, second, third;  // the cards that show their cells, from the first
+    } cases[] = {{1280, 720, true, true, false}, {1080, 1920, true, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        Start({{3}, {3}, {3}, {3}}, c.w, c.h);
+        Frames(2);
+        picker->Init();
+        picker->Setup();
+        Frames(2);
+        ASSERT_EQ(picker->index, 0);
+        const bool want[] = {c.first, c.second, c.third, false};
+        for (int k = 0; k < 4; ++k)
+            EXPECT_FLOAT_EQ(ScaleOf(Cell(k, 0)), want[k] ? 1.0f : LevelCellScript::kHiddenScale)
+                << k;
+        // A finger on a neighbour outside the portrait column still drags the strip.
+        if (c.w > c.h) {
+            engine::Vec2 corners[4];
+            Card(1).rTRN->GetScreenCorners(corners);
+            const engine::Vec2 onCard{(corners[0].x + corners[2].x) / 2,
+                                      corners[0].y + 0.08f * (corners[2].y - corners[0].y)};
+            bool reaches = false;
+            for (engine::GameObject* o = picker->rTRN->canvas()->Raycast(onCard); o;
+                 o = o->transform()->parent() ? o->transform()->parent()->gameObject() : nullptr)
+                reaches = reaches || o == picker->gameObject();
+            EXPECT_TRUE(reaches);
+        }
+        // One step on: the card that came whole onto the screen pops its cells in too.
+        picker->RightButtonTapped();
+        Frames(90);
+        const bool after[] = {c.w > c.h, true, c.w > c.h, false};
+        for (int k = 0; k < 4; ++k)
+            EXPECT_FLOAT_EQ(ScaleOf(Cell(k, 0)), after[k] ? 1.0f : LevelCellScript::kHiddenScale)
+                << "after the step, " << k;
+        TearDown();
+    }
 }
 
 TEST_F(StageFixture, RunningNumbersCountOverEveryStage) {

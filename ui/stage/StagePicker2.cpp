@@ -86,9 +86,34 @@ void StagePicker2::Setup() {
     UpdateButtons();
     lastIndex = index;
     aimPosX = pos.x;
-    for (int k = 0; k < static_cast<int>(stageSections.size()); ++k)
-        if (k != index) stageSections[static_cast<size_t>(k)]->HideNow();
-    stageSections[static_cast<size_t>(index)]->ShowNow();
+    for (StageScript* card : stageSections) card->HideNow();
+    shown_.assign(stageSections.size(), false);
+    ShowCards(true);
+}
+
+bool StagePicker2::WholeOnScreen(int k) const {
+    Vec2 c[4];
+    stageSections[static_cast<size_t>(k)]->rTRN->GetScreenCorners(c);
+    const float w = static_cast<float>(engine::Screen::width());
+    for (const Vec2& p : c)
+        if (p.x < -0.5f || p.x > w + 0.5f) return false;
+    return true;
+}
+
+void StagePicker2::ShowCards(bool now) {
+    shown_.resize(stageSections.size(), false);
+    for (int k = 0; k < static_cast<int>(stageSections.size()); ++k) {
+        // In a wide window the neighbours stand whole beside the centred card; bare, they
+        // would look unfinished.
+        const bool want = k == index || WholeOnScreen(k);
+        if (want == shown_[static_cast<size_t>(k)]) continue;
+        shown_[static_cast<size_t>(k)] = want;
+        StageScript* card = stageSections[static_cast<size_t>(k)];
+        if (want)
+            now ? card->ShowNow() : card->Show();
+        else
+            now ? card->HideNow() : card->Hide();
+    }
 }
 
 void StagePicker2::OnBeginDrag(const engine::PointerEventData&) {
@@ -141,9 +166,8 @@ void StagePicker2::Update() {
 
 void StagePicker2::UpdateScroll() {
     if (rTRN) rTRN->anchoredPosition = pos;
+    if (!stageSections.empty()) ShowCards(false);
     if (index != lastIndex && !stageSections.empty()) {
-        stageSections[static_cast<size_t>(lastIndex)]->Hide();
-        stageSections[static_cast<size_t>(index)]->Show();
         lastIndex = index;
         engine::Log::InfoParts("stage card shown: ", index + 1);
         if (onIndexShown) onIndexShown();

@@ -2,7 +2,8 @@
 // The stage carousel: one card per stage on a horizontal strip. A drag moves the strip with
 // the finger; on release it glides (ease-out, from its start time and place, so it ends on
 // time at any frame rate) to the card nearest the position projected by the smoothed drag
-// speed. Arrows step one card. Only the centred card shows its cells.
+// speed. Arrows step one card. Only the centred card, and any other that stands whole on the
+// screen (a wide window), shows its cells.
 //
 // Units: canvas units for positions and speeds (speedX per drag event), seconds of game time.
 #include <functional>
@@ -60,4 +61,9 @@ class StagePicker2 : public engine::Behaviour, public engine::DragHandler {
 
   private:
     float CardX(int k) const;
+    bool WholeOnScreen(int k) const;
+    // Shows the cells of the cards that should show them and hides the others', at once or
+    // with their pop.
+    void ShowCards(bool now);
+    std::vector<bool> shown_;
 };

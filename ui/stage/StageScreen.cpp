@@ -117,6 +117,12 @@ StageScreen* StageScreen::Build(engine::Transform* container) {
     StretchIn(area, kTopBar, kBottomBar);
     area->AddComponent<engine::Image>()->color = Color{1, 1, 1, 0};  // catches drags
     auto* picker = area->AddComponent<StagePicker2>();
+    // In a wide window the neighbouring cards stand outside the column, where a finger would
+    // otherwise land on the backdrop: the drag catcher reaches past the column on both sides,
+    // behind the cards.
+    GameObject* wideCatch = s.CreateObject("Wide Drag Catcher", area->transform());
+    StretchIn(wideCatch, 0, 0, -4000);
+    wideCatch->AddComponent<engine::Image>()->color = Color{1, 1, 1, 0};
     GameObject* strip = Node(area->transform(), "Strip", {0, 0.5f}, {}, {1000, 0}, {0, 0.5f});
     auto* stripRect = strip->GetComponent<engine::RectTransform>();
     stripRect->anchorMin = Vec2{0, 0};
