@@ -5,7 +5,7 @@
 namespace engine {
 class GameObject;
 class Transform;
-}
+}  // namespace engine
 class BallScript;
 class BombScript;
 struct BallItem;

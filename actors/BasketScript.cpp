@@ -1,9 +1,8 @@
 #include "actors/BasketScript.h"
 
-#include "actors/ColourSymbols.h"
-
 #include <algorithm>
 
+#include "actors/ColourSymbols.h"
 #include "engine/core/Time.h"
 #include "support/EzLerp.h"
 

@@ -1,8 +1,8 @@
 #include "actors/SandTemplates.h"
 
 #include "actors/Layers.h"
-#include "actors/SplitterPart.h"
 #include "actors/SandEmitterScript.h"
+#include "actors/SplitterPart.h"
 #include "engine/audio/Audio.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Primitives.h"

@@ -9,7 +9,7 @@
 #include "records/Solution.h"
 
 class SolutionScript : public engine::Behaviour {
-public:
+  public:
     static constexpr float zPos = -0.7f;
     static constexpr float lineZ = -1.0f;
 
@@ -44,7 +44,7 @@ public:
                                           int& mark);
     static float Spacing(float total);
 
-private:
+  private:
     void Show(engine::Transform* t, bool on);
     std::vector<engine::Vec2> thinned_;
 };

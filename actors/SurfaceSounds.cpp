@@ -46,8 +46,8 @@ engine::AudioClipPtr PickOtherClip(const ClipSet& set, const engine::AudioClipPt
     return others[EzRandom::Range(0, static_cast<int>(others.size()), false)];
 }
 
-void FollowRollLoop(engine::AudioSource& source, const engine::AudioClipPtr& chosen,
-                    float speed, float volumePerSpeed) {
+void FollowRollLoop(engine::AudioSource& source, const engine::AudioClipPtr& chosen, float speed,
+                    float volumePerSpeed) {
     if (chosen != source.clip) {
         source.clip = chosen;
         if (chosen)

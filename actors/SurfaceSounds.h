@@ -26,8 +26,8 @@ engine::AudioClipPtr PickOtherClip(const ClipSet& set, const engine::AudioClipPt
 
 // While in contact: switches `source` to the loop `chosen` (starting or stopping it when that
 // changes; nullptr stops it) and sets its volume from the body's speed, at most 1.
-void FollowRollLoop(engine::AudioSource& source, const engine::AudioClipPtr& chosen,
-                    float speed, float volumePerSpeed);
+void FollowRollLoop(engine::AudioSource& source, const engine::AudioClipPtr& chosen, float speed,
+                    float volumePerSpeed);
 
 // Fades `source` from its current volume to 0 over 0.2 s by EaseInCubic. The fade advances by
 // one physics step (0.02 s) per frame, not by the frame time. The source must outlive the

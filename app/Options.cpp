@@ -28,7 +28,9 @@ const char* UsageLine() {
            "[--screenshot FILE.png] [--input FILE] [--dev] [--launcher] [--no-ads]";
 }
 
-const char* VersionText() { return "zandor " ZANDOR_VERSION; }
+const char* VersionText() {
+    return "zandor " ZANDOR_VERSION;
+}
 
 const char* HelpText() {
     return "usage: zandor [options]\n"

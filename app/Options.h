@@ -9,18 +9,18 @@ struct AppOptions {
     std::string packageDir;  // read-only package folder; empty: the build's package folder
     int width = 0;           // 0: the default size (540x960 window, 1080x1920 headless)
     int height = 0;
-    std::string lang;        // overrides the system language when set
+    std::string lang;  // overrides the system language when set
     std::string logFile;
     bool headless = false;
-    int level = 0;           // 0: start on the title screen
+    int level = 0;  // 0: start on the title screen
     bool autoplay = false;
-    float seconds = 0;       // game-time bound; 0: unbounded (window) / default (headless)
+    float seconds = 0;  // game-time bound; 0: unbounded (window) / default (headless)
     std::string screenshot;
     std::string inputScript;  // --input FILE: scripted taps, drags and keys
     bool dev = false;
     bool launcher = false;
-    bool noAds = false;  // --no-ads: the advertising stand-in has no fill
-    bool help = false;  // --help / -h: print the usage and the options, then exit 0
+    bool noAds = false;    // --no-ads: the advertising stand-in has no fill
+    bool help = false;     // --help / -h: print the usage and the options, then exit 0
     bool version = false;  // --version: print the name and version, then exit 0
 };
 

@@ -3,25 +3,25 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
 #include "app/Screenshot.h"
 #include "app/ScriptedInput.h"
+#include "data/LocalDB.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/SdlAudio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Window.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/Render.h"
 #include "engine/widgets/Canvas.h"
-#include "data/LocalDB.h"
 #include "game/AutoplayBot.h"
 #include "game/GameManager.h"
-#include "engine/platform/Application.h"
 #include "session/GameSession.h"
 #include "session/LauncherSession.h"
 #include "ui/UIManager.h"
@@ -95,8 +95,8 @@ int RunLauncher(const AppOptions& o, const SessionOptions& so, engine::Window* w
     auto last = std::chrono::steady_clock::now();
     while (window->PollEvents(launcher->scene().input())) {
         const auto now = std::chrono::steady_clock::now();
-        const float dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.001f,
-                                    1.0f / 15.0f);
+        const float dt =
+            std::clamp(std::chrono::duration<float>(now - last).count(), 0.001f, 1.0f / 15.0f);
         last = now;
         if (script) script->Feed(launcher->scene(), engine::Time::time());
         launcher->Frame(dt, draw);
@@ -233,8 +233,8 @@ int RunLogged(const AppOptions& o) {
         if (o.level <= 0) session->EnterLevel(session->gm().playerData->level_id);
         bot = &session->StartAutoplay();
     }
-    float limit =
-        o.seconds > 0 ? o.seconds : (o.autoplay ? kAutoplayDefaultSeconds : kHeadlessDefaultSeconds);
+    float limit = o.seconds > 0 ? o.seconds
+                                : (o.autoplay ? kAutoplayDefaultSeconds : kHeadlessDefaultSeconds);
     // A script without a time bound runs to its last step and a moment after.
     if (script && o.seconds <= 0 && !o.autoplay) limit = script->lastStepTime() + 0.5f;
     auto draw = [&] {

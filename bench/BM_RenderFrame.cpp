@@ -34,9 +34,9 @@
 #include "engine/widgets/Canvas.h"
 #include "game/GameManager.h"
 #include "records/RecordJson.h"
-#include "terrain/Poly.h"
-#include "support/Assets.h"
 #include "session/GameSession.h"
+#include "support/Assets.h"
+#include "terrain/Poly.h"
 
 using namespace engine;
 
@@ -263,10 +263,11 @@ void BuildHandLevel(Scene& scene) {
             // Every third piece borders a dug channel: 4 to 30 points.
             const int arc = (x + 2 * y) % 3 == 0 ? 1 + (x * 7 + y * 3) % 27 : 0;
             const float px = x * 4.0f, py = y * 4.0f;
-            AddSandPiece(scene, arc ? CellOutline(px, py, arc)
-                                    : std::vector<Vec2>{{px, py}, {px + 4, py}, {px + 4, py + 4},
-                                                        {px, py + 4}},
-                         face, wall);
+            AddSandPiece(
+                scene,
+                arc ? CellOutline(px, py, arc)
+                    : std::vector<Vec2>{{px, py}, {px + 4, py}, {px + 4, py + 4}, {px, py + 4}},
+                face, wall);
         }
     const TexturePtr wood = Noise(64, 170, 110, 60), stone = Noise(64, 150, 150, 155);
     for (int i = 0; i < 4; ++i)  // walls, boards, boxes, trap doors
@@ -286,7 +287,8 @@ void BuildHandLevel(Scene& scene) {
         metal->SetColor("_Color", Color{0.45f, 0.47f, 0.5f, 1});
         AddMeshObject(scene, Primitives::Sphere(2), metal, Vec3{10.0f + 20 * i, 62, 2});
     }
-    const Color colours[3] = {{0.95f, 0.2f, 0.25f, 1}, {0.2f, 0.8f, 0.3f, 1}, {0.25f, 0.45f, 0.95f, 1}};
+    const Color colours[3] = {
+        {0.95f, 0.2f, 0.25f, 1}, {0.2f, 0.8f, 0.3f, 1}, {0.25f, 0.45f, 0.95f, 1}};
     for (int i = 0; i < 3; ++i) {
         auto m = std::make_shared<Material>("Ball", ShaderKind::Sphere);
         m->SetColor("_Color", colours[i]);

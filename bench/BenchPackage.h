@@ -5,16 +5,16 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "data/ContentBuilder.h"
+#include "records/GameGlobals.h"
 #include "records/LevelData.h"
 #include "records/RecordJson.h"
-#include "records/GameGlobals.h"
-#include "support/Assets.h"
 #include "session/GameSession.h"
+#include "support/Assets.h"
 #include "tools/SolutionTool.h"
 
 struct BenchPackage {

@@ -182,8 +182,7 @@ class LocalDB {
   private:
     static std::unique_ptr<LocalDB> OpenProvisioned(const std::string& shipped,
                                                     const std::string& path,
-                                                    const std::string& user_id,
-                                                    std::string* error,
+                                                    const std::string& user_id, std::string* error,
                                                     const DatabaseProvisioner::CopyFunction& copy);
     LocalDB(std::unique_ptr<SQLite::Database> connection, std::string databaseName,
             std::string user_id);

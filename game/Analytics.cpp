@@ -9,7 +9,9 @@ Analytics::Sink& InstalledSink() {
 }
 }  // namespace
 
-void Analytics::SetSink(Sink s) { InstalledSink() = std::move(s); }
+void Analytics::SetSink(Sink s) {
+    InstalledSink() = std::move(s);
+}
 
 void Analytics::LogEvent(const std::string& event, const std::string& param,
                          const std::string& value) {

@@ -6,7 +6,7 @@
 #include "engine/core/Math.h"
 
 class AutoplayBot : public engine::Behaviour {
-public:
+  public:
     // World units the finger moves per frame at most (a brisk swipe; the replay follows a
     // finger that stays within 3 units of the next recorded point).
     float unitsPerFrame = 1.2f;
@@ -18,7 +18,7 @@ public:
     bool Begin();
     void Update() override;
 
-private:
+  private:
     void Press();
     void Trace();
     void Lift();

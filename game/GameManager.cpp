@@ -10,7 +10,6 @@
 #include "data/LocalizationManager.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Current.h"
-#include "game/InputHelper.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -18,6 +17,7 @@
 #include "engine/platform/Paths.h"
 #include "engine/platform/Preferences.h"
 #include "game/GameHaptics.h"
+#include "game/InputHelper.h"
 #include "game/StarTally.h"
 #include "records/RecordJson.h"
 #include "support/GameSettings.h"
@@ -37,11 +37,11 @@ InterstitialFront* InterstitialFront::instance = nullptr;
 
 // Lets the database raise the player's score on a first solve.
 class PlayerScoreKeeper : public IScoreKeeper {
-public:
+  public:
     explicit PlayerScoreKeeper(PlayerData& p) : player_(p) {}
     int LevelSolved() override { return player_.LevelSolved(); }
 
-private:
+  private:
     PlayerData& player_;
 };
 
@@ -59,7 +59,9 @@ void GameManager::Set_MaxLevelCurrent(int value) {
     engine::Preferences::Shared().SetInt("keyMaxLevel", value);
 }
 
-bool GameManager::soundOn() { return GameSettings::soundOn; }
+bool GameManager::soundOn() {
+    return GameSettings::soundOn;
+}
 bool GameManager::isHighEnd() {
     return OptimizeFPS::instance ? OptimizeFPS::instance->isHighEnd : true;
 }
@@ -343,7 +345,8 @@ void GameManager::HintButtonTapped() {
     (void)localDB->GetLevelStats(playerData->level_id);
     if (!levelData || levelData->solution.sectionList.empty()) {
         // A level without a recorded solution has no hint to pay for.
-        if (ScreenHost::instance) ScreenHost::instance->ShowToast(
+        if (ScreenHost::instance)
+            ScreenHost::instance->ShowToast(
                 LocalizationManager::GetLocalizedValue("No hint for this level yet",
                                                        std::string("No hint for this level yet")),
                 2);

@@ -42,7 +42,7 @@ class Preferences;
 }  // namespace engine
 
 class GameManager : public engine::Behaviour, public ActorHost, public TerrainHost {
-public:
+  public:
     static GameManager* instance;
     GameManager();
     ~GameManager() override;
@@ -142,7 +142,8 @@ public:
     void RestartLevelWithTheme(int themeIndex);
     void CleanupLevel();
     void SetupLevel(int level_id, const LevelData& levelDataIn, int themeIndex);
-    void BallEnteredBasket(BallScript* ball, const BallItem& basketItem, bool correctColor) override;
+    void BallEnteredBasket(BallScript* ball, const BallItem& basketItem,
+                           bool correctColor) override;
     void LevelUp();
     void SkipLevel();
     // 1-based position of a live level over all live stages; 0 when it is not listed.
@@ -182,16 +183,21 @@ public:
 
     // The cut operations, under the names the level code uses.
     TerrainService& terrain() { return *terrain_; }
-    void CutRoundHoleAt(engine::Vec2 p, float r, bool animated = false) { terrain_->CutRoundHoleAt(p, r, animated); }
+    void CutRoundHoleAt(engine::Vec2 p, float r, bool animated = false) {
+        terrain_->CutRoundHoleAt(p, r, animated);
+    }
     void CutRoundedLine(engine::Vec2 a, engine::Vec2 b, float r, bool animated = false) {
         terrain_->CutRoundedLine(a, b, r, animated);
     }
-    void CutExplosionHoleAt(engine::Vec2 p, float o, float i) { terrain_->CutExplosionHoleAt(p, o, i); }
+    void CutExplosionHoleAt(engine::Vec2 p, float o, float i) {
+        terrain_->CutExplosionHoleAt(p, o, i);
+    }
 
     // ActorHost.
     const LevelData* currentLevel() const override { return levelData.get(); }
     engine::Transform* gameViewRect() const override {
-        engine::GameObject* view = ScreenHost::instance ? ScreenHost::instance->gameViewObject() : nullptr;
+        engine::GameObject* view =
+            ScreenHost::instance ? ScreenHost::instance->gameViewObject() : nullptr;
         return view ? view->transform() : nullptr;
     }
     // TerrainHost.
@@ -210,7 +216,7 @@ public:
     void Update() override;
     void FixedUpdate() override;
 
-private:
+  private:
     void PushUndoSnapshot();
     void ResetAttempt();
     void WatchForLostLevel(float dt);

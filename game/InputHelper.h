@@ -5,7 +5,7 @@
 #include "engine/input/Input.h"
 
 class InputHelper {
-public:
+  public:
     // A new list with the platform's current touches, in the platform's order.
     static std::vector<engine::Touch> GetTouches();
 };

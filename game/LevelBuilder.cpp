@@ -59,7 +59,8 @@ void GameManager::SetupLevel(int level_id, const LevelData& levelDataIn, int the
             stage_id = 1;
             if (record) record->stage_id = 1;
         }
-        const std::optional<Stage> stage = localDB ? localDB->GetStageForID(stage_id) : std::nullopt;
+        const std::optional<Stage> stage =
+            localDB ? localDB->GetStageForID(stage_id) : std::nullopt;
         themeIndex = stage ? stage->theme_index : 0;
     }
     SetTheme(themeIndex);
@@ -129,13 +130,17 @@ void GameManager::RoundInnerCorners(const LevelData& level) {
             const bool LL = sand(i, j), UL = sand(i, j + 1), LR = sand(i + 1, j),
                        UR = sand(i + 1, j + 1);
             if (LL && !UL && !LR)
-                terrain_->CutRoundedCorner(v + Vec2{-kCornerInset, -kCornerInset}, kCornerRadius, 0);
+                terrain_->CutRoundedCorner(v + Vec2{-kCornerInset, -kCornerInset}, kCornerRadius,
+                                           0);
             if (LR && !UR && !LL && !UL)
-                terrain_->CutRoundedCorner(v + Vec2{kCornerInset, -kCornerInset}, kCornerRadius, 90);
+                terrain_->CutRoundedCorner(v + Vec2{kCornerInset, -kCornerInset}, kCornerRadius,
+                                           90);
             if (UR && !LR && !UL)
-                terrain_->CutRoundedCorner(v + Vec2{kCornerInset, kCornerInset}, kCornerRadius, 180);
+                terrain_->CutRoundedCorner(v + Vec2{kCornerInset, kCornerInset}, kCornerRadius,
+                                           180);
             if (UL && !LL && !LR && !UR)
-                terrain_->CutRoundedCorner(v + Vec2{-kCornerInset, kCornerInset}, kCornerRadius, 270);
+                terrain_->CutRoundedCorner(v + Vec2{-kCornerInset, kCornerInset}, kCornerRadius,
+                                           270);
         }
     }
 }
@@ -185,7 +190,8 @@ void GameManager::BuildObstacles(const LevelData& level) {
             break;
         }
         obj->SetName(name);
-        if (auto* script = obj->GetComponent<ObstacleScript>()) script->Setup(o, static_cast<int>(k));
+        if (auto* script = obj->GetComponent<ObstacleScript>())
+            script->Setup(o, static_cast<int>(k));
         levelObjects.push_back(obj);
 
         PlaceObstacle(obj, o);

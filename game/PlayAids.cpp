@@ -41,7 +41,9 @@ int GameManager::StarsAvailable() const {
     return std::min(static_cast<int>(n), StarTally::kMaxStarsPerLevel);
 }
 
-void GameManager::StarCollected(engine::GameObject* /*star*/) { ++starsCollected; }
+void GameManager::StarCollected(engine::GameObject* /*star*/) {
+    ++starsCollected;
+}
 
 void GameManager::RecordSolveStars(int level_id) {
     const int stars = hintUsedThisAttempt ? 0 : std::min(starsCollected, StarsAvailable());

@@ -7,7 +7,7 @@ class Preferences;
 }
 
 class PlayerData {
-public:
+  public:
     // Loads "level_id" (default first_level_id), "score" (0) and "solutions" (1).
     explicit PlayerData(engine::Preferences& prefs);
 
@@ -22,6 +22,6 @@ public:
     void AddSolutions(int amount);
     void EnterNewLevel(int level_id);
 
-private:
+  private:
     engine::Preferences& prefs_;
 };

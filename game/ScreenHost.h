@@ -9,7 +9,7 @@
 #include "game/ShellSeams.h"
 
 class ScreenHost {
-public:
+  public:
     virtual ~ScreenHost() = default;
     static ScreenHost* instance;
 
@@ -31,7 +31,7 @@ public:
 };
 
 class AdsHost {
-public:
+  public:
     virtual ~AdsHost() = default;
     static AdsHost* instance;
     // Shows a rewarded video; calls onWatched (at the end of a frame) only when it was watched.

@@ -1,13 +1,12 @@
 #pragma once
 // What the screens ask of the publisher shell: analytics (game/Analytics.h), the rating prompt,
-// the house adverts and the advertising front. Each is an interface whose instance the shell sets when it
-// starts; until then (and in tests) every call is a quiet no-op, since the game relies on no
-// result of these calls.
+// the house adverts and the advertising front. Each is an interface whose instance the shell sets
+// when it starts; until then (and in tests) every call is a quiet no-op, since the game relies on
+// no result of these calls.
 #include <functional>
 #include <string>
 
 #include "game/Analytics.h"
-
 
 // The app-rating prompt; the level-complete panel asks for it now and then.
 class RatingPrompt {

@@ -33,7 +33,8 @@ struct SolutionCursor {
 
   private:
     SolutionSection* Section(Solution& solution) const {
-        if (listsSection < 0 || listsSection >= static_cast<std::int32_t>(solution.sectionList.size()))
+        if (listsSection < 0 ||
+            listsSection >= static_cast<std::int32_t>(solution.sectionList.size()))
             return nullptr;
         return &solution.sectionList[static_cast<size_t>(listsSection)];
     }

@@ -1,8 +1,8 @@
 // Touch digging: each touch cuts a capsule from its previous to its current world position.
+#include "data/LocalDB.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-#include "data/LocalDB.h"
 #include "game/GameManager.h"
 #include "support/GameSettings.h"
 
@@ -73,5 +73,6 @@ void GameManager::HandleTouch(const Touch& touch) {
         return;
     }
     CutRoundedLine(from, cur, GameGlobals::cutRadius, isHighEnd());
-    if (GameSettings::handOverlay && tutHand) tutHand->transform()->SetPosition(Vec3{cur.x, cur.y, 0});
+    if (GameSettings::handOverlay && tutHand)
+        tutHand->transform()->SetPosition(Vec3{cur.x, cur.y, 0});
 }

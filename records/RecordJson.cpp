@@ -51,9 +51,9 @@ struct Field {
     std::int32_t (*getInt)(const void*) = nullptr;
     void (*setInt)(void*, std::int32_t) = nullptr;
     void* (*at)(void*) = nullptr;
-    size_t (*size)(const void*) = nullptr;      // List, BoolList: element count
-    void* (*element)(void*, size_t) = nullptr;  // List: the element at an index
-    void* (*append)(void*) = nullptr;           // List: a new default element at the end
+    size_t (*size)(const void*) = nullptr;          // List, BoolList: element count
+    void* (*element)(void*, size_t) = nullptr;      // List: the element at an index
+    void* (*append)(void*) = nullptr;               // List: a new default element at the end
     bool (*boolAt)(const void*, size_t) = nullptr;  // BoolList
     void (*pushBool)(void*, bool) = nullptr;        // BoolList
     void (*clear)(void*) = nullptr;                 // List, BoolList
@@ -157,10 +157,9 @@ const Field kLevelFields[] = {
     BoolListField<&LevelData::soilItems>("soilItems", L::maxSoilItems),
     ObjectField<&LevelData::solution>("solution", Kind::Solution),
     IntField<&LevelData::level_id>("level_id")};
-const Field kBallFields[] = {
-    IntField<&BallItem::ballColor>("ballColor", BallItem::kBallColorCount),
-    ObjectField<&BallItem::startPos>("startPos", Kind::Vec2),
-    ObjectField<&BallItem::basketPos>("basketPos", Kind::Vec2)};
+const Field kBallFields[] = {IntField<&BallItem::ballColor>("ballColor", BallItem::kBallColorCount),
+                             ObjectField<&BallItem::startPos>("startPos", Kind::Vec2),
+                             ObjectField<&BallItem::basketPos>("basketPos", Kind::Vec2)};
 // Obstacle kinds beyond the known ones are kept: a level may name a template by number. The
 // height is read by nothing and left unbounded.
 const Field kObstacleFields[] = {
@@ -183,13 +182,13 @@ const Field kFrameFields[] = {
 const Field kPlaybackFields[] = {
     IntField<&SolutionPlayback::item>("item", kPlaybackItemCount),
     IntField<&SolutionPlayback::i>("i"),
-    IntField<&SolutionPlayback::x>("x", 0, L::minX * kPathScale, L::maxX * kPathScale),
-    IntField<&SolutionPlayback::y>("y", 0, L::minY * kPathScale, L::maxY * kPathScale),
+    IntField<&SolutionPlayback::x>("x", 0, L::minX* kPathScale, L::maxX* kPathScale),
+    IntField<&SolutionPlayback::y>("y", 0, L::minY* kPathScale, L::maxY* kPathScale),
     IntField<&SolutionPlayback::angle>("angle", 0, -L::maxRecordedAngle, L::maxRecordedAngle),
     IntField<&SolutionPlayback::action>("action", kPlaybackActionCount)};
 const Field kDragFields[] = {
-    IntField<&DragPos::x>("x", 0, L::minX * kPathScale, L::maxX * kPathScale),
-    IntField<&DragPos::y>("y", 0, L::minY * kPathScale, L::maxY * kPathScale)};
+    IntField<&DragPos::x>("x", 0, L::minX* kPathScale, L::maxX* kPathScale),
+    IntField<&DragPos::y>("y", 0, L::minY* kPathScale, L::maxY* kPathScale)};
 
 struct FieldTable {
     const Field* fields = nullptr;

@@ -1,16 +1,16 @@
 #include "session/GameSession.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Preferences.h"
 #include "engine/render/Render.h"
-#include "engine/audio/Audio.h"
 #include "game/AutoplayBot.h"
+#include "game/GameManager.h"
 #include "support/GameSettings.h"
 #include "support/OptimizeFPS.h"
-#include "game/GameManager.h"
 #include "ui/UIManager.h"
 
 using engine::Vec2;
@@ -82,10 +82,16 @@ GameSession::~GameSession() {
     main_.reset();
 }
 
-GameManager& GameSession::gm() { return *main_->gameManager; }
-UIManager& GameSession::ui() { return *main_->uiManager; }
+GameManager& GameSession::gm() {
+    return *main_->gameManager;
+}
+UIManager& GameSession::ui() {
+    return *main_->uiManager;
+}
 
-void GameSession::Frame(float dt) { scene_->Tick(dt); }
+void GameSession::Frame(float dt) {
+    scene_->Tick(dt);
+}
 
 void GameSession::Frame(float dt, const std::function<void()>& draw) {
     scene_->FrameUpdate(dt);

@@ -35,7 +35,7 @@ struct SessionOptions {
 };
 
 class GameSession {
-public:
+  public:
     static constexpr float kFrame = 1.0f / 60.0f;
 
     // Sets everything up and runs the first frame (title screen over the main-menu level).
@@ -70,7 +70,7 @@ public:
     bool levelCompleted() const { return completed_; }
     int completions() const { return completions_; }
 
-private:
+  private:
     GameSession() = default;
     std::unique_ptr<engine::Scene> scene_;
     std::unique_ptr<MainScene> main_;

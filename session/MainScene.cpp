@@ -1,9 +1,9 @@
 #include "session/MainScene.h"
 
 #include "actors/Layers.h"
+#include "actors/SolutionScript.h"
 #include "ads/PublisherShell.h"
 #include "ads/ShellArt.h"
-#include "actors/SolutionScript.h"
 #include "data/LocalizationManager.h"
 #include "engine/audio/Audio.h"
 #include "engine/physics/Physics.h"
@@ -28,7 +28,8 @@ using engine::Vec3;
 
 namespace {
 
-engine::MaterialPtr UnlitMaterial(const std::string& name, engine::Color c, const std::string& tex) {
+engine::MaterialPtr UnlitMaterial(const std::string& name, engine::Color c,
+                                  const std::string& tex) {
     auto m = std::make_shared<engine::Material>(name, engine::ShaderKind::Unlit);
     m->SetColor("_Color", c);
     if (!tex.empty()) m->SetTexture("_MainTex", Assets::Texture(tex));
@@ -88,8 +89,8 @@ void BuildHintArrow(engine::Scene& s, GameManager* gm) {
     gm->solutionArrow = arrow;
 }
 
-GameObject* MakeAudio(engine::Scene& s, const std::string& name, const std::string& clip,
-                      bool loop, float volume) {
+GameObject* MakeAudio(engine::Scene& s, const std::string& name, const std::string& clip, bool loop,
+                      float volume) {
     GameObject* o = s.CreateObject(name);
     auto* src = o->AddComponent<engine::AudioSource>();
     src->clip = Assets::Clip(clip);
@@ -130,7 +131,8 @@ std::unique_ptr<MainScene> BuildMainScene(engine::Scene& scene, const MainSceneO
     GameObject* poolObj = scene.CreateObject("Pool");
     poolObj->SetActive(false);
     auto* pool = poolObj->AddComponent<PoolSkill>();
-    pool->Pool = {result->prefabs->getPrefab("SandEmitter"), result->prefabs->getPrefab("SandGrain")};
+    pool->Pool = {result->prefabs->getPrefab("SandEmitter"),
+                  result->prefabs->getPrefab("SandGrain")};
     if (options.headless) pool->PoolCount = 8;
     poolObj->SetActive(true);
 
@@ -151,12 +153,12 @@ std::unique_ptr<MainScene> BuildMainScene(engine::Scene& scene, const MainSceneO
         gm->tutHand = MakeSprite(scene, "Hand", 6.0f,
                                  UnlitMaterial("Hand", engine::Color{1, 1, 1, 1}, "hand"), nullptr);
         gm->tutHand->transform()->SetPosition(Vec3{-3000, 0, 0});
-        gm->sandLoopSourceObj =
-            MakeAudio(scene, "Sand Loop", "dig_loop", false, 0.6f)->GetComponent<engine::AudioSource>();
+        gm->sandLoopSourceObj = MakeAudio(scene, "Sand Loop", "dig_loop", false, 0.6f)
+                                    ->GetComponent<engine::AudioSource>();
         gm->goalSource =
             MakeAudio(scene, "Goal", "goal", false, 0.8f)->GetComponent<engine::AudioSource>();
-        gm->musicSource =
-            MakeAudio(scene, "Music", "music_theme", true, 0.35f)->GetComponent<engine::AudioSource>();
+        gm->musicSource = MakeAudio(scene, "Music", "music_theme", true, 0.35f)
+                              ->GetComponent<engine::AudioSource>();
         gm->frameMaterial = std::make_shared<engine::Material>("Frame", engine::ShaderKind::Lit);
         gm->frameMaterial->SetTexture("_MainTex", Assets::Texture("wood"));
         BuildFrame(scene, gm->frameMaterial);

@@ -17,7 +17,7 @@ struct PublisherShell;
 }  // namespace ads
 
 struct MainSceneOptions {
-    std::string lang;      // overrides the system language when set
+    std::string lang;  // overrides the system language when set
     bool dev = false;
     bool headless = false;
     std::vector<std::string> systemLocales;  // preferred locales of the system, best first
@@ -41,4 +41,3 @@ struct MainScene {
 // Creates every object of the game scene in `scene`. The managers' Start (first frame) builds
 // the main-menu level and enters the title screen.
 std::unique_ptr<MainScene> BuildMainScene(engine::Scene& scene, const MainSceneOptions& options);
-

@@ -188,7 +188,9 @@ engine::AudioClipPtr Assets::MakeClip(const std::string& name) {
     return SoundSynth::Make(name);
 }
 
-void Assets::Reset() { cache() = Cache{}; }
+void Assets::Reset() {
+    cache() = Cache{};
+}
 
 engine::TexturePtr Assets::Texture(const std::string& name) {
     auto& textures = cache().textures;

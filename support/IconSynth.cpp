@@ -8,9 +8,15 @@ namespace {
 struct P {
     float x, y;
 };
-P operator-(P a, P b) { return {a.x - b.x, a.y - b.y}; }
-float Dot(P a, P b) { return a.x * b.x + a.y * b.y; }
-float Len(P a) { return std::sqrt(Dot(a, a)); }
+P operator-(P a, P b) {
+    return {a.x - b.x, a.y - b.y};
+}
+float Dot(P a, P b) {
+    return a.x * b.x + a.y * b.y;
+}
+float Len(P a) {
+    return std::sqrt(Dot(a, a));
+}
 
 // Signed distances in tile units (the tile is 1 x 1, y down); negative inside.
 float RoundedBox(P p, float half, float radius) {
@@ -44,7 +50,9 @@ Rgb Mix(Rgb a, Rgb b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
 // Coverage of a shape from its signed distance, one pixel of soft edge.
-float Cover(float d, float pixel) { return std::clamp(0.5f - d / pixel, 0.0f, 1.0f); }
+float Cover(float d, float pixel) {
+    return std::clamp(0.5f - d / pixel, 0.0f, 1.0f);
+}
 // A fixed grain pattern, so every size of the icon shows the same sand.
 float Grain(P p) {
     const float n = std::sin(p.x * 431.7f + std::sin(p.y * 97.3f) * 3.1f) *

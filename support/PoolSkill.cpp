@@ -57,7 +57,8 @@ engine::GameObject* PoolSkill::GetPoolObject(int index) {
     return o;
 }
 
-engine::GameObject* PoolSkill::GetPoolObject(int index, engine::Vec3 position, engine::Vec3 eulerDeg) {
+engine::GameObject* PoolSkill::GetPoolObject(int index, engine::Vec3 position,
+                                             engine::Vec3 eulerDeg) {
     bool grew = false;
     engine::GameObject* o = FindFree(index, grew);
     if (!o) return nullptr;

@@ -7,7 +7,7 @@
 #include "support/PrefabManager.h"
 
 class PoolSkill : public engine::Behaviour {
-public:
+  public:
     static PoolSkill* current;
     ~PoolSkill() override;
 
@@ -22,14 +22,18 @@ public:
     // Fills the lists now (normally done before the pool's first frame).
     void Fill();
     int clonesOf(int index) const {
-        return index < static_cast<int>(_poolPlayer.size()) ? static_cast<int>(_poolPlayer[index].size()) : 0;
+        return index < static_cast<int>(_poolPlayer.size())
+                   ? static_cast<int>(_poolPlayer[index].size())
+                   : 0;
     }
-    const std::vector<engine::GameObject*>& clones(int index) const { return _poolPlayer.at(index); }
+    const std::vector<engine::GameObject*>& clones(int index) const {
+        return _poolPlayer.at(index);
+    }
 
     void Awake() override;
     void Start() override { Fill(); }
 
-private:
+  private:
     engine::GameObject* MakeClone(int index);
     engine::GameObject* FindFree(int index, bool& grew);
     std::vector<std::vector<engine::GameObject*>> _poolPlayer;

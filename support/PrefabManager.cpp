@@ -1,8 +1,8 @@
 #include "support/PrefabManager.h"
 
-#include "engine/core/Current.h"
-
 #include <memory>
+
+#include "engine/core/Current.h"
 
 namespace {
 std::map<std::string, std::unique_ptr<Prefab>>& Registry() {
@@ -63,7 +63,9 @@ PrefabManager::~PrefabManager() {
     engine::ReleaseCurrent(instance, this);
 }
 
-const Prefab* PrefabManager::LoadPrefab(const std::string& name) { return loader ? loader(name) : nullptr; }
+const Prefab* PrefabManager::LoadPrefab(const std::string& name) {
+    return loader ? loader(name) : nullptr;
+}
 
 const Prefab* PrefabManager::getPrefab(const std::string& name) {
     auto it = prefabs.find(name);

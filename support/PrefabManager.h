@@ -15,8 +15,9 @@ struct Prefab {
 
 // The "resource loader": every template the game knows, by exact name.
 class TemplateRegistry {
-public:
-    static void Register(const std::string& name, std::function<engine::GameObject*(engine::Scene&)> build);
+  public:
+    static void Register(const std::string& name,
+                         std::function<engine::GameObject*(engine::Scene&)> build);
     static void Unregister(const std::string& name);
     // nullptr when no template has that name. Pointers stay valid for the run.
     static const Prefab* Find(const std::string& name);
@@ -33,9 +34,9 @@ engine::GameObject* InstantiateWith(const Prefab& prefab,
                                     engine::Transform* parent = nullptr);
 
 class PrefabManager {
-public:
+  public:
     static PrefabManager* instance;
-    PrefabManager();   // becomes `instance` unless one exists
+    PrefabManager();  // becomes `instance` unless one exists
     ~PrefabManager();
 
     // Asks the loader; nullptr when it has nothing of that name.

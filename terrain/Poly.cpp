@@ -74,7 +74,8 @@ double TwiceTriangleArea(const ClipperLib::Path& points, const std::vector<int>&
     double sum = 0;
     for (size_t t = 0; t + 2 < tris.size(); t += 3) {
         const auto &a = points[tris[t]], &b = points[tris[t + 1]], &c = points[tris[t + 2]];
-        sum += std::fabs(double(b.X - a.X) * double(c.Y - a.Y) - double(b.Y - a.Y) * double(c.X - a.X));
+        sum += std::fabs(double(b.X - a.X) * double(c.Y - a.Y) -
+                         double(b.Y - a.Y) * double(c.X - a.X));
     }
     return sum;
 }

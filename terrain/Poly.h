@@ -10,9 +10,9 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Render.h"
 #include "records/GameGlobals.h"
 #include "records/Layers.h"
-#include "engine/render/Render.h"
 
 namespace Zandor {
 

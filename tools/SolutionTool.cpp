@@ -104,7 +104,8 @@ std::string ReplayState(GameManager& gm) {
     } else {
         out << "replay in section " << gm.cursor.solutionSectionIndex + 1 << " of " << sections;
         if (gm.dragList())
-            out << ", drag point " << gm.cursor.solutionDragIndex << " of " << gm.dragList()->size();
+            out << ", drag point " << gm.cursor.solutionDragIndex << " of "
+                << gm.dragList()->size();
     }
     return out.str();
 }
@@ -151,8 +152,7 @@ bool SolutionTool::BuildPackage(const std::string& contentDir, const std::string
 
 std::unique_ptr<GameSession> SolutionTool::OpenSession(const std::string& packageDir,
                                                        const std::string& dataDir,
-                                                       std::string* error, int width,
-                                                       int height) {
+                                                       std::string* error, int width, int height) {
     SessionOptions o;
     o.width = width;
     o.height = height;
@@ -195,8 +195,8 @@ SolutionTool::Recording SolutionTool::Record(GameSession& s, int level_id,
     r.gameSeconds = engine::Time::time() - t0;
     if (!home) {
         std::ostringstream why;
-        why << gm.ballsLeft << " of " << gm.totalBalls << " balls still out "
-            << script.timeout << " s after the last stroke" << BallsOut(gm);
+        why << gm.ballsLeft << " of " << gm.totalBalls << " balls still out " << script.timeout
+            << " s after the last stroke" << BallsOut(gm);
         r.error = why.str();
         r.solution = gm.levelData->solution;
         return r;
@@ -283,8 +283,8 @@ std::string SolutionTool::SolutionFileText(int level_id, const std::string& last
         out << (i ? "," : "") << "\n    {\"playbackFrames\": [";
         for (size_t k = 0; k < frames.size(); ++k)
             out << (k ? "," : "") << "\n      " << frames[k].dump();
-        out << (frames.empty() ? "" : "\n     ") << "],\n     \"dragList\": "
-            << sections[i]["dragList"].dump() << "}";
+        out << (frames.empty() ? "" : "\n     ")
+            << "],\n     \"dragList\": " << sections[i]["dragList"].dump() << "}";
     }
     out << "\n  ]}\n}\n";
     return out.str();

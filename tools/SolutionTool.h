@@ -30,15 +30,15 @@ struct StrokeScript {
 };
 
 class SolutionTool {
-public:
+  public:
     struct Recording {
         bool ok = false;
-        Solution solution;     // the recorded solution; when not ok, what was recorded so far
-        int strokesUsed = 0;   // strokes fed before the last ball came home
+        Solution solution;    // the recorded solution; when not ok, what was recorded so far
+        int strokesUsed = 0;  // strokes fed before the last ball came home
         float gameSeconds = 0;
-        int stars = 0;         // stars in the level
-        int starsTaken = 0;    // stars a ball picked up on the way
-        std::string error;     // why not ok
+        int stars = 0;       // stars in the level
+        int starsTaken = 0;  // stars a ball picked up on the way
+        std::string error;   // why not ok
     };
     struct Verdict {
         bool completed = false;
@@ -53,9 +53,8 @@ public:
     // in memory, on a screen of width x height pixels (the shape decides how much sand a tall
     // screen adds); nullptr with *error when it cannot start.
     static std::unique_ptr<GameSession> OpenSession(const std::string& packageDir,
-                                                    const std::string& dataDir,
-                                                    std::string* error, int width = 1080,
-                                                    int height = 1920);
+                                                    const std::string& dataDir, std::string* error,
+                                                    int width = 1080, int height = 1920);
     // Enters level_id, starts the recorder and feeds the strokes until the last ball is home
     // (which ends the recording and stores it in the session's database).
     static Recording Record(GameSession& session, int level_id, const StrokeScript& script);

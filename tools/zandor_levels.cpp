@@ -22,10 +22,10 @@
 #include "data/LocalDB.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
-#include "game/GameManager.h"
 #include "engine/render/Screenshot.h"
-#include "support/Assets.h"
+#include "game/GameManager.h"
 #include "session/GameSession.h"
+#include "support/Assets.h"
 #include "support/IconSynth.h"
 #include "tools/LevelSheet.h"
 #include "tools/SolutionTool.h"
@@ -62,7 +62,8 @@ constexpr Command kCommands[] = {
     {"build-db", "OUT.db [--content DIR]", RunBuildDb},
     {"build-assets", "PACKAGE_DIR", RunBuildAssets},
     {"build-icons", "DIR", RunBuildIcons},
-    {"record", "ID --strokes FILE | --all [--stage N] [--check] [--content DIR] [--partial] [--verbose]",
+    {"record",
+     "ID --strokes FILE | --all [--stage N] [--check] [--content DIR] [--partial] [--verbose]",
      RunRecord},
     {"verify", "[ID ... | --stage N] [--content DIR] [--seconds S] [--size WxH] [--verbose]",
      RunVerify},
@@ -145,7 +146,7 @@ int RunBuildDb(const Args& args) {
 
 // A scratch folder for one run of a subcommand, removed with everything in it.
 class WorkFolder {
-public:
+  public:
     WorkFolder() {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "zandor-levels-XXXXXX").string();
@@ -158,7 +159,7 @@ public:
     bool ok() const { return !path_.empty(); }
     const std::string& path() const { return path_; }
 
-private:
+  private:
     std::string path_;
 };
 
@@ -290,8 +291,8 @@ bool ListLevels(const std::string& package, const std::vector<int>& named, int s
 
 // Records one level from its strokes in a fresh session over the built package and writes the
 // solution to <content>/solutions/<id>.json.
-int RecordOne(const SessionArgs& a, const std::string& package, const std::string& dataDir,
-              int id, const std::string& strokesFile) {
+int RecordOne(const SessionArgs& a, const std::string& package, const std::string& dataDir, int id,
+              const std::string& strokesFile) {
     std::string text, error;
     if (!ReadFile(strokesFile, text)) {
         std::fprintf(stderr, "zandor-levels record: cannot read %s\n", strokesFile.c_str());
@@ -336,11 +337,12 @@ int RecordOne(const SessionArgs& a, const std::string& package, const std::strin
         steps += section.playbackFrames.size();
         drags += section.dragList.size();
     }
-    std::printf("level %d %s in %.1f s with %d of %zu strokes, %d of %d stars: %zu sections, "
-                "%zu steps, %zu drag points -> %s\n",
-                id, r.ok ? "solved" : "partly recorded", r.gameSeconds, r.strokesUsed,
-                script.strokes.size(), r.starsTaken, r.stars, r.solution.sectionList.size(), steps,
-                drags, file.c_str());
+    std::printf(
+        "level %d %s in %.1f s with %d of %zu strokes, %d of %d stars: %zu sections, "
+        "%zu steps, %zu drag points -> %s\n",
+        id, r.ok ? "solved" : "partly recorded", r.gameSeconds, r.strokesUsed,
+        script.strokes.size(), r.starsTaken, r.stars, r.solution.sectionList.size(), steps, drags,
+        file.c_str());
     return r.ok ? kOk : kFailed;
 }
 
@@ -348,8 +350,8 @@ int RecordOne(const SessionArgs& a, const std::string& package, const std::strin
 std::vector<int> LevelsWithStrokes(const std::string& contentDir) {
     std::vector<int> ids;
     std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(
-             std::filesystem::path(contentDir) / "strokes", ec)) {
+    for (const auto& e :
+         std::filesystem::directory_iterator(std::filesystem::path(contentDir) / "strokes", ec)) {
         int id = 0;
         if (e.path().extension() == ".json" && ParseId(e.path().stem().string(), id))
             ids.push_back(id);
@@ -480,8 +482,7 @@ int RunVerify(const Args& args) {
     size_t count = 0;
     int failed = 0;
     const bool ran = ForEachLevel(
-        "verify", a,
-        [&](GameSession& s, int id) { return SolutionTool::Verify(s, id, a.seconds); },
+        "verify", a, [&](GameSession& s, int id) { return SolutionTool::Verify(s, id, a.seconds); },
         [&](int id, int, const SolutionTool::Verdict& v) {
             ++count;
             if (v.completed) return;
@@ -558,7 +559,8 @@ int RunSheet(const Args& args) {
     std::map<int, int> column;
     for (size_t k = 0; k < list.ids.size(); ++k) {
         const auto it = placed.find(list.ids[k]);
-        SheetLevel l = it != placed.end() ? it->second : SheetLevel{list.ids[k], list.stages[k], 0, 0};
+        SheetLevel l =
+            it != placed.end() ? it->second : SheetLevel{list.ids[k], list.stages[k], 0, 0};
         l.column = ++column[l.stage];
         levels.push_back(l);
     }
@@ -625,7 +627,8 @@ int RunRough(const Args& args) {
         int solved = 0;
         std::string lastWhy;
         for (int t = 0; t < a.tries; ++t) {
-            const std::string data = work.path() + "/data-" + std::to_string(id) + "-" + std::to_string(t);
+            const std::string data =
+                work.path() + "/data-" + std::to_string(id) + "-" + std::to_string(t);
             auto session = SolutionTool::OpenSession(package, data, &error);
             if (!session) {
                 std::fprintf(stderr, "zandor-levels rough: %s\n", error.c_str());
@@ -635,15 +638,17 @@ int RunRough(const Args& args) {
                 SolutionTool::Record(*session, id, Roughen(script, a.jitter, rng));
             session.reset();
             engine::Audio::SetBackend(nullptr);
-            if (r.ok) ++solved;
-            else lastWhy = r.error;
+            if (r.ok)
+                ++solved;
+            else
+                lastWhy = r.error;
         }
         if (solved < a.tries) ++shaky;
         std::printf("level %d: %d of %d rough traces solve%s%s\n", id, solved, a.tries,
                     solved < a.tries ? "; last failure: " : "", lastWhy.c_str());
     }
-    std::printf("%zu levels traced roughly (within %.1f units), %d not always solved\n",
-                ids.size(), a.jitter, shaky);
+    std::printf("%zu levels traced roughly (within %.1f units), %d not always solved\n", ids.size(),
+                a.jitter, shaky);
     return shaky ? kFailed : kOk;
 }
 
@@ -724,9 +729,8 @@ int RunSoak(const Args& args) {
             }
             if (afterWarmup < 0 && elapsed() >= warmupSeconds) afterWarmup = ReadMemory().rss;
             if (elapsed() >= nextReport) {
-                std::printf("%.0f min: %ld solves, RSS %.2f MB, %d scene objects\n",
-                            elapsed() / 60, solves, Megabytes(ReadMemory().rss),
-                            session->scene().objectCount());
+                std::printf("%.0f min: %ld solves, RSS %.2f MB, %d scene objects\n", elapsed() / 60,
+                            solves, Megabytes(ReadMemory().rss), session->scene().objectCount());
                 std::fflush(stdout);
                 nextReport += reportEvery;
             }
@@ -735,10 +739,11 @@ int RunSoak(const Args& args) {
     }
     const Memory end = ReadMemory();
     if (afterWarmup < 0) afterWarmup = end.rss;
-    std::printf("soak: %.1f min, %zu levels, %ld solves, %ld failed; RSS after warm-up %.2f MB, "
-                "final %.2f MB, growth %.3f MB, peak %.2f MB\n",
-                elapsed() / 60, ids.size(), solves, failures, Megabytes(afterWarmup),
-                Megabytes(end.rss), Megabytes(end.rss - afterWarmup), Megabytes(end.peak));
+    std::printf(
+        "soak: %.1f min, %zu levels, %ld solves, %ld failed; RSS after warm-up %.2f MB, "
+        "final %.2f MB, growth %.3f MB, peak %.2f MB\n",
+        elapsed() / 60, ids.size(), solves, failures, Megabytes(afterWarmup), Megabytes(end.rss),
+        Megabytes(end.rss - afterWarmup), Megabytes(end.peak));
     session.reset();
     engine::Audio::SetBackend(nullptr);
     return failures ? kFailed : kOk;

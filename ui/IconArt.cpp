@@ -223,7 +223,8 @@ const std::map<std::string, Shape>& Shapes() {
              float d = Arc(p, {0.08f, -0.05f}, 0.42f, -90, 90, 0.12f);
              d = Union(d, Segment(p, {0.08f, 0.37f}, {-0.3f, 0.37f}, 0.12f));
              d = Union(d, Segment(p, {0.08f, -0.47f}, {-0.45f, -0.47f}, 0.12f));
-             return Union(d, Polygon(p, {{-0.62f, 0.37f}, {-0.22f, 0.68f}, {-0.22f, 0.06f}}) - 0.02f);
+             return Union(d,
+                          Polygon(p, {{-0.62f, 0.37f}, {-0.22f, 0.68f}, {-0.22f, 0.06f}}) - 0.02f);
          }},
         {"symbols_on", [](P p) { return Symbols(p); }},
         {"symbols_off", [](P p) { return Crossed(p, Symbols(p)); }},

@@ -171,7 +171,6 @@ void BuildStageView(engine::Scene& s, GameObject* safe) {
     view->layout = view->screen->layout;
     view->backButton = view->screen->closeButton;
     view->screen->onClose = [view] { view->HomeButtonTapped(); };
-
 }
 
 void BuildLevelCompleteView(engine::Scene& s, GameObject* safe, GameManager* gm) {

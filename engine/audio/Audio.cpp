@@ -12,24 +12,31 @@ std::unique_ptr<AudioBackend>& Slot() {
 }
 }  // namespace
 
-AudioBackend& Audio::backend() { return *Slot(); }
+AudioBackend& Audio::backend() {
+    return *Slot();
+}
 void Audio::SetBackend(std::unique_ptr<AudioBackend> b) {
     Slot() = b ? std::move(b) : std::make_unique<NullAudio>();
 }
-NullAudio* Audio::null() { return dynamic_cast<NullAudio*>(Slot().get()); }
+NullAudio* Audio::null() {
+    return dynamic_cast<NullAudio*>(Slot().get());
+}
 
 void NullAudio::Play(AudioSource& src) {
     Forget(src);
     if (!src.clip || !soundEnabled_) return;
-    voices_.push_back(Voice{&src, Time::time() + static_cast<double>(src.clip->length()) /
-                                                    std::max(0.05f, src.pitch()),
-                            src.loop});
+    voices_.push_back(Voice{
+        &src, Time::time() + static_cast<double>(src.clip->length()) / std::max(0.05f, src.pitch()),
+        src.loop});
     if (played_.size() >= kMaxPlayed)
         played_.erase(played_.begin(), played_.begin() + kMaxPlayed / 4);
-    played_.push_back(PlayedSound{src.clip->name(), src.gameObject() ? src.gameObject()->name() : "",
-                                  src.volume(), src.pitch(), src.loop});
+    played_.push_back(PlayedSound{src.clip->name(),
+                                  src.gameObject() ? src.gameObject()->name() : "", src.volume(),
+                                  src.pitch(), src.loop});
 }
-void NullAudio::Stop(AudioSource& src) { Forget(src); }
+void NullAudio::Stop(AudioSource& src) {
+    Forget(src);
+}
 bool NullAudio::IsPlaying(const AudioSource& src) const {
     for (const Voice& v : voices_)
         if (v.src == &src) return v.loop || Time::time() < v.endTime;
@@ -65,9 +72,13 @@ void NullAudio::SetMusicEnabled(bool on) {
         ++musicStarts_;
     }
 }
-void NullAudio::FinishAll() { voices_.clear(); }
+void NullAudio::FinishAll() {
+    voices_.clear();
+}
 
-AudioSource::~AudioSource() { Audio::backend().Forget(*this); }
+AudioSource::~AudioSource() {
+    Audio::backend().Forget(*this);
+}
 
 void AudioSource::Play() {
     if (!clip) return;
@@ -81,8 +92,12 @@ void AudioSource::PlayOneShot(const AudioClipPtr& c, float volumeScale) {
     Audio::backend().Play(*this);
     volume_ = v;
 }
-void AudioSource::Stop() { Audio::backend().Stop(*this); }
-bool AudioSource::isPlaying() const { return Audio::backend().IsPlaying(*this); }
+void AudioSource::Stop() {
+    Audio::backend().Stop(*this);
+}
+bool AudioSource::isPlaying() const {
+    return Audio::backend().IsPlaying(*this);
+}
 void AudioSource::SetVolume(float v) {
     volume_ = std::clamp(v, 0.0f, 1.0f);
     Audio::backend().Update(*this);
@@ -91,6 +106,8 @@ void AudioSource::SetPitch(float p) {
     pitch_ = p;
     Audio::backend().Update(*this);
 }
-void AudioSource::InternalDisable() { Audio::backend().Stop(*this); }
+void AudioSource::InternalDisable() {
+    Audio::backend().Stop(*this);
+}
 
 }  // namespace engine

@@ -11,7 +11,7 @@ namespace engine {
 
 // Mono 16-bit PCM at 44100 Hz.
 class AudioClip {
-public:
+  public:
     static constexpr int kRate = 44100;
     AudioClip(std::string name, std::vector<short> samples)
         : name_(std::move(name)), samples_(std::move(samples)) {}
@@ -19,7 +19,7 @@ public:
     const std::vector<short>& samples() const { return samples_; }
     float length() const { return static_cast<float>(samples_.size()) / kRate; }
 
-private:
+  private:
     std::string name_;
     std::vector<short> samples_;
 };
@@ -29,7 +29,7 @@ class AudioSource;
 
 // What a backend does with sources; one voice per source.
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
     virtual void Play(AudioSource& src) = 0;
     virtual void Stop(AudioSource& src) = 0;
@@ -50,7 +50,7 @@ public:
     bool soundEnabled() const { return soundEnabled_; }
     bool musicEnabled() const { return musicEnabled_; }
 
-protected:
+  protected:
     bool soundEnabled_ = true;
     bool musicEnabled_ = true;
 };
@@ -65,7 +65,7 @@ struct PlayedSound {
 };
 
 class NullAudio : public AudioBackend {
-public:
+  public:
     void Play(AudioSource& src) override;
     void Stop(AudioSource& src) override;
     bool IsPlaying(const AudioSource& src) const override;
@@ -86,7 +86,7 @@ public:
     // Sounds "play" for their clip's length of game time; tests can also end them at once.
     void FinishAll();
 
-private:
+  private:
     struct Voice {
         const AudioSource* src;
         double endTime;
@@ -100,7 +100,7 @@ private:
 };
 
 class Audio {
-public:
+  public:
     // The backend in use; a NullAudio until the platform installs a real one.
     static AudioBackend& backend();
     static void SetBackend(std::unique_ptr<AudioBackend> b);
@@ -109,7 +109,7 @@ public:
 };
 
 class AudioSource : public Component {
-public:
+  public:
     ~AudioSource() override;
     AudioClipPtr clip;
     bool loop = false;
@@ -124,10 +124,10 @@ public:
     // Backend-private slot (channel number for SDL_mixer).
     int channel = -1;
 
-protected:
+  protected:
     void InternalDisable() override;
 
-private:
+  private:
     float volume_ = 1;
     float pitch_ = 1;
 };

@@ -1,8 +1,8 @@
 #include "engine/core/Behaviour.h"
 
-#include <cmath>
-#include <cassert>
 #include <algorithm>
+#include <cassert>
+#include <cmath>
 
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -14,26 +14,36 @@ namespace {
 long g_phaseSerial = 0;
 }  // namespace
 
-long CurrentPhaseSerial() { return g_phaseSerial; }
-long NextPhaseSerial() { return ++g_phaseSerial; }
+long CurrentPhaseSerial() {
+    return g_phaseSerial;
+}
+long NextPhaseSerial() {
+    return ++g_phaseSerial;
+}
 
 WaitAwaiter Seconds(float s) {
-    return WaitAwaiter{WaitState{WaitKind::GameTime, Time::time() + static_cast<double>(s),
-                                 g_phaseSerial}};
+    return WaitAwaiter{
+        WaitState{WaitKind::GameTime, Time::time() + static_cast<double>(s), g_phaseSerial}};
 }
 WaitAwaiter RealSeconds(float s) {
     return WaitAwaiter{WaitState{WaitKind::RealTime, Time::unscaledTime() + static_cast<double>(s),
                                  g_phaseSerial}};
 }
-WaitAwaiter NextFrame() { return WaitAwaiter{WaitState{WaitKind::NextFrame, 0, Time::frameCount()}}; }
-WaitAwaiter EndOfFrame() { return WaitAwaiter{WaitState{WaitKind::EndOfFrame, 0, g_phaseSerial}}; }
+WaitAwaiter NextFrame() {
+    return WaitAwaiter{WaitState{WaitKind::NextFrame, 0, Time::frameCount()}};
+}
+WaitAwaiter EndOfFrame() {
+    return WaitAwaiter{WaitState{WaitKind::EndOfFrame, 0, g_phaseSerial}};
+}
 
 Behaviour::~Behaviour() {
     sequences_.clear();
     if (gameObject_ && gameObject_->scene()) gameObject_->scene()->UnregisterBehaviour(this);
 }
 
-void Behaviour::InternalAwake() { Awake(); }
+void Behaviour::InternalAwake() {
+    Awake();
+}
 
 void Behaviour::InternalEnable() {
     if (!started_ && gameObject_) gameObject_->scene()->QueueStart(this);
@@ -89,7 +99,9 @@ void Behaviour::Invoke(std::function<void()> fn, float seconds) {
     invokes_.push_back(Pending{Time::time() + static_cast<double>(seconds), std::move(fn)});
 }
 
-void Behaviour::CancelInvokes() { invokes_.clear(); }
+void Behaviour::CancelInvokes() {
+    invokes_.clear();
+}
 
 void Behaviour::Resume(Running& r) {
     ++resuming_;
@@ -118,7 +130,8 @@ void Behaviour::ResumeSequences(WaitKind phase) {
         const WaitState& w = r->seq.handle().promise().wait;
         bool due = false;
         switch (w.kind) {
-            case WaitKind::None: break;
+            case WaitKind::None:
+                break;
             case WaitKind::GameTime:
                 due = phase == WaitKind::NextFrame && Time::time() + 1e-6 >= w.until;
                 break;

@@ -16,16 +16,16 @@ struct Collision2D;
 class Collider2D;
 
 class Behaviour : public Component {
-public:
+  public:
     ~Behaviour() override;
 
     // Hooks, all optional.
-    virtual void Awake() {}       // once, when the object is created (after its template is built)
-    virtual void OnEnable() {}    // on creation when active, and at every re-activation
-    virtual void Start() {}       // once, before its first FixedUpdate or Update
-    virtual void Update() {}      // every frame
-    virtual void LateUpdate() {}  // every frame, after all Updates and sequences
-    virtual void FixedUpdate() {} // every physics step, before the world moves
+    virtual void Awake() {}        // once, when the object is created (after its template is built)
+    virtual void OnEnable() {}     // on creation when active, and at every re-activation
+    virtual void Start() {}        // once, before its first FixedUpdate or Update
+    virtual void Update() {}       // every frame
+    virtual void LateUpdate() {}   // every frame, after all Updates and sequences
+    virtual void FixedUpdate() {}  // every physics step, before the world moves
     virtual void OnCollisionEnter2D(const Collision2D&) {}
     virtual void OnCollisionStay2D(const Collision2D&) {}
     virtual void OnCollisionExit2D(const Collision2D&) {}
@@ -52,13 +52,13 @@ public:
 
     bool started() const { return started_; }
 
-protected:
+  protected:
     void InternalAwake() override;
     void InternalEnable() override;
     void InternalDisable() override;
     void InternalDestroy() override;
 
-private:
+  private:
     friend class Scene;
     struct Running {
         std::string name;

@@ -12,7 +12,9 @@ unsigned g_transformCounter = 0;
 
 // ---- Transform ----
 
-void Transform::Touch() { version_ = ++g_transformCounter; }
+void Transform::Touch() {
+    version_ = ++g_transformCounter;
+}
 
 unsigned Transform::version() const {
     unsigned v = version_;
@@ -128,7 +130,9 @@ Transform* Transform::Find(const std::string& path) const {
 
 // ---- Component ----
 
-Transform* Component::transform() const { return gameObject_->transform(); }
+Transform* Component::transform() const {
+    return gameObject_->transform();
+}
 
 void Component::SetEnabled(bool on) {
     if (on == enabled_) return;
@@ -151,7 +155,9 @@ GameObject::~GameObject() {
     while (!components_.empty()) components_.pop_back();
 }
 
-void GameObject::SetLayer(int layer) { layer_ = layer; }
+void GameObject::SetLayer(int layer) {
+    layer_ = layer;
+}
 
 void GameObject::SetLayerRecursive(int layer) {
     layer_ = layer;

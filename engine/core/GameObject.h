@@ -20,7 +20,7 @@ class Scene;
 // World rotations compose by adding Euler angles, which is exact for turns about z only:
 // the game turns its objects about z alone.
 class Transform {
-public:
+  public:
     explicit Transform(GameObject* owner) : owner_(owner) {}
 
     Vec3 localPosition() const { return localPosition_; }
@@ -59,7 +59,7 @@ public:
     // Bumped on every change of this transform or an ancestor's; physics uses it to sync.
     unsigned version() const;
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
     void Touch();
@@ -80,14 +80,14 @@ private:
 };
 
 class Component {
-public:
+  public:
     virtual ~Component() = default;
     GameObject* gameObject() const { return gameObject_; }
     Transform* transform() const;
     bool enabled() const { return enabled_; }
     void SetEnabled(bool on);
 
-protected:
+  protected:
     friend class GameObject;
     friend class Scene;
     // Lifecycle entry points the Scene drives; Behaviour maps them onto its hooks.
@@ -102,7 +102,7 @@ protected:
 };
 
 class GameObject {
-public:
+  public:
     GameObject(Scene* scene, std::string name);
     ~GameObject();
     GameObject(const GameObject&) = delete;
@@ -162,13 +162,14 @@ public:
     }
     template <typename T>
     T* GetComponentInParent() const {
-        for (const GameObject* o = this; o; o = o->transform_.parent() ? o->transform_.parent()->gameObject() : nullptr)
+        for (const GameObject* o = this; o;
+             o = o->transform_.parent() ? o->transform_.parent()->gameObject() : nullptr)
             if (auto p = o->GetComponent<T>()) return p;
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-private:
+  private:
     friend class Scene;
     friend class Transform;
     void AttachComponent(std::unique_ptr<Component> c);

@@ -43,14 +43,22 @@ void Emit(LogLevel level, std::string_view line) {
 }
 }  // namespace
 
-void Log::Info(std::string_view line) { Emit(LogLevel::Info, line); }
-void Log::Error(std::string_view line) { Emit(LogLevel::Error, line); }
+void Log::Info(std::string_view line) {
+    Emit(LogLevel::Info, line);
+}
+void Log::Error(std::string_view line) {
+    Emit(LogLevel::Error, line);
+}
 void Log::SetEnabled(bool info, bool error) {
     State().info = info;
     State().error = error;
 }
-bool Log::InfoEnabled() { return State().info; }
-void Log::SetConsole(bool on) { State().console = on; }
+bool Log::InfoEnabled() {
+    return State().info;
+}
+void Log::SetConsole(bool on) {
+    State().console = on;
+}
 bool Log::SetFile(const std::string& path) {
     if (path.empty()) {
         State().file.reset();
@@ -76,7 +84,9 @@ bool Log::CloseFile(std::string* reason) {
     s.fileError.clear();
     return ok;
 }
-void Log::SetSink(Sink sink) { State().sink = std::move(sink); }
+void Log::SetSink(Sink sink) {
+    State().sink = std::move(sink);
+}
 
 namespace {
 LogCapture* g_capture = nullptr;

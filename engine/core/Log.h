@@ -12,7 +12,7 @@ namespace engine {
 enum class LogLevel { Info, Error };
 
 class Log {
-public:
+  public:
     using Sink = std::function<void(LogLevel, std::string_view)>;
 
     static void Info(std::string_view line);
@@ -49,7 +49,7 @@ public:
 
 // Collects log lines for a test's lifetime and restores the previous state.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -60,7 +60,7 @@ public:
     bool Contains(std::string_view needle) const { return Count(needle) > 0; }
     void Clear() { text_.clear(); }
 
-private:
+  private:
     std::string text_;
 };
 

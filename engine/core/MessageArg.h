@@ -7,7 +7,7 @@
 namespace engine {
 
 class MessageArg {
-public:
+  public:
     MessageArg() = default;
     template <typename T>
     MessageArg(T value) : value_(std::move(value)) {}  // NOLINT: implicit on purpose
@@ -25,7 +25,7 @@ public:
         return nullptr;
     }
 
-private:
+  private:
     std::any value_;
 };
 

@@ -1,8 +1,8 @@
 #include "engine/core/Scene.h"
 
-#include <cmath>
-#include <cassert>
 #include <algorithm>
+#include <cassert>
+#include <cmath>
 #include <unordered_set>
 
 #include "engine/core/Behaviour.h"
@@ -17,10 +17,11 @@ Scene* g_current = nullptr;
 constexpr double kStep = 0.02;
 }  // namespace
 
-Scene* Scene::current() { return g_current; }
+Scene* Scene::current() {
+    return g_current;
+}
 
-Scene::Scene()
-    : physics_(std::make_unique<PhysicsWorld>()), input_(std::make_unique<Input>()) {
+Scene::Scene() : physics_(std::make_unique<PhysicsWorld>()), input_(std::make_unique<Input>()) {
     previous_ = g_current;
     g_current = this;
 }
@@ -203,7 +204,8 @@ void Scene::UnregisterBehaviour(Behaviour* b) {
     // Each behaviour knows its slot, so tearing down a level of hundreds stays linear.
     if (b->sceneSlot_ < behaviours_.size() && behaviours_[b->sceneSlot_] == b)
         behaviours_[b->sceneSlot_] = nullptr;
-    if (b->startQueued_ && b->startSlot_ < pendingStart_.size() && pendingStart_[b->startSlot_] == b)
+    if (b->startQueued_ && b->startSlot_ < pendingStart_.size() &&
+        pendingStart_[b->startSlot_] == b)
         pendingStart_[b->startSlot_] = nullptr;
     b->sceneSlot_ = static_cast<size_t>(-1);
     behavioursDirty_ = true;
@@ -275,7 +277,9 @@ void Scene::RunFixedStep() {
     Time::EndFixedStep();
 }
 
-void Scene::StepFixed() { RunFixedStep(); }
+void Scene::StepFixed() {
+    RunFixedStep();
+}
 
 void Scene::Tick(float dt) {
     FrameUpdate(dt);

@@ -28,7 +28,7 @@ class PhysicsWorld;
 class Input;
 
 class Scene {
-public:
+  public:
     static constexpr int kMaxStepsPerFrame = 8;
 
     Scene();
@@ -85,7 +85,7 @@ public:
     void QueueStart(Behaviour* b);
     void QueueBuilt(GameObject* obj) { builtQueue_.push_back(obj); }
 
-private:
+  private:
     void FlushStarts();
     void FinishBuild();
     void RunFixedStep();

@@ -19,12 +19,12 @@ enum class WaitKind { None, GameTime, RealTime, NextFrame, EndOfFrame };
 
 struct WaitState {
     WaitKind kind = WaitKind::None;
-    double until = 0;    // for GameTime / RealTime
-    long frame = 0;      // frame in which the wait began (NextFrame / EndOfFrame)
+    double until = 0;  // for GameTime / RealTime
+    long frame = 0;    // frame in which the wait began (NextFrame / EndOfFrame)
 };
 
 class Sequence {
-public:
+  public:
     struct promise_type {
         WaitState wait;
         Sequence get_return_object() {
@@ -59,7 +59,7 @@ public:
         h_ = {};
     }
 
-private:
+  private:
     Handle h_;
 };
 

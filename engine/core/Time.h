@@ -4,7 +4,7 @@
 namespace engine {
 
 class Time {
-public:
+  public:
     static constexpr float kFixedDeltaTime = 0.02f;
 
     static float time();               // game seconds since start (fixed clock during a step)

@@ -59,8 +59,8 @@ void Input::BeginFrame() {
                 const Vec2 delta = e.pos - f.pos;
                 f.pos = e.pos;
                 f.down = false;
-                touches_.push_back(Touch{id, f.pos, delta,
-                                         e.kind == Ev::Up ? TouchPhase::Ended : TouchPhase::Canceled});
+                touches_.push_back(Touch{
+                    id, f.pos, delta, e.kind == Ev::Up ? TouchPhase::Ended : TouchPhase::Canceled});
                 remove = f.queue.empty();
             } else {
                 touches_.push_back(Touch{id, f.pos, Vec2{}, TouchPhase::Stationary});

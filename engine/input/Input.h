@@ -25,7 +25,7 @@ struct Touch {
 };
 
 class Input {
-public:
+  public:
     // Event sources.
     void PointerDown(int fingerId, Vec2 pos);
     void PointerMove(int fingerId, Vec2 pos);
@@ -57,7 +57,7 @@ public:
 
     void Clear();
 
-private:
+  private:
     enum class Ev { Down, Move, Up, Cancel };
     struct Event {
         Ev kind;

@@ -111,7 +111,7 @@ ShapeAffine Collider2D::RelativeToBody() const {
     const float wa = m.at(0, 0), wb = m.at(0, 1), wc = m.at(1, 0), wd = m.at(1, 1);
     const float dx = m.at(0, 3) - p.x, dy = m.at(1, 3) - p.y;
     return ShapeAffine{cs * wa + sn * wc,  cs * wb + sn * wd, -sn * wa + cs * wc,
-                   -sn * wb + cs * wd, cs * dx + sn * dy, -sn * dx + cs * dy};
+                       -sn * wb + cs * wd, cs * dx + sn * dy, -sn * dx + cs * dy};
 }
 
 void Collider2D::PlaceOwnBody() {
@@ -273,8 +273,8 @@ void Collider2D::SyncFromTransform() {
     }
     // A body on the collider's own object is the one FindRigidbody finds first; only a
     // collider on a child can have come under another body.
-    const bool ownBody = rigidbody_ && rigidbody_->gameObject() == gameObject_ &&
-                         !rigidbody_->destroying();
+    const bool ownBody =
+        rigidbody_ && rigidbody_->gameObject() == gameObject_ && !rigidbody_->destroying();
     if (!ownBody && FindRigidbody() != rigidbody_) {  // moved under another body
         Attach();
         return;
@@ -297,8 +297,7 @@ bool Collider2D::ReshapeCirclesInPlace(const ShapeAffine& m) {
     auto add = [&](Vec2 local, float localRadius) {
         const Vec2 c = m.Apply(local);
         const float r = localRadius * scale;
-        if (!Finite(c) || !std::isfinite(r) || r < ConvexDecomposition::kWeldDistance)
-            return false;
+        if (!Finite(c) || !std::isfinite(r) || r < ConvexDecomposition::kWeldDistance) return false;
         circles.emplace_back(c, r);
         return true;
     };

@@ -1,11 +1,11 @@
 #include "engine/platform/Paths.h"
 
+#include <SDL.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
-
-#include <SDL.h>
 
 // The installed package folder relative to the installed program's folder.
 #ifndef ZANDOR_INSTALLED_PACKAGE_REL

@@ -147,8 +147,8 @@ std::unique_ptr<Preferences>& SharedSlot() {
 
 }  // namespace
 
-std::unique_ptr<Preferences::Impl> Preferences::TryOpen(const std::string& path,
-                                                        std::string* error, bool* busy) {
+std::unique_ptr<Preferences::Impl> Preferences::TryOpen(const std::string& path, std::string* error,
+                                                        bool* busy) {
     if (busy) *busy = false;
     try {
         auto impl =
@@ -222,15 +222,18 @@ std::string Preferences::GetString(const std::string& key, const std::string& de
 }
 
 void Preferences::SetInt(const std::string& key, int value) {
-    Store(impl_->db, impl_->onWriteFailure, key, [value](SQLite::Statement& s) { s.bind(2, value); });
+    Store(impl_->db, impl_->onWriteFailure, key,
+          [value](SQLite::Statement& s) { s.bind(2, value); });
 }
 
 void Preferences::SetFloat(const std::string& key, float value) {
-    Store(impl_->db, impl_->onWriteFailure, key, [value](SQLite::Statement& s) { s.bind(2, static_cast<double>(value)); });
+    Store(impl_->db, impl_->onWriteFailure, key,
+          [value](SQLite::Statement& s) { s.bind(2, static_cast<double>(value)); });
 }
 
 void Preferences::SetString(const std::string& key, const std::string& value) {
-    Store(impl_->db, impl_->onWriteFailure, key, [&value](SQLite::Statement& s) { s.bind(2, value); });
+    Store(impl_->db, impl_->onWriteFailure, key,
+          [&value](SQLite::Statement& s) { s.bind(2, value); });
 }
 
 bool Preferences::HasKey(const std::string& key) const {

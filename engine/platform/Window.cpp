@@ -90,9 +90,9 @@ bool Window::Open(const WindowOptions& o, bool offscreenDriver, int msaa) {
     const bool hidden = o.offscreen;  // a fallback for offscreen runs must not pop up
     if (hidden) flags |= SDL_WINDOW_HIDDEN;
     if (o.fullscreen && !hidden) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    impl_->window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                     SDL_WINDOWPOS_CENTERED, std::max(o.width, 1),
-                                     std::max(o.height, 1), flags);
+    impl_->window =
+        SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         std::max(o.width, 1), std::max(o.height, 1), flags);
     if (impl_->window) impl_->context = SDL_GL_CreateContext(impl_->window);
     if (!impl_->context || SDL_GL_MakeCurrent(impl_->window, impl_->context) != 0 ||
         epoxy_is_desktop_gl() || epoxy_gl_version() < 30) {
@@ -130,7 +130,9 @@ float Window::ToPixelY(float y) const {
            y * static_cast<float>(height_) / static_cast<float>(impl_->pointsH);
 }
 
-void Window::Swap() { SDL_GL_SwapWindow(impl_->window); }
+void Window::Swap() {
+    SDL_GL_SwapWindow(impl_->window);
+}
 
 void Window::SetFullscreen(bool on) {
     if (offscreen_ || on == fullscreen_) return;
@@ -178,9 +180,14 @@ void Window::HandleWindowEvent(const void* sdlEvent, Input& input) {
             if (onResize_) onResize_(width_, height_);
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-        case SDL_WINDOWEVENT_MINIMIZED: SetFocused(false, input); break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: SetFocused(true, input); break;
-        default: break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            SetFocused(false, input);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            SetFocused(true, input);
+            break;
+        default:
+            break;
     }
 }
 
@@ -188,10 +195,18 @@ bool Window::PollEvents(Input& input) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: quit_ = true; break;
-            case SDL_WINDOWEVENT: HandleWindowEvent(&e, input); break;
-            case SDL_APP_WILLENTERBACKGROUND: SetFocused(false, input); break;
-            case SDL_APP_DIDENTERFOREGROUND: SetFocused(true, input); break;
+            case SDL_QUIT:
+                quit_ = true;
+                break;
+            case SDL_WINDOWEVENT:
+                HandleWindowEvent(&e, input);
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                SetFocused(false, input);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                SetFocused(true, input);
+                break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
                     break;
@@ -248,8 +263,11 @@ bool Window::PollEvents(Input& input) {
                     ToggleFullscreen();
                 break;
             }
-            case SDL_KEYUP: input.SetKeyDown(e.key.keysym.scancode, false); break;
-            default: break;
+            case SDL_KEYUP:
+                input.SetKeyDown(e.key.keysym.scancode, false);
+                break;
+            default:
+                break;
         }
     }
     // A size change can arrive without its event (seen when a window is moved and resized

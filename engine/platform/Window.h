@@ -17,7 +17,7 @@ struct WindowOptions {
     int width = 540;  // pixels; portrait by default
     int height = 960;
     std::string title = "Zandor";
-    bool offscreen = false;   // headless GL for screenshots and tests
+    bool offscreen = false;  // headless GL for screenshots and tests
     bool vsync = true;
     bool fullscreen = false;  // desktop-sized fullscreen
     // Multisampling of the window's own framebuffer; 0 by default because the GL renderer
@@ -26,7 +26,7 @@ struct WindowOptions {
 };
 
 class Window {
-public:
+  public:
     // nullptr (and one log line) when no window or GLES 3 context can be made.
     static std::unique_ptr<Window> Create(const WindowOptions& options);
     ~Window();
@@ -39,7 +39,7 @@ public:
     // Shows the frame just drawn (read pixels before this).
     void Swap();
 
-    int width() const { return width_; }    // drawable pixels
+    int width() const { return width_; }  // drawable pixels
     int height() const { return height_; }
     bool offscreen() const { return offscreen_; }
     bool focused() const { return focused_; }
@@ -56,7 +56,7 @@ public:
     // The GL_RENDERER string of the context ("llvmpipe ..." on a machine without a GPU).
     const std::string& glRenderer() const { return glRenderer_; }
 
-private:
+  private:
     Window() = default;
     bool Open(const WindowOptions& options, bool offscreenDriver, int msaa);
     void HandleWindowEvent(const void* sdlEvent, Input& input);

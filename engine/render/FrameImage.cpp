@@ -51,6 +51,8 @@ bool ColorsNear(Color a, Color b, float tolerance) {
            std::fabs(a.b - b.b) <= tolerance;
 }
 
-float Luma(Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+float Luma(Color c) {
+    return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+}
 
 }  // namespace engine

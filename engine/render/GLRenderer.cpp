@@ -56,7 +56,9 @@ bool SameLook(const DrawItem& a, const DrawItem& b) {
     return a.program == b.program && a.key == b.key && a.front == b.front;
 }
 
-bool Small(const DrawItem& d) { return d.buffer->vertexCount <= kMergeVertices; }
+bool Small(const DrawItem& d) {
+    return d.buffer->vertexCount <= kMergeVertices;
+}
 
 // A strict order on looks, so that equal ones end up next to each other.
 bool LookBefore(const DrawItem& a, const DrawItem& b) {
@@ -64,12 +66,12 @@ bool LookBefore(const DrawItem& a, const DrawItem& b) {
     const gl::BatchKey &x = a.key, &y = b.key;
     if (x.texture != y.texture) return x.texture < y.texture;
     if (a.front != b.front) return a.front < b.front;
-    const float fx[] = {x.color.r,    x.color.g,    x.color.b,    x.color.a,  x.emission.r,
-                        x.emission.g, x.emission.b, x.tiling.x,   x.tiling.y, x.offset.x,
-                        x.offset.y};
-    const float fy[] = {y.color.r,    y.color.g,    y.color.b,    y.color.a,  y.emission.r,
-                        y.emission.g, y.emission.b, y.tiling.x,   y.tiling.y, y.offset.x,
-                        y.offset.y};
+    const float fx[] = {x.color.r,    x.color.g,    x.color.b,    x.color.a,
+                        x.emission.r, x.emission.g, x.emission.b, x.tiling.x,
+                        x.tiling.y,   x.offset.x,   x.offset.y};
+    const float fy[] = {y.color.r,    y.color.g,    y.color.b,    y.color.a,
+                        y.emission.r, y.emission.g, y.emission.b, y.tiling.x,
+                        y.tiling.y,   y.offset.x,   y.offset.y};
     for (size_t i = 0; i < std::size(fx); ++i)
         if (fx[i] != fy[i]) return fx[i] < fy[i];
     if (x.shader != y.shader) return x.shader < y.shader;
@@ -85,8 +87,7 @@ float Det3(const Mat4& m) {
 // Translation * rotation * scale of a transform; without a turn (most objects) no sines.
 Mat4 LocalMatrix(const Transform& t) {
     const Vec3 e = t.localEulerAngles();
-    if (e.x != 0 || e.y != 0 || e.z != 0)
-        return Mat4::TRS(t.localPosition(), e, t.localScale());
+    if (e.x != 0 || e.y != 0 || e.z != 0) return Mat4::TRS(t.localPosition(), e, t.localScale());
     const Vec3 p = t.localPosition(), s = t.localScale();
     Mat4 m;
     m.at(0, 0) = s.x;
@@ -103,8 +104,8 @@ Mat4 AffineProduct(const Mat4& a, const Mat4& b) {
     Mat4 r;
     for (int row = 0; row < 3; ++row) {
         for (int c = 0; c < 4; ++c)
-            r.at(row, c) = a.at(row, 0) * b.at(0, c) + a.at(row, 1) * b.at(1, c) +
-                           a.at(row, 2) * b.at(2, c);
+            r.at(row, c) =
+                a.at(row, 0) * b.at(0, c) + a.at(row, 1) * b.at(1, c) + a.at(row, 2) * b.at(2, c);
         r.at(row, 3) += a.at(row, 3);
     }
     return r;
@@ -187,7 +188,7 @@ void AppendRibbon(const LineRenderer& line, Vec3 camPos, std::vector<gl::GpuVert
 }
 
 class GLRenderer final : public Renderer {
-public:
+  public:
     explicit GLRenderer(int samples) : wantedSamples_(samples) {}
     ~GLRenderer() override;
     bool Init(int width, int height) override;
@@ -199,7 +200,7 @@ public:
     bool ReadPixels(std::vector<unsigned char>& rgba, int& w, int& h) override;
     int drawCallsLastFrame() const override { return drawCalls_; }
 
-private:
+  private:
     void EnsureTarget();
     void ReleaseTarget();
     void Resolve();
@@ -423,8 +424,8 @@ void GLRenderer::Visit(GameObject* obj, const Mat4& parent, bool parentIsIdentit
     const Mat4 local = LocalMatrix(t);
     const Mat4 world = parentIsIdentity ? local : AffineProduct(parent, local);
     const int layer = obj->layer();
-    const bool drawn = layer != hiddenLayer_ && layer >= 0 && layer < 32 &&
-                       (drawMask_ >> layer & 1u) != 0;
+    const bool drawn =
+        layer != hiddenLayer_ && layer >= 0 && layer < 32 && (drawMask_ >> layer & 1u) != 0;
     for (const auto& c : obj->components()) {
         Component* comp = c.get();
         if (!comp->enabled()) continue;
@@ -439,7 +440,8 @@ void GLRenderer::Visit(GameObject* obj, const Mat4& parent, bool parentIsIdentit
             case ComponentKind::Light:
                 if (!light_) light_ = static_cast<Light*>(comp);
                 break;
-            case ComponentKind::Other: break;
+            case ComponentKind::Other:
+                break;
         }
     }
     for (Transform* ch : t.children()) Visit(ch->gameObject(), world, false);
@@ -502,7 +504,8 @@ void GLRenderer::Render(Scene& scene) {
         // interface cover all of it.
         const Vec2 o = camera_->pixelOrigin(), px = camera_->pixelSize();
         glViewport(static_cast<GLint>(std::lround(o.x)), static_cast<GLint>(std::lround(o.y)),
-                   static_cast<GLsizei>(std::lround(px.x)), static_cast<GLsizei>(std::lround(px.y)));
+                   static_cast<GLsizei>(std::lround(px.x)),
+                   static_cast<GLsizei>(std::lround(px.y)));
         glEnable(GL_DEPTH_TEST);
         DrawBatches();
         DrawItems(opaque_, false);
@@ -589,8 +592,7 @@ void GLRenderer::SetBlend(bool on, bool additive) {
     }
     glEnable(GL_BLEND);
     // The frame's alpha stays 1 so that screenshots are opaque.
-    glBlendFuncSeparate(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA, GL_ZERO,
-                        GL_ONE);
+    glBlendFuncSeparate(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
 }
 
 void GLRenderer::SetCulling(GLenum front) {
@@ -767,8 +769,8 @@ void GLRenderer::DrawUIList(const UIDrawList& list) {
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
     // Fresh storage per list: the background and the interface share these buffers in one
     // frame, and overwriting data a draw still reads would stall on it.
-    glBufferData(GL_ARRAY_BUFFER, list.vertices().size() * sizeof(UIVertex),
-                 list.vertices().data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, list.vertices().size() * sizeof(UIVertex), list.vertices().data(),
+                 GL_STREAM_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, list.indices().size() * sizeof(uint32_t),
                  list.indices().data(), GL_STREAM_DRAW);
     for (const UIDrawList::Command& cmd : list.commands()) {
@@ -800,8 +802,7 @@ bool GLRenderer::ReadPixels(std::vector<unsigned char>& rgba, int& w, int& h) {
         return false;
     }
     rgba.resize(row * h);
-    for (int y = 0; y < h; ++y)
-        std::memcpy(&rgba[row * y], &raw[row * (h - 1 - y)], row);
+    for (int y = 0; y < h; ++y) std::memcpy(&rgba[row * y], &raw[row * (h - 1 - y)], row);
     return true;
 }
 

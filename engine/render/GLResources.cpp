@@ -9,7 +9,9 @@
 namespace engine::gl {
 namespace {
 
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+uint8_t ToByte(float v) {
+    return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 
 // Inverse transpose of the upper 3x3, applied to a normal and renormalised.
 Vec3 TransformNormal(const Mat4& inverse, Vec3 n) {
@@ -106,9 +108,13 @@ void BoundsOf(const Mesh& mesh, Vec3& center, float& radius) {
 
 // ---- GpuBuffer ----
 
-GpuBuffer::~GpuBuffer() { Release(); }
+GpuBuffer::~GpuBuffer() {
+    Release();
+}
 
-GpuBuffer::GpuBuffer(GpuBuffer&& o) noexcept { *this = std::move(o); }
+GpuBuffer::GpuBuffer(GpuBuffer&& o) noexcept {
+    *this = std::move(o);
+}
 
 GpuBuffer& GpuBuffer::operator=(GpuBuffer&& o) noexcept {
     if (this == &o) return *this;
@@ -131,8 +137,8 @@ void GpuBuffer::Release() {
     indexCount_ = 0;
 }
 
-void GpuBuffer::Upload(const std::vector<GpuVertex>& vertices,
-                       const std::vector<uint32_t>& indices, bool dynamic) {
+void GpuBuffer::Upload(const std::vector<GpuVertex>& vertices, const std::vector<uint32_t>& indices,
+                       bool dynamic) {
     if (!vao_) {
         glGenVertexArrays(1, &vao_);
         glGenBuffers(1, &vbo_);
@@ -161,8 +167,7 @@ void GpuBuffer::Upload(const std::vector<GpuVertex>& vertices,
     // would make the driver wait for that frame.
     const GLenum usage = dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
     glBufferData(GL_ARRAY_BUFFER, vertices.size() * sizeof(GpuVertex), vertices.data(), usage);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(uint32_t), indices.data(),
-                 usage);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(uint32_t), indices.data(), usage);
     indexCount_ = static_cast<int>(indices.size());
     glBindVertexArray(0);
 }
@@ -228,8 +233,7 @@ GLuint TextureCache::Upload(const Texture& t) {
     // GL's first row is the bottom one, which makes (0, 0) the image's bottom-left.
     std::vector<uint8_t> flipped(rowBytes * t.height());
     for (int y = 0; y < t.height(); ++y)
-        std::memcpy(&flipped[rowBytes * y], &t.pixels()[rowBytes * (t.height() - 1 - y)],
-                    rowBytes);
+        std::memcpy(&flipped[rowBytes * y], &t.pixels()[rowBytes * (t.height() - 1 - y)], rowBytes);
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);

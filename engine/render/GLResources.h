@@ -36,7 +36,7 @@ void BoundsOf(const Mesh& mesh, Vec3& center, float& radius);
 
 // A vertex array with its vertex and index buffers.
 class GpuBuffer {
-public:
+  public:
     GpuBuffer() = default;
     ~GpuBuffer();
     GpuBuffer(const GpuBuffer&) = delete;
@@ -57,21 +57,21 @@ public:
     int vertexCount = 0;
     void Release();
 
-private:
+  private:
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
     int indexCount_ = 0;
 };
 
 // Meshes by Mesh::id(), re-uploaded when Mesh::version() changes.
 class MeshCache {
-public:
+  public:
     // nullptr for a mesh with no triangles or with bad indices.
     const GpuBuffer* Get(const MeshPtr& mesh);
     void Sweep();
     void Clear() { entries_.clear(); }
     size_t size() const { return entries_.size(); }
 
-private:
+  private:
     struct Entry {
         std::weak_ptr<Mesh> mesh;
         unsigned version = 0;
@@ -85,7 +85,7 @@ private:
 
 // Textures by Texture::id(): mipmapped when asked, repeat or clamp as the texture says.
 class TextureCache {
-public:
+  public:
     TextureCache() = default;
     ~TextureCache() { Clear(); }
     TextureCache(const TextureCache&) = delete;
@@ -98,7 +98,7 @@ public:
     void Clear();
     size_t size() const { return entries_.size(); }
 
-private:
+  private:
     struct Entry {
         std::weak_ptr<Texture> owner;
         GLuint name = 0;

@@ -7,9 +7,9 @@
 namespace engine::gl {
 namespace {
 
-const char* kUniformNames[] = {"uViewProj", "uModels",    "uColor",  "uEmission",
+const char* kUniformNames[] = {"uViewProj", "uModels",    "uColor",      "uEmission",
                                "uST",       "uTex",       "uLightColor", "uToLight",
-                               "uCamPos",   "uWallDepth", "uFlat",   "uScreen"};
+                               "uCamPos",   "uWallDepth", "uFlat",       "uScreen"};
 static_assert(sizeof(kUniformNames) / sizeof(kUniformNames[0]) ==
               static_cast<size_t>(Uniform::Count));
 
@@ -242,13 +242,18 @@ bool BuildPrograms(std::array<ShaderProgram, static_cast<int>(Program::Count)>& 
 
 Program ProgramFor(ShaderKind kind) {
     switch (kind) {
-        case ShaderKind::Lit: return Program::Lit;
-        case ShaderKind::SandFace: return Program::SandFace;
-        case ShaderKind::SandWall: return Program::SandWall;
-        case ShaderKind::Sphere: return Program::Sphere;
+        case ShaderKind::Lit:
+            return Program::Lit;
+        case ShaderKind::SandFace:
+            return Program::SandFace;
+        case ShaderKind::SandWall:
+            return Program::SandWall;
+        case ShaderKind::Sphere:
+            return Program::Sphere;
         case ShaderKind::Unlit:
         case ShaderKind::Additive:
-        case ShaderKind::Gradient: return Program::Unlit;
+        case ShaderKind::Gradient:
+            return Program::Unlit;
     }
     return Program::Lit;
 }

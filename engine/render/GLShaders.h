@@ -31,7 +31,7 @@ enum class Uniform {
 enum class Program { Lit, SandFace, SandWall, Sphere, Unlit, UI, Count };
 
 class ShaderProgram {
-public:
+  public:
     ShaderProgram() = default;
     ~ShaderProgram();
     ShaderProgram(const ShaderProgram&) = delete;
@@ -45,7 +45,7 @@ public:
     // Frame number whose shared uniforms (light, camera) this program already holds.
     unsigned frameStamp = 0;
 
-private:
+  private:
     GLuint id_ = 0;
     std::array<GLint, static_cast<int>(Uniform::Count)> locs_{};
 };

@@ -1,9 +1,10 @@
+#include "engine/render/Render.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 
 #include "engine/core/Log.h"
-#include "engine/render/Render.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
@@ -19,7 +20,11 @@ int g_quality = 0;
 }  // namespace
 
 Texture::Texture(int w, int h, std::vector<unsigned char> rgba, std::string name)
-    : width_(w), height_(h), pixels_(std::move(rgba)), name_(std::move(name)), id_(g_textureIds++) {}
+    : width_(w),
+      height_(h),
+      pixels_(std::move(rgba)),
+      name_(std::move(name)),
+      id_(g_textureIds++) {}
 
 std::shared_ptr<Texture> Texture::LoadPNG(const std::string& path) {
     int w = 0, h = 0, n = 0;
@@ -33,7 +38,9 @@ std::shared_ptr<Texture> Texture::LoadPNG(const std::string& path) {
     return std::make_shared<Texture>(w, h, std::move(px), path);
 }
 
-unsigned long Mesh::NextId() { return g_meshIds++; }
+unsigned long Mesh::NextId() {
+    return g_meshIds++;
+}
 
 void Mesh::Clear() {
     vertices.clear();
@@ -82,8 +89,12 @@ TexturePtr Material::GetTexture(const std::string& prop) const {
     return it == textures_.end() ? nullptr : it->second;
 }
 
-Camera* Camera::main() { return g_mainCamera; }
-void Camera::SetMain(Camera* c) { g_mainCamera = c; }
+Camera* Camera::main() {
+    return g_mainCamera;
+}
+void Camera::SetMain(Camera* c) {
+    g_mainCamera = c;
+}
 void Camera::InternalDestroy() {
     if (g_mainCamera == this) g_mainCamera = nullptr;
 }
@@ -97,7 +108,9 @@ Vec2 Camera::pixelOrigin() const {
     return Vec2{Screen::width() * viewport.x, Screen::height() * viewport.y};
 }
 
-Mat4 Camera::view() const { return Mat4::Translate(Vec3{} - transform()->position()); }
+Mat4 Camera::view() const {
+    return Mat4::Translate(Vec3{} - transform()->position());
+}
 
 Mat4 Camera::projection() const {
     const Vec2 px = pixelSize();
@@ -133,19 +146,27 @@ Vec3 Camera::WorldToViewportPoint(Vec3 w) const {
     return Vec3{s.x / sw, s.y / sh, s.z};
 }
 
-int Screen::width() { return g_screenW; }
-int Screen::height() { return g_screenH; }
+int Screen::width() {
+    return g_screenW;
+}
+int Screen::height() {
+    return g_screenH;
+}
 void Screen::SetSize(int w, int h) {
     g_screenW = w > 0 ? w : 1;
     g_screenH = h > 0 ? h : 1;
 }
 
-int Quality::level() { return g_quality; }
-void Quality::SetLevel(int l) { g_quality = l; }
+int Quality::level() {
+    return g_quality;
+}
+void Quality::SetLevel(int l) {
+    g_quality = l;
+}
 
 namespace {
 class NullRenderer : public Renderer {
-public:
+  public:
     bool Init(int, int) override { return true; }
     void Resize(int, int) override {}
     void Render(Scene&) override {}
@@ -154,6 +175,8 @@ public:
 };
 }  // namespace
 
-std::unique_ptr<Renderer> CreateNullRenderer() { return std::make_unique<NullRenderer>(); }
+std::unique_ptr<Renderer> CreateNullRenderer() {
+    return std::make_unique<NullRenderer>();
+}
 
 }  // namespace engine

@@ -22,18 +22,18 @@ class UIDrawList;
 // An RGBA8 image, created by code (generated assets) or loaded from a PNG. Rows run top to
 // bottom as in a PNG file; texture coordinate (0, 0) is the image's bottom-left corner.
 class Texture {
-public:
+  public:
     Texture(int w, int h, std::vector<unsigned char> rgba, std::string name = {});
     static std::shared_ptr<Texture> LoadPNG(const std::string& path);
     int width() const { return width_; }
     int height() const { return height_; }
     const std::vector<unsigned char>& pixels() const { return pixels_; }
     const std::string& name() const { return name_; }
-    bool repeat = true;      // wrap mode; false clamps
+    bool repeat = true;  // wrap mode; false clamps
     bool mipmaps = true;
     unsigned long id() const { return id_; }  // unique per texture, for backends' caches
 
-private:
+  private:
     int width_, height_;
     std::vector<unsigned char> pixels_;
     std::string name_;
@@ -43,7 +43,7 @@ using TexturePtr = std::shared_ptr<Texture>;
 
 // Triangle mesh. Changing any array bumps version(), so backends re-upload only on change.
 class Mesh {
-public:
+  public:
     explicit Mesh(std::string name = "Mesh") : name_(std::move(name)) {}
     const std::string& name() const { return name_; }
     void SetName(std::string n) { name_ = std::move(n); }
@@ -60,7 +60,7 @@ public:
     unsigned version() const { return version_; }
     unsigned long id() const { return id_; }
 
-private:
+  private:
     std::string name_;
     unsigned version_ = 1;
     Vec3 bmin_, bmax_;
@@ -71,18 +71,18 @@ using MeshPtr = std::shared_ptr<Mesh>;
 
 // Shader families the backends know. Each reads the material properties listed.
 enum class ShaderKind {
-    Lit,         // _Color, _MainTex (+ _MainTex_ST tiling/offset), _EmissionColor; light-shaded
-    SandFace,    // _MainTex, _Color: the flat front face of sand
-    SandWall,    // _MainTex, _Color: side walls lit from their stored normals
-    Sphere,      // _Color, _EmissionColor: a shaded ball with a fixed upright shine
-    Unlit,       // _Color, _MainTex
-    Additive,    // _Color, _MainTex: glows and flashes
-    Gradient,    // _TopColor, _BottomColor
+    Lit,       // _Color, _MainTex (+ _MainTex_ST tiling/offset), _EmissionColor; light-shaded
+    SandFace,  // _MainTex, _Color: the flat front face of sand
+    SandWall,  // _MainTex, _Color: side walls lit from their stored normals
+    Sphere,    // _Color, _EmissionColor: a shaded ball with a fixed upright shine
+    Unlit,     // _Color, _MainTex
+    Additive,  // _Color, _MainTex: glows and flashes
+    Gradient,  // _TopColor, _BottomColor
 };
 
 // Named colour, float and texture properties ("_Color", "_MainTex", "_EmissionColor", ...).
 class Material {
-public:
+  public:
     explicit Material(std::string name = "Material", ShaderKind shader = ShaderKind::Lit)
         : name_(std::move(name)), shader_(shader) {}
     std::shared_ptr<Material> Clone() const { return std::make_shared<Material>(*this); }
@@ -113,7 +113,7 @@ public:
     bool transparent = false;
     bool doubleSided = false;
 
-private:
+  private:
     std::string name_;
     ShaderKind shader_;
     std::map<std::string, Color> colors_;
@@ -129,7 +129,7 @@ using MaterialPtr = std::shared_ptr<Material>;
 
 // Draws a mesh with the object's world transform. Layer "hidden" objects are not drawn.
 class MeshRenderer : public Component {
-public:
+  public:
     MeshPtr mesh;
     std::vector<MaterialPtr> materials;
     MaterialPtr material() const { return materials.empty() ? nullptr : materials[0]; }
@@ -145,7 +145,7 @@ public:
 
 // A polyline in world space, drawn as a flat ribbon facing the camera.
 class LineRenderer : public Component {
-public:
+  public:
     std::vector<Vec3> points;
     float width = 0.4f;
     Color color{1, 1, 1, 1};
@@ -155,7 +155,7 @@ public:
 
 // Perspective camera at its object's world position looking along +z (y up).
 class Camera : public Component {
-public:
+  public:
     float fieldOfView = 47.9f;  // vertical, degrees
     float nearClip = 0.3f;
     float farClip = 1000.0f;
@@ -181,12 +181,12 @@ public:
     Vec3 WorldToScreenPoint(Vec3 world) const;
     Vec3 WorldToViewportPoint(Vec3 world) const;  // 0..1 across the screen
 
-protected:
+  protected:
     void InternalDestroy() override;
 };
 
 class Light : public Component {
-public:
+  public:
     Color color{1, 1, 1, 1};
     Vec3 direction{0.3f, -0.5f, 1.0f};  // the way the light travels
     float intensity = 1.0f;
@@ -194,7 +194,7 @@ public:
 
 // Pixel size of the screen or window; set by the platform layer, read by cameras and widgets.
 class Screen {
-public:
+  public:
     static int width();
     static int height();
     static void SetSize(int w, int h);
@@ -202,7 +202,7 @@ public:
 
 // Quality levels: 0 full, 1 reduced (no sand particles, flat side walls).
 class Quality {
-public:
+  public:
     static int level();
     static void SetLevel(int l);
 };
@@ -210,7 +210,7 @@ public:
 // A backend draws the current scene. The interface pass (widgets) is drawn on top by a
 // callback that the widget layer installs.
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
     virtual bool Init(int width, int height) = 0;
     virtual void Resize(int width, int height) = 0;
@@ -224,7 +224,7 @@ public:
     using InterfacePass = std::function<void(Scene&, UIDrawList&)>;
     void SetInterfacePass(InterfacePass pass) { interfacePass_ = std::move(pass); }
 
-protected:
+  protected:
     InterfacePass interfacePass_;
 };
 

@@ -8,7 +8,9 @@
 namespace engine::gl {
 namespace {
 
-bool IsIdentity(const Mat4& m) { return m.m == Mat4{}.m; }
+bool IsIdentity(const Mat4& m) {
+    return m.m == Mat4{}.m;
+}
 
 // A side wall laid out as sand pieces build it: near ring 0..n-1, far ring n..2n-1, and for
 // each outline edge i the triangles (i, i+1, n+i) and (i+1, n+1+i, n+i).
@@ -129,7 +131,8 @@ void StaticBatcher::CollectWallEdges(const Slot& s, const std::vector<size_t>& s
         if (!IsWallLayout(mesh)) continue;
         const size_t n = mesh.vertices.size() / 2;
         for (size_t i = 0; i < n; ++i)
-            edges.push_back(KeyOfEdge(scratchV_[starts[k] + i], scratchV_[starts[k] + (i + 1) % n]));
+            edges.push_back(
+                KeyOfEdge(scratchV_[starts[k] + i], scratchV_[starts[k] + (i + 1) % n]));
     }
     std::sort(edges.begin(), edges.end());
 }
@@ -148,8 +151,7 @@ void StaticBatcher::AppendOpenWalls(const Mesh& mesh, uint32_t base,
                 scratchV_[base + i].pos[0] * scratchV_[base + j].pos[1];
     const bool flip = area < 0;
     for (size_t i = 0; i < n; ++i) {
-        const EdgeKey reversed =
-            KeyOfEdge(scratchV_[base + (i + 1) % n], scratchV_[base + i]);
+        const EdgeKey reversed = KeyOfEdge(scratchV_[base + (i + 1) % n], scratchV_[base + i]);
         if (std::binary_search(edges.begin(), edges.end(), reversed)) continue;
         for (int t = 0; t < 6; t += 3) {
             const int* tri = &mesh.triangles[6 * i + t];

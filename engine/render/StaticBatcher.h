@@ -28,7 +28,7 @@ struct BatchKey {
 BatchKey KeyOf(const Material& m);
 
 class StaticBatcher {
-public:
+  public:
     struct Batch {
         BatchKey key;
         MaterialPtr material;  // the first member's: supplies the uniforms
@@ -51,7 +51,7 @@ public:
     // Batches rebuilt by the last EndFrame (for tests and the benchmark).
     int rebuildsLastFrame() const { return rebuilds_; }
 
-private:
+  private:
     struct Member {
         const MeshRenderer* renderer;
         unsigned long meshId;

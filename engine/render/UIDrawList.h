@@ -13,13 +13,13 @@ namespace engine {
 enum class UIBlend { Alpha, Additive };
 
 struct UIVertex {
-    Vec2 pos;    // screen pixels, y up
-    Vec2 uv;     // (0, 0) is the texture's bottom-left
+    Vec2 pos;       // screen pixels, y up
+    Vec2 uv;        // (0, 0) is the texture's bottom-left
     uint32_t rgba;  // packed 8-bit channels, red in the lowest byte
 };
 
 class UIDrawList {
-public:
+  public:
     struct Command {
         TexturePtr texture;  // null draws the colour alone
         UIBlend blend = UIBlend::Alpha;
@@ -44,7 +44,7 @@ public:
 
     static uint32_t Pack(Color c);
 
-private:
+  private:
     std::vector<UIVertex> vertices_;
     std::vector<uint32_t> indices_;
     std::vector<Command> commands_;

@@ -9,7 +9,7 @@
 namespace engine {
 
 class Button : public Component, public PointerHandler {
-public:
+  public:
     WidgetEvent<> onClick;
     bool interactable = true;
     Graphic* targetGraphic = nullptr;  // null: the Graphic on the button's own object
@@ -30,7 +30,7 @@ public:
     void OnPointerClick(const PointerEventData& e) override;
     void OnPointerInside(bool inside) override { inside_ = inside; }
 
-private:
+  private:
     Graphic* Target() const;
     bool held_ = false;
     bool inside_ = false;

@@ -102,8 +102,9 @@ std::vector<Canvas*> Canvas::CanvasesOf(const Scene& scene) {
         if (c->gameObject()->scene() == &scene && c->enabled() && !c->gameObject()->destroyed() &&
             c->gameObject()->activeInHierarchy() && c->isRootCanvas())
             out.push_back(c);
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sortingOrder < b->sortingOrder;
+    });
     return out;
 }
 
@@ -119,7 +120,9 @@ void Canvas::InstallInterfacePass(Renderer& renderer) {
     });
 }
 
-void Canvas::ApplyLayout() { ApplyLayoutsBelow(gameObject()); }
+void Canvas::ApplyLayout() {
+    ApplyLayoutsBelow(gameObject());
+}
 
 void Canvas::Walk(std::vector<Node>& out) {
     out.clear();
@@ -184,7 +187,8 @@ bool Canvas::StillThere(const GameObject* o, const void* handler) const {
         stack.pop_back();
         if (g == o && !g->destroyed()) {
             for (const auto& c : g->components()) {
-                if (static_cast<const void*>(dynamic_cast<const PointerHandler*>(c.get())) == handler ||
+                if (static_cast<const void*>(dynamic_cast<const PointerHandler*>(c.get())) ==
+                        handler ||
                     static_cast<const void*>(dynamic_cast<const DragHandler*>(c.get())) == handler)
                     return true;
             }
@@ -203,11 +207,19 @@ PointerEventData Canvas::EventFor(const Touch& t, const Press& p) const {
 void Canvas::ProcessTouches(const std::vector<Touch>& touches) {
     for (const Touch& t : touches) {
         switch (t.phase) {
-            case TouchPhase::Began: Began(t); break;
+            case TouchPhase::Began:
+                Began(t);
+                break;
             case TouchPhase::Moved:
-            case TouchPhase::Stationary: Moved(t); break;
-            case TouchPhase::Ended: Ended(t, false); break;
-            case TouchPhase::Canceled: Ended(t, true); break;
+            case TouchPhase::Stationary:
+                Moved(t);
+                break;
+            case TouchPhase::Ended:
+                Ended(t, false);
+                break;
+            case TouchPhase::Canceled:
+                Ended(t, true);
+                break;
         }
     }
 }

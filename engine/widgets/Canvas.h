@@ -25,7 +25,7 @@ class Scene;
 class UIDrawList;
 
 class Canvas : public Behaviour {
-public:
+  public:
     Vec2 referenceResolution{1080, 1920};
     float matchWidthOrHeight = 0;  // 0 fits the width, 1 the height; between blends (log scale)
     int sortingOrder = 0;          // higher canvases draw later (on top)
@@ -62,7 +62,7 @@ public:
     void Update() override;
     void OnDestroy() override;
 
-private:
+  private:
     struct Node {
         GameObject* object;
         Graphic* graphic;
@@ -81,8 +81,8 @@ private:
         bool eligibleForClick = true;
     };
     void Walk(std::vector<Node>& out);
-    void WalkNode(GameObject* o, const Affine2& parentToScreen, const Rect& parentRect,
-                  float alpha, bool blocks, bool root, std::vector<Node>& out);
+    void WalkNode(GameObject* o, const Affine2& parentToScreen, const Rect& parentRect, float alpha,
+                  bool blocks, bool root, std::vector<Node>& out);
     void Began(const Touch& t);
     void Moved(const Touch& t);
     void Ended(const Touch& t, bool cancelled);

@@ -6,10 +6,10 @@
 namespace engine {
 
 class CanvasGroup : public Component {
-public:
-    float alpha = 1.0f;           // 0..1, multiplies every graphic below
-    bool interactable = true;     // false: buttons and sliders below ignore fingers
-    bool blocksRaycasts = true;   // false: graphics below are not hit (fingers pass through)
+  public:
+    float alpha = 1.0f;          // 0..1, multiplies every graphic below
+    bool interactable = true;    // false: buttons and sliders below ignore fingers
+    bool blocksRaycasts = true;  // false: graphics below are not hit (fingers pass through)
     bool ignoreParentGroups = false;
 };
 

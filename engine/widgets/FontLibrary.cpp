@@ -116,7 +116,9 @@ void FontLibrary::SetLanguage(const std::string& code) {
     S().cjkFace = lang == "ja" ? 0 : lang == "ko" ? 1 : traditional ? 3 : 2;
 }
 
-void FontLibrary::SetDefaultFont(const std::string& path) { S().defaultFont = path; }
+void FontLibrary::SetDefaultFont(const std::string& path) {
+    S().defaultFont = path;
+}
 
 void FontLibrary::CloseAll() {
     State& s = S();

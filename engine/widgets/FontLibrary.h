@@ -16,7 +16,7 @@ struct FontChoice {
 };
 
 class FontLibrary {
-public:
+  public:
     // Null (and one log line per file) when the font cannot be opened.
     static TTF_Font* Get(const FontChoice& font, int pixelSize);
     // The font that can draw every character of `utf8`; `requested` (a file) when given.

@@ -10,7 +10,7 @@ namespace engine {
 class UIDrawList;
 
 class Graphic : public Component {
-public:
+  public:
     Color color{1, 1, 1, 1};
     bool raycastTarget = true;
     // The look a Button gives its target graphic (pressed, disabled); multiplies color when
@@ -22,10 +22,10 @@ public:
     // Appends the graphic's triangles. `toScreen` maps `rect` (its own space, canvas units)
     // to screen pixels; `alpha` is the product of the groups above it; `canvasScale` the
     // canvas's scale factor (screen pixels per canvas unit).
-    virtual void Populate(UIDrawList& list, const Affine2& toScreen, const Rect& rect,
-                          float alpha, float canvasScale) = 0;
+    virtual void Populate(UIDrawList& list, const Affine2& toScreen, const Rect& rect, float alpha,
+                          float canvasScale) = 0;
 
-protected:
+  protected:
     Color DrawColor(float alpha) const {
         return Color{color.r * transitionTint.r, color.g * transitionTint.g,
                      color.b * transitionTint.b, color.a * transitionTint.a * alpha};

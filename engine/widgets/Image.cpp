@@ -65,10 +65,9 @@ void Image::AddSprite(UIDrawList& list, const Affine2& toScreen, const Rect& r, 
     const float tw = static_cast<float>(std::max(sprite->width(), 1));
     const float th = static_cast<float>(std::max(sprite->height(), 1));
     const Vec4 uv = uvRect;
-    const Rect shown =
-        preserveAspect ? FitAspect(r, (uv.z - uv.x) * tw / ((uv.w - uv.y) * th)) : r;
-    const WidgetArt::Slice slice{uv, Vec4{border.x / tw, border.y / th, border.z / tw,
-                                          border.w / th}};
+    const Rect shown = preserveAspect ? FitAspect(r, (uv.z - uv.x) * tw / ((uv.w - uv.y) * th)) : r;
+    const WidgetArt::Slice slice{uv,
+                                 Vec4{border.x / tw, border.y / th, border.z / tw, border.w / th}};
     WidgetArt::AddSliced(list, sprite, toScreen, shown, border, slice, bottom, top,
                          additive ? UIBlend::Additive : UIBlend::Alpha);
 }

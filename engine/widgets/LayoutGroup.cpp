@@ -49,7 +49,8 @@ void LayoutGroup::Apply() {
                 k->anchoredPosition.x = left * (1 - k->pivot.x) - right * k->pivot.x;
             } else {
                 k->anchorMin.x = k->anchorMax.x = cross;
-                k->anchoredPosition.x = CrossPosition(cross, k->sizeDelta.x, k->pivot.x, left, right);
+                k->anchoredPosition.x =
+                    CrossPosition(cross, k->sizeDelta.x, k->pivot.x, left, right);
             }
             offset += h + spacing;
         } else {
@@ -62,7 +63,8 @@ void LayoutGroup::Apply() {
                 k->anchoredPosition.y = bottom * (1 - k->pivot.y) - top * k->pivot.y;
             } else {
                 k->anchorMin.y = k->anchorMax.y = cross;
-                k->anchoredPosition.y = CrossPosition(cross, k->sizeDelta.y, k->pivot.y, bottom, top);
+                k->anchoredPosition.y =
+                    CrossPosition(cross, k->sizeDelta.y, k->pivot.y, bottom, top);
             }
             offset += w + spacing;
         }

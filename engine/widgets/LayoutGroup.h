@@ -8,14 +8,14 @@
 namespace engine {
 
 class LayoutGroup : public Component {
-public:
+  public:
     enum class Axis { Vertical, Horizontal };
     enum class Align { Start, Center, End };  // Start is the top or the left
 
     Axis axis = Axis::Vertical;
-    float spacing = 0;           // canvas units between children
-    Vec4 padding;                // left, right, top, bottom
-    Align childAlignment = Align::Center;  // across the axis
+    float spacing = 0;                      // canvas units between children
+    Vec4 padding;                           // left, right, top, bottom
+    Align childAlignment = Align::Center;   // across the axis
     Align contentAlignment = Align::Start;  // the whole run along the axis
     bool controlChildCrossSize = false;     // stretch children across the axis
 

@@ -10,14 +10,14 @@ class GameObject;
 
 struct PointerEventData {
     int fingerId = 0;
-    Vec2 position;       // screen pixels, y up
-    Vec2 delta;          // movement since the previous event of this finger, pixels
-    Vec2 pressPosition;  // where the finger went down
+    Vec2 position;                  // screen pixels, y up
+    Vec2 delta;                     // movement since the previous event of this finger, pixels
+    Vec2 pressPosition;             // where the finger went down
     GameObject* pressed = nullptr;  // the object whose handler took the press, if any
 };
 
 class PointerHandler {
-public:
+  public:
     virtual ~PointerHandler() = default;
     virtual void OnPointerDown(const PointerEventData&) {}
     // The finger left the screen (or was cancelled) after going down here.
@@ -30,7 +30,7 @@ public:
 
 // A drag starts once the finger has moved the canvas's dragThreshold from where it went down.
 class DragHandler {
-public:
+  public:
     virtual ~DragHandler() = default;
     virtual void OnBeginDrag(const PointerEventData&) {}
     virtual void OnDrag(const PointerEventData&) {}

@@ -27,8 +27,8 @@ const Canvas* RootCanvasOn(const GameObject* o) {
 }  // namespace
 
 Affine2 Affine2::operator*(const Affine2& o) const {
-    return Affine2{a * o.a + c * o.b,         b * o.a + d * o.b,         a * o.c + c * o.d,
-                   b * o.c + d * o.d,         a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+    return Affine2{a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                   b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
 }
 
 Affine2 Affine2::Inverse() const {

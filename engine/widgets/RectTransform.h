@@ -19,7 +19,9 @@ struct Rect {
     Vec2 max() const { return Vec2{x + width, y + height}; }
     Vec2 size() const { return Vec2{width, height}; }
     Vec2 center() const { return Vec2{x + width / 2, y + height / 2}; }
-    bool Contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height; }
+    bool Contains(Vec2 p) const {
+        return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height;
+    }
 };
 
 // 2D affine map: (x, y) → (a x + c y + tx, b x + d y + ty).
@@ -35,12 +37,12 @@ struct Affine2 {
 };
 
 class RectTransform : public Component {
-public:
+  public:
     Vec2 anchorMin{0.5f, 0.5f};  // fractions of the parent rectangle
     Vec2 anchorMax{0.5f, 0.5f};
-    Vec2 pivot{0.5f, 0.5f};      // fraction of this rectangle
-    Vec2 anchoredPosition;       // canvas units
-    Vec2 sizeDelta{100, 100};    // canvas units
+    Vec2 pivot{0.5f, 0.5f};    // fraction of this rectangle
+    Vec2 anchoredPosition;     // canvas units
+    Vec2 sizeDelta{100, 100};  // canvas units
 
     // This rectangle in its own space, whose origin is the pivot.
     Rect rect() const;

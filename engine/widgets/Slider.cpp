@@ -60,7 +60,11 @@ void Slider::SetFromScreen(Vec2 screen) {
     SetValue(minValue + t * (maxValue - minValue));
 }
 
-void Slider::OnPointerDown(const PointerEventData& e) { SetFromScreen(e.position); }
-void Slider::OnDrag(const PointerEventData& e) { SetFromScreen(e.position); }
+void Slider::OnPointerDown(const PointerEventData& e) {
+    SetFromScreen(e.position);
+}
+void Slider::OnDrag(const PointerEventData& e) {
+    SetFromScreen(e.position);
+}
 
 }  // namespace engine

@@ -9,7 +9,7 @@
 namespace engine {
 
 class Slider : public Component, public PointerHandler, public DragHandler {
-public:
+  public:
     float minValue = 0, maxValue = 1;
     bool wholeNumbers = false;
     bool interactable = true;
@@ -29,7 +29,7 @@ public:
     void OnPointerDown(const PointerEventData& e) override;
     void OnDrag(const PointerEventData& e) override;
 
-private:
+  private:
     void SetFromScreen(Vec2 screen);
     float Clamp(float v) const;
     void UpdateVisuals();

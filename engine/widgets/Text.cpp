@@ -12,8 +12,12 @@
 namespace engine {
 namespace {
 
-int Column(TextAnchor a) { return static_cast<int>(a) % 3; }  // 0 left, 1 centre, 2 right
-int Row(TextAnchor a) { return static_cast<int>(a) / 3; }     // 0 upper, 1 middle, 2 lower
+int Column(TextAnchor a) {
+    return static_cast<int>(a) % 3;
+}  // 0 left, 1 centre, 2 right
+int Row(TextAnchor a) {
+    return static_cast<int>(a) / 3;
+}  // 0 upper, 1 middle, 2 lower
 
 // The surface as straight RGBA rows, top first.
 std::vector<unsigned char> ToRGBA(SDL_Surface* surface) {
@@ -22,8 +26,9 @@ std::vector<unsigned char> ToRGBA(SDL_Surface* surface) {
     if (!s) return px;
     px.resize(static_cast<size_t>(s->w) * s->h * 4);
     for (int y = 0; y < s->h; ++y)
-        std::copy_n(static_cast<const unsigned char*>(s->pixels) + static_cast<size_t>(y) * s->pitch,
-                    static_cast<size_t>(s->w) * 4, px.begin() + static_cast<long>(y) * s->w * 4);
+        std::copy_n(
+            static_cast<const unsigned char*>(s->pixels) + static_cast<size_t>(y) * s->pitch,
+            static_cast<size_t>(s->w) * 4, px.begin() + static_cast<long>(y) * s->w * 4);
     SDL_FreeSurface(s);
     return px;
 }
@@ -111,7 +116,7 @@ void Text::Refresh(const Key& key) {
     if (key.text.empty()) return;
     TTF_Font* f = FontLibrary::Get(FontChoice{key.font, key.face}, key.pixelSize);
     if (!f) return;
-    const int align = key.align == 0 ? TTF_WRAPPED_ALIGN_LEFT
+    const int align = key.align == 0   ? TTF_WRAPPED_ALIGN_LEFT
                       : key.align == 1 ? TTF_WRAPPED_ALIGN_CENTER
                                        : TTF_WRAPPED_ALIGN_RIGHT;
     TTF_SetFontWrappedAlign(f, align);
@@ -155,8 +160,12 @@ void Text::Populate(UIDrawList& list, const Affine2& toScreen, const Rect& rect,
     const float w = static_cast<float>(texture_->width()) / canvasScale;
     const float h = static_cast<float>(texture_->height()) / canvasScale;
     const int col = Column(alignment), row = Row(alignment);
-    float x = col == 0 ? rect.x : col == 1 ? rect.x + (rect.width - w) / 2 : rect.x + rect.width - w;
-    float y = row == 0 ? rect.y + rect.height - h : row == 1 ? rect.y + (rect.height - h) / 2 : rect.y;
+    float x = col == 0   ? rect.x
+              : col == 1 ? rect.x + (rect.width - w) / 2
+                         : rect.x + rect.width - w;
+    float y = row == 0   ? rect.y + rect.height - h
+              : row == 1 ? rect.y + (rect.height - h) / 2
+                         : rect.y;
     // Whole screen pixels keep the glyphs crisp when nothing rotates the label.
     if (toScreen.b == 0 && toScreen.c == 0 && toScreen.a > 0 && toScreen.d > 0) {
         const Vec2 s = toScreen.Apply(Vec2{x, y});

@@ -10,20 +10,26 @@
 namespace engine {
 
 enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
 };
 
 class Text : public Graphic {
-public:
-    std::string text;  // UTF-8
+  public:
+    std::string text;     // UTF-8
     float fontSize = 48;  // canvas units (pixels at the reference resolution)
     TextAnchor alignment = TextAnchor::MiddleCenter;
     bool wrap = false;     // break lines at the rectangle's width
     bool bestFit = false;  // shrink (down to minSize) until the text fits the width
     float minSize = 12;
-    std::string font;      // a font file; empty picks the default or the CJK font by the text
+    std::string font;        // a font file; empty picks the default or the CJK font by the text
     float outlineWidth = 0;  // canvas units
     Color outlineColor{0.1f, 0.1f, 0.15f, 0.85f};
     bool shadow = false;
@@ -36,7 +42,7 @@ public:
     void Populate(UIDrawList& list, const Affine2& toScreen, const Rect& rect, float alpha,
                   float canvasScale) override;
 
-private:
+  private:
     struct Key {
         std::string text, font;
         int face = 0, pixelSize = 0, wrapPx = 0, outlinePx = 0;

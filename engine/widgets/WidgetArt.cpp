@@ -6,7 +6,7 @@
 namespace engine {
 namespace {
 
-constexpr int kCell = 128;       // one disc per cell, side by side
+constexpr int kCell = 128;        // one disc per cell, side by side
 constexpr float kRadius = 60.0f;  // leaves a clear margin so mipmaps do not bleed
 constexpr float kAtlasW = 2.0f * kCell, kAtlasH = kCell;
 
@@ -54,20 +54,25 @@ TexturePtr WidgetArt::Atlas() {
     return atlas;
 }
 
-WidgetArt::Slice WidgetArt::HardDisc() { return DiscSlice(0); }
-WidgetArt::Slice WidgetArt::SoftDisc() { return DiscSlice(1); }
-Vec2 WidgetArt::SolidUV() { return Vec2{0.5f * kCell / kAtlasW, 0.5f}; }
+WidgetArt::Slice WidgetArt::HardDisc() {
+    return DiscSlice(0);
+}
+WidgetArt::Slice WidgetArt::SoftDisc() {
+    return DiscSlice(1);
+}
+Vec2 WidgetArt::SolidUV() {
+    return Vec2{0.5f * kCell / kAtlasW, 0.5f};
+}
 
 void WidgetArt::AddSliced(UIDrawList& list, const TexturePtr& texture, const Affine2& toScreen,
-                          const Rect& r, Vec4 border, const Slice& slice, Color bottom,
-                          Color top, UIBlend blend) {
+                          const Rect& r, Vec4 border, const Slice& slice, Color bottom, Color top,
+                          UIBlend blend) {
     if (r.width <= 0 || r.height <= 0) return;
     // Borders wider than the rectangle shrink together, keeping their ratio.
     const float kx = border.x + border.z > r.width ? r.width / (border.x + border.z) : 1.0f;
     const float ky = border.y + border.w > r.height ? r.height / (border.y + border.w) : 1.0f;
     const float xs[4] = {r.x, r.x + border.x * kx, r.x + r.width - border.z * kx, r.x + r.width};
-    const float ys[4] = {r.y, r.y + border.y * ky, r.y + r.height - border.w * ky,
-                         r.y + r.height};
+    const float ys[4] = {r.y, r.y + border.y * ky, r.y + r.height - border.w * ky, r.y + r.height};
     const float us[4] = {slice.uv.x, slice.uv.x + slice.border.x, slice.uv.z - slice.border.z,
                          slice.uv.z};
     const float vs[4] = {slice.uv.y, slice.uv.y + slice.border.y, slice.uv.w - slice.border.w,

@@ -9,7 +9,7 @@
 namespace engine {
 
 class WidgetArt {
-public:
+  public:
     // Texture coordinates of a picture and of its border (the part not stretched).
     struct Slice {
         Vec4 uv;      // u0, v0, u1, v1
@@ -26,8 +26,8 @@ public:
     // Nine-slice quad: `r` in local units, `border` (left, bottom, right, top) in local
     // units (shrunk to fit), vertex colours from `bottom` to `top`.
     static void AddSliced(UIDrawList& list, const TexturePtr& texture, const Affine2& toScreen,
-                          const Rect& r, Vec4 border, const Slice& slice, Color bottom,
-                          Color top, UIBlend blend = UIBlend::Alpha);
+                          const Rect& r, Vec4 border, const Slice& slice, Color bottom, Color top,
+                          UIBlend blend = UIBlend::Alpha);
 };
 
 }  // namespace engine

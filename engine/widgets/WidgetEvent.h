@@ -7,7 +7,7 @@ namespace engine {
 
 template <typename... Args>
 class WidgetEvent {
-public:
+  public:
     void AddListener(std::function<void(Args...)> fn) { listeners_.push_back(std::move(fn)); }
     void RemoveAllListeners() { listeners_.clear(); }
     int listenerCount() const { return static_cast<int>(listeners_.size()); }
@@ -18,7 +18,7 @@ public:
             if (fn) fn(args...);
     }
 
-private:
+  private:
     std::vector<std::function<void(Args...)>> listeners_;
 };
 

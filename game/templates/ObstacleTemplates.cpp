@@ -218,8 +218,8 @@ GameObject* BuildStar(engine::Scene& s) {
 }
 
 // A bar with two round ends. Its script sizes the parts and colliders from the obstacle's length
-// and radius and tints them with the title button it carries. The ends' meshes stand along y and are turned
-// onto z, so a scale (2r, y, 2r) makes round ends of diameter 2r on screen.
+// and radius and tints them with the title button it carries. The ends' meshes stand along y and
+// are turned onto z, so a scale (2r, y, 2r) makes round ends of diameter 2r on screen.
 GameObject* BuildHeavyButton(engine::Scene& s) {
     using namespace Tuning;
     GameObject* root = Root(s, "HeavyButton", "wood");

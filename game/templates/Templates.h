@@ -1,7 +1,8 @@
 #pragma once
 // The object templates of the game, registered by name with TemplateRegistry:
 // "Poly", "Ball", "Basket", one per obstacle kind ("Wall" ... "Logo_dor"), "GoalParty",
-// "Explosion", "BombParty", and the sand effect's "SandEmitter" and "SandGrain". Their sizes, masses and surfaces are in Tuning.h.
+// "Explosion", "BombParty", and the sand effect's "SandEmitter" and "SandGrain". Their sizes,
+// masses and surfaces are in Tuning.h.
 namespace engine {
 class PhysicsWorld;
 }

@@ -6,9 +6,9 @@
 #include <random>
 
 #include "actors/Layers.h"
+#include "actors/SandEmitterScript.h"
 #include "actors/SandTemplates.h"
 #include "actors/SplitterPart.h"
-#include "actors/SandEmitterScript.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"

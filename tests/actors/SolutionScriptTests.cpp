@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-
 #include <vector>
 
 #include "actors/SolutionScript.h"
@@ -35,7 +34,7 @@ void ExpectNear(const std::vector<float>& actual, const std::vector<float>& expe
 }
 
 class SolutionScriptTest : public ::testing::Test {
-protected:
+  protected:
     SolutionScriptTest() {
         engine::GameObject* root = scene.CreateObject("Solution Arrow");
         arrow = root->AddComponent<SolutionScript>();
@@ -87,8 +86,8 @@ TEST(SolutionScriptPath, DensePathSkipsNearDuplicatesAndShortStretchesAddTheirEn
     int mark = -2;
     float total = 0;
     // The second point is 0.005 from the first (skipped); the last stretch is 0.6 long.
-    const auto dense = SolutionScript::DensePath(
-        Drag({{0, 0}, {0.005f, 0}, {3, 0}, {3.6f, 0}}), 3, mark, total);
+    const auto dense =
+        SolutionScript::DensePath(Drag({{0, 0}, {0.005f, 0}, {3, 0}, {3.6f, 0}}), 3, mark, total);
     ASSERT_EQ(dense.size(), 1u + 29 + 1 + 1);
     EXPECT_NEAR(dense[29].x, 2.9f, kEps);
     EXPECT_NEAR(dense[30].x, 3.0f, kEps);
@@ -135,8 +134,8 @@ TEST_F(SolutionScriptTest, DotsMarkersAndLineForTheRemainingDrag) {
         {Drag({{0, 0}, {10.5f, 0}, {11, 0}}), 2, {}, 11, 10.5f},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "fromIndex " << c.fromIndex << " of "
-                                        << c.drag.size() << ", start " << c.start);
+        SCOPED_TRACE(testing::Message() << "fromIndex " << c.fromIndex << " of " << c.drag.size()
+                                        << ", start " << c.start);
         arrow->UpdateArrow1(c.drag, c.fromIndex);
         ExpectNear(DotXs(), c.dots);
         EXPECT_EQ(arrow->lastDragIndex, c.fromIndex);

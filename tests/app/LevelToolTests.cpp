@@ -27,7 +27,7 @@ const std::string kFixtureContent = ZANDOR_FIXTURES_DIR "/content";
 // A scratch copy of a content folder, removed at the end of the test; one without themes
 // gets the shipped ones, since no game starts without them.
 class ContentCopy {
-public:
+  public:
     explicit ContentCopy(const std::string& from) {
         std::string pattern = (fs::temp_directory_path() / "zandor-tool-XXXXXX").string();
         dir_ = mkdtemp(pattern.data());
@@ -39,7 +39,7 @@ public:
     std::string dir() const { return dir_; }
     std::string content() const { return dir_ + "/content"; }
 
-private:
+  private:
     std::string dir_;
 };
 
@@ -66,8 +66,8 @@ TEST(LevelTool, RecordWritesASolutionThatVerifies) {
     const ProgramResult gone = RunTool("verify 1001 --content " + content);
     EXPECT_NE(gone.exitCode, 0) << "no hint, no completion: " << gone.out;
 
-    const ProgramResult rec = RunTool("record 1001 --strokes " + kContent + "/strokes/1001.json --content " +
-                               content);
+    const ProgramResult rec =
+        RunTool("record 1001 --strokes " + kContent + "/strokes/1001.json --content " + content);
     EXPECT_EQ(rec.exitCode, 0) << rec.out;
     EXPECT_NE(rec.out.find("level 1001 solved"), std::string::npos) << rec.out;
     EXPECT_TRUE(fs::exists(content + "/solutions/1001.json"));
@@ -104,9 +104,9 @@ TEST(LevelTool, NaiveDigFailsTheRunOnlyForALevelBeyondTheFirstStage) {
 }
 
 TEST(LevelTool, ScreenSizeAndStageAreCheckedBeforeAnythingRuns) {
-    for (const char* args : {"verify --size 1080", "verify --size 0x1920", "verify --size x",
-                             "naive --size 1080x", "verify --stage 0", "sheet --all x.png",
-                             "sheet", "record --all 1001", "verify x.png"}) {
+    for (const char* args :
+         {"verify --size 1080", "verify --size 0x1920", "verify --size x", "naive --size 1080x",
+          "verify --stage 0", "sheet --all x.png", "sheet", "record --all 1001", "verify x.png"}) {
         const ProgramResult r = RunTool(std::string(args) + " --content " + kContent);
         EXPECT_EQ(r.exitCode, 2) << args << "\n" << r.out;
     }
@@ -172,8 +172,8 @@ TEST(LevelTool, SheetDrawsEveryLiveLevelInARowPerStage) {
     }
     for (const bool solved : {false, true}) {
         const std::string png = copy.dir() + (solved ? "/solved.png" : "/first.png");
-        const ProgramResult r = RunTool("sheet " + png + " --content " + copy.content() +
-                                        (solved ? " --solved" : ""));
+        const ProgramResult r =
+            RunTool("sheet " + png + " --content " + copy.content() + (solved ? " --solved" : ""));
         if (r.out.find("no OpenGL ES 3 context") != std::string::npos)
             GTEST_SKIP() << "no GL here: " << r.out;
         ASSERT_EQ(r.exitCode, 0) << r.out;

@@ -4,10 +4,12 @@
 
 TEST(Options, ParsesEveryOption) {
     std::string err;
-    auto o = ParseOptions({"--data-dir", "/tmp/d", "--package-dir", "/tmp/p", "--size", "1080x2340",
-                           "--lang", "de", "--log", "/tmp/l", "--headless", "--level", "1003",
-                           "--autoplay", "--seconds", "2.5", "--screenshot", "s.png", "--dev", "--no-ads"},
-                          &err);
+    auto o = ParseOptions(
+        {"--data-dir", "/tmp/d",     "--package-dir", "/tmp/p", "--size",       "1080x2340",
+         "--lang",     "de",         "--log",         "/tmp/l", "--headless",   "--level",
+         "1003",       "--autoplay", "--seconds",     "2.5",    "--screenshot", "s.png",
+         "--dev",      "--no-ads"},
+        &err);
     ASSERT_TRUE(o) << err;
     EXPECT_EQ(o->dataDir, "/tmp/d");
     EXPECT_EQ(o->packageDir, "/tmp/p");
@@ -26,10 +28,9 @@ TEST(Options, ParsesEveryOption) {
 
 TEST(Options, RejectsUnknownAndMalformed) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--bogus"},         {"--size", "1080"},    {"--size", "0x100"}, {"--size", "axb"},
-        {"--level"},         {"--level", "-3"},     {"--level", "12x"},  {"--seconds", "nan"},
-        {"--seconds", "-1"}, {"--data-dir"},        {"--lang", "--headless"},
-        {"headless"},
+        {"--bogus"},         {"--size", "1080"}, {"--size", "0x100"},      {"--size", "axb"},
+        {"--level"},         {"--level", "-3"},  {"--level", "12x"},       {"--seconds", "nan"},
+        {"--seconds", "-1"}, {"--data-dir"},     {"--lang", "--headless"}, {"headless"},
     };
     for (const auto& args : bad) {
         std::string err;

@@ -27,10 +27,9 @@ struct PackageCopy {
     }
     ~PackageCopy() { fs::remove_all(root); }
     std::string Run(const std::string& args, int* exitCode) const {
-        const ProgramResult r =
-            RunCapturing("timeout 60 " + std::string(ZANDOR_BINARY_DIR) + "/zandor --package-dir " +
-                         (root / "package").string() + " --data-dir " + (root / "data").string() +
-                         " " + args);
+        const ProgramResult r = RunCapturing(
+            "timeout 60 " + std::string(ZANDOR_BINARY_DIR) + "/zandor --package-dir " +
+            (root / "package").string() + " --data-dir " + (root / "data").string() + " " + args);
         *exitCode = r.exitCode;
         return r.out;
     }
@@ -82,7 +81,8 @@ TEST(Package, AFifoInThePackageIsAMissingFileAndNeverBlocksTheStart) {
 }
 
 TEST(Install, VersionIsTheProjectsAndTheInstalledGameFindsItsPackage) {
-    const ProgramResult version = RunCapturing(std::string(ZANDOR_BINARY_DIR) + "/zandor --version");
+    const ProgramResult version =
+        RunCapturing(std::string(ZANDOR_BINARY_DIR) + "/zandor --version");
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_TRUE(std::regex_match(version.out, std::regex("zandor [0-9]+\\.[0-9]+\\.[0-9]+\n")))
         << version.out;
@@ -92,13 +92,13 @@ TEST(Install, VersionIsTheProjectsAndTheInstalledGameFindsItsPackage) {
     const ProgramResult install = RunCapturing("cmake --install " + std::string(ZANDOR_BINARY_DIR) +
                                                " --prefix " + prefix.string());
     ASSERT_EQ(install.exitCode, 0) << install.out;
-    for (const char* file : {"games/zandor", "games/zandor-levels", "share/games/zandor/LocalDB006.db",
-                             "share/games/zandor/ThemePack.json",
-                             "share/applications/io.github.zandor.Zandor.desktop",
-                             "share/metainfo/io.github.zandor.Zandor.metainfo.xml",
-                             "share/icons/hicolor/512x512/apps/io.github.zandor.Zandor.png",
-                             "share/icons/hicolor/64x64/apps/io.github.zandor.Zandor.png",
-                             "share/man/man6/zandor.6.gz", "share/doc/zandor/copyright"})
+    for (const char* file :
+         {"games/zandor", "games/zandor-levels", "share/games/zandor/LocalDB006.db",
+          "share/games/zandor/ThemePack.json", "share/applications/io.github.zandor.Zandor.desktop",
+          "share/metainfo/io.github.zandor.Zandor.metainfo.xml",
+          "share/icons/hicolor/512x512/apps/io.github.zandor.Zandor.png",
+          "share/icons/hicolor/64x64/apps/io.github.zandor.Zandor.png",
+          "share/man/man6/zandor.6.gz", "share/doc/zandor/copyright"})
         EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
     // No --package-dir: the installed program looks in the data folder of its prefix.
     const ProgramResult run =
@@ -115,7 +115,8 @@ TEST(Install, TheManualPageDescribesEveryOptionOfTheHelp) {
     // The page writes every dash of an option as "\-".
     std::string page;
     for (size_t k = 0; k < source.size(); ++k)
-        if (!(source[k] == '\\' && k + 1 < source.size() && source[k + 1] == '-')) page += source[k];
+        if (!(source[k] == '\\' && k + 1 < source.size() && source[k + 1] == '-'))
+            page += source[k];
     const std::regex option("--[a-z-]+");
     int options = 0;
     for (std::sregex_iterator it(help.out.begin(), help.out.end(), option), end; it != end; ++it) {
@@ -131,9 +132,9 @@ TEST(Install, DesktopEntryAndMetainfoPassTheirValidators) {
         RunCapturing("desktop-file-validate " + dist + "io.github.zandor.Zandor.desktop");
     EXPECT_EQ(desktop.exitCode, 0) << desktop.out;
     EXPECT_EQ(desktop.out, "");
-    const ProgramResult meta = RunCapturing("appstreamcli validate --no-net " +
-                                            std::string(ZANDOR_BINARY_DIR) +
-                                            "/dist/io.github.zandor.Zandor.metainfo.xml");
+    const ProgramResult meta =
+        RunCapturing("appstreamcli validate --no-net " + std::string(ZANDOR_BINARY_DIR) +
+                     "/dist/io.github.zandor.Zandor.metainfo.xml");
     EXPECT_EQ(meta.exitCode, 0) << meta.out;
 }
 

@@ -17,7 +17,7 @@ struct Pixel {
 };
 
 class Shot {
-public:
+  public:
     explicit Shot(engine::TexturePtr t) : tex_(std::move(t)) {}
     int w() const { return tex_->width(); }
     int h() const { return tex_->height(); }
@@ -34,19 +34,22 @@ public:
         y = static_cast<int>((visible - wy) / visible * h());
     }
 
-private:
+  private:
     engine::TexturePtr tex_;
 };
 
-bool Sandy(Pixel p) { return p.r > p.b + 0.12f && p.g > p.b + 0.04f && p.r > 0.35f; }
+bool Sandy(Pixel p) {
+    return p.r > p.b + 0.12f && p.g > p.b + 0.04f && p.r > 0.35f;
+}
 
 class LevelScreenshot : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         std::string pattern = (fs::temp_directory_path() / "zandor-shot-XXXXXX").string();
         dir_ = mkdtemp(pattern.data());
         const std::string png = dir_ + "/level1000.png";
-        const std::string cmd = std::string(ZANDOR_BINARY_DIR) + "/zandor --headless --level 1000 " +
+        const std::string cmd = std::string(ZANDOR_BINARY_DIR) +
+                                "/zandor --headless --level 1000 " +
                                 "--seconds 1 --size 540x960 --data-dir " + dir_ +
                                 "/data --screenshot " + png + " >/dev/null 2>&1";
         const int status = std::system(cmd.c_str());

@@ -331,9 +331,9 @@ TEST_P(ProvisionKeepsProgressTest, ReadableCopyIsReplacedWithItsProgressCarried)
         return q.getColumn(0).getInt();
     };
     SQLite::Database shipped(dir.Sub("package/") + GameGlobals::local_db, SQLite::OPEN_READONLY);
-    EXPECT_EQ(check.execAndGet("SELECT last_change FROM Version WHERE name = 'catalogue'")
-                  .getString(),
-              kCatalogue);
+    EXPECT_EQ(
+        check.execAndGet("SELECT last_change FROM Version WHERE name = 'catalogue'").getString(),
+        kCatalogue);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Stage"),
               shipped.execAndGet("SELECT COUNT(*) FROM Stage").getInt())
         << "the shipped tables are back";

@@ -19,7 +19,7 @@ void Trace(const std::string& s) {
 }
 
 class Recorder : public Behaviour {
-public:
+  public:
     explicit Recorder(std::string id) : id_(std::move(id)) {}
     void Awake() override { Trace(id_ + ":Awake"); }
     void OnEnable() override { Trace(id_ + ":OnEnable"); }
@@ -30,12 +30,12 @@ public:
     void OnDisable() override { Trace(id_ + ":OnDisable"); }
     void OnDestroy() override { Trace(id_ + ":OnDestroy"); }
 
-private:
+  private:
     std::string id_;
 };
 
 class CoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Time::Reset();
         g_trace = &trace;
@@ -65,8 +65,8 @@ TEST_F(CoreTest, LifecycleRunsInDocumentedOrder) {
 
     // 0.02 s of game time: exactly one physics step, then the per-frame hooks.
     scene.Tick(0.02f);
-    EXPECT_EQ(trace, (std::vector<std::string>{"a:Start", "a:FixedUpdate", "a:Update",
-                                               "a:LateUpdate"}));
+    EXPECT_EQ(trace,
+              (std::vector<std::string>{"a:Start", "a:FixedUpdate", "a:Update", "a:LateUpdate"}));
     trace.clear();
 
     scene.Destroy(obj);
@@ -144,7 +144,7 @@ TEST_F(CoreTest, ActiveInHierarchyFollowsReparentingAndEveryLevelAbove) {
 }
 
 class Listener : public Behaviour {
-public:
+  public:
     void Awake() override {
         OnMessage("Pause", [this](const MessageArg&) { ++pauses; });
         OnMessage("Value", [this](const MessageArg& a) {
@@ -158,7 +158,7 @@ public:
 };
 
 class Deaf : public Behaviour {
-public:
+  public:
     int calls = 0;
 };
 
@@ -190,7 +190,7 @@ TEST_F(CoreTest, MessagesReachWholeSubtreeAndOnlyDeclaredHandlers) {
 }
 
 class Sequencer : public Behaviour {
-public:
+  public:
     Sequence Counting(std::string tag) {
         for (int i = 0;; ++i) {
             Trace(tag + std::to_string(i));
@@ -298,7 +298,7 @@ TEST_F(CoreTest, DelayedCallsUseGameTimeAndStopOnDeactivation) {
 }
 
 class StepCounter : public Behaviour {
-public:
+  public:
     void FixedUpdate() override { ++steps; }
     int steps = 0;
 };

@@ -203,8 +203,9 @@ TEST(PreferencesTest, StoreOfTheWrongFormIsMovedAsideWithItsValuesCarried) {
         {
             SQLite::Database db(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
             db.exec(c.table);
-            db.exec("INSERT INTO prefs (key, value) VALUES ('score', 3), ('solutions', 1), "
-                    "('user_id', 'me'), ('solutions', 4)");
+            db.exec(
+                "INSERT INTO prefs (key, value) VALUES ('score', 3), ('solutions', 1), "
+                "('user_id', 'me'), ('solutions', 4)");
         }
         engine::LogCapture log;
         auto prefs = OpenOrFail(path);

@@ -85,8 +85,7 @@ void BuildPieceMeshes(const std::vector<Vec2>& outline, Mesh& face, Mesh& wall) 
     wall.RecalculateBounds();
 }
 
-Piece AddPiece(Scene& scene, const std::vector<Vec2>& outline, MaterialPtr face,
-               MaterialPtr wall) {
+Piece AddPiece(Scene& scene, const std::vector<Vec2>& outline, MaterialPtr face, MaterialPtr wall) {
     Piece p{scene.CreateObject("Poly"), std::make_shared<Mesh>("Mesh"),
             std::make_shared<Mesh>("Bevel")};
     BuildPieceMeshes(outline, *p.face, *p.wall);
@@ -116,7 +115,7 @@ GameObject* AddBall(Scene& scene, Vec3 pos, Color c, float radius = 1.4f) {
 }
 
 class GLRenderTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         WindowOptions o;
         o.width = 360;
@@ -155,7 +154,8 @@ protected:
         GameObject* o = scene_->CreateObject("Main Camera");
         camera = o->AddComponent<Camera>();
         camera->backgroundColor = kSky;
-        const float aspect = std::min(static_cast<float>(Screen::width()) / Screen::height(), 0.5625f);
+        const float aspect =
+            std::min(static_cast<float>(Screen::width()) / Screen::height(), 0.5625f);
         const float t = 1.0f / 2.25f;
         const float d = 40.0f / aspect / (2 * t);
         camera->fieldOfView = 2 * std::atan(t) * kRadToDeg;
@@ -224,9 +224,15 @@ protected:
 Window* GLRenderTest::window_ = nullptr;
 Renderer* GLRenderTest::renderer_ = nullptr;
 
-bool Reddish(Color c) { return c.r > 0.45f && c.r > c.g + 0.2f && c.r > c.b + 0.2f; }
-bool Greenish(Color c) { return c.g > 0.4f && c.g > c.r + 0.15f && c.g > c.b + 0.15f; }
-bool Bluish(Color c) { return c.b > 0.45f && c.b > c.r + 0.2f && c.b > c.g + 0.05f; }
+bool Reddish(Color c) {
+    return c.r > 0.45f && c.r > c.g + 0.2f && c.r > c.b + 0.2f;
+}
+bool Greenish(Color c) {
+    return c.g > 0.4f && c.g > c.r + 0.15f && c.g > c.b + 0.15f;
+}
+bool Bluish(Color c) {
+    return c.b > 0.45f && c.b > c.r + 0.2f && c.b > c.g + 0.05f;
+}
 
 TEST_F(GLRenderTest, LevelSceneShowsSandBallsAndNoHoles) {
     AddGradient(Color{0.45f, 0.7f, 0.95f, 1}, Color{0.95f, 0.8f, 0.65f, 1});
@@ -291,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(Render, SandBatchTest,
 
 TEST_F(GLRenderTest, CutAndRemovedPiecesAreRedrawn) {
     std::vector<Piece> pieces = AddSand([](int, int) { return false; }, false);
-    const Vec2 cut = ToScreen(Vec3{23, 23, 0});     // inside the piece at (20, 20)
+    const Vec2 cut = ToScreen(Vec3{23, 23, 0});       // inside the piece at (20, 20)
     const Vec2 removed = ToScreen(Vec3{6, 7.5f, 0});  // inside the piece at (4, 4)
     FrameImage f = Draw("before_cut");
     ASSERT_TRUE(IsSand(f.AtScreen(cut)));

@@ -31,7 +31,7 @@ void ExpectNear(Vec2 a, Vec2 b, float tol = 0.01f) {
 
 // A canvas at the reference resolution (one canvas unit per pixel) unless a test resizes.
 class WidgetTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Time::Reset();
         Screen::SetSize(1080, 1920);
@@ -41,8 +41,8 @@ protected:
     }
     void TearDown() override { Screen::SetSize(1080, 1920); }
 
-    RectTransform* Rect(const std::string& name, Transform* parent, Vec2 anchorMin,
-                        Vec2 anchorMax, Vec2 pos, Vec2 size, Vec2 pivot = {0.5f, 0.5f}) {
+    RectTransform* Rect(const std::string& name, Transform* parent, Vec2 anchorMin, Vec2 anchorMax,
+                        Vec2 pos, Vec2 size, Vec2 pivot = {0.5f, 0.5f}) {
         GameObject* o = scene.CreateObject(name, parent ? parent : canvasObj->transform());
         auto* rt = o->AddComponent<RectTransform>();
         rt->anchorMin = anchorMin;
@@ -92,20 +92,48 @@ TEST_P(AnchorTest, CornersFollowAnchorsPivotAndPosition) {
     ExpectNear(corners[2], c.upperRight);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layout, AnchorTest,
-    ::testing::Values(
-        AnchorCase{"centre", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100},
-                   {440, 910}, {640, 1010}},
-        AnchorCase{"top_right_pivot", {1, 1}, {1, 1}, {1, 1}, {-20, -30}, {200, 100},
-                   {860, 1790}, {1060, 1890}},
-        AnchorCase{"bottom_left_pivot_offset", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {50, 60},
-                   {10, 20}, {60, 80}},
-        AnchorCase{"stretched_with_insets", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -14.5f},
-                   {0, -29}, {0, 0}, {1080, 1891}},
-        AnchorCase{"stretched_width_only", {0, 1}, {1, 1}, {0.5f, 1}, {0, -100}, {-40, 80},
-                   {20, 1740}, {1060, 1820}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Layout, AnchorTest,
+                         ::testing::Values(AnchorCase{"centre",
+                                                      {0.5f, 0.5f},
+                                                      {0.5f, 0.5f},
+                                                      {0.5f, 0.5f},
+                                                      {0, 0},
+                                                      {200, 100},
+                                                      {440, 910},
+                                                      {640, 1010}},
+                                           AnchorCase{"top_right_pivot",
+                                                      {1, 1},
+                                                      {1, 1},
+                                                      {1, 1},
+                                                      {-20, -30},
+                                                      {200, 100},
+                                                      {860, 1790},
+                                                      {1060, 1890}},
+                                           AnchorCase{"bottom_left_pivot_offset",
+                                                      {0, 0},
+                                                      {0, 0},
+                                                      {0, 0},
+                                                      {10, 20},
+                                                      {50, 60},
+                                                      {10, 20},
+                                                      {60, 80}},
+                                           AnchorCase{"stretched_with_insets",
+                                                      {0, 0},
+                                                      {1, 1},
+                                                      {0.5f, 0.5f},
+                                                      {0, -14.5f},
+                                                      {0, -29},
+                                                      {0, 0},
+                                                      {1080, 1891}},
+                                           AnchorCase{"stretched_width_only",
+                                                      {0, 1},
+                                                      {1, 1},
+                                                      {0.5f, 1},
+                                                      {0, -100},
+                                                      {-40, 80},
+                                                      {20, 1740},
+                                                      {1060, 1820}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WidgetTest, ChildAnchorsToItsParentRectangle) {
     RectTransform* parent = Rect("p", nullptr, {0, 0}, {0, 0}, {100, 200}, {400, 300}, {0, 0});
@@ -123,9 +151,9 @@ TEST_F(WidgetTest, RotationAndScaleTurnAboutThePivot) {
     rt->transform()->SetLocalScale(Vec3{2, 2, 1});
     Vec2 c[4];
     rt->GetScreenCorners(c);
-    ExpectNear(c[0], {500, 500});               // the pivot stays put
-    ExpectNear(c[1], {500, 900}, 0.05f);        // +x now points up, twice as long
-    ExpectNear(c[3], {300, 500}, 0.05f);        // +y points left
+    ExpectNear(c[0], {500, 500});         // the pivot stays put
+    ExpectNear(c[1], {500, 900}, 0.05f);  // +x now points up, twice as long
+    ExpectNear(c[3], {300, 500}, 0.05f);  // +y points left
     EXPECT_TRUE(rt->ContainsScreenPoint(Vec2{450, 600}));
     EXPECT_FALSE(rt->ContainsScreenPoint(Vec2{550, 600}));
 }
@@ -230,7 +258,7 @@ TEST_F(WidgetTest, InputAsksTheCanvasWhetherAFingerIsOverAWidget) {
 // ---- Buttons by touch ----
 
 class ButtonTest : public WidgetTest {
-protected:
+  protected:
     void SetUp() override {
         WidgetTest::SetUp();
         image = Panel("button", nullptr, {100, 100}, {200, 100});
@@ -288,7 +316,7 @@ TEST_F(ButtonTest, HeldButtonShowsPressedAndShrinks) {
 
 // Records the drag events its object receives.
 class DragProbe : public Behaviour, public DragHandler {
-public:
+  public:
     void OnBeginDrag(const PointerEventData&) override { ++begins; }
     void OnDrag(const PointerEventData& e) override { moved += e.delta; }
     void OnEndDrag(const PointerEventData&) override { ++ends; }
@@ -344,7 +372,7 @@ TEST_F(WidgetTest, SliderTakesItsValueFromTheFinger) {
     slider->onValueChanged.AddListener([&](float v) { heard.push_back(v); });
     scene.input().PointerDown(0, Vec2{100 + 400 * 0.5f, 120});
     scene.Tick(kFrame);
-    EXPECT_EQ(slider->value(), 11);  // 1 + 0.5 * 19 = 10.5, rounded
+    EXPECT_EQ(slider->value(), 11);                // 1 + 0.5 * 19 = 10.5, rounded
     scene.input().PointerMove(0, Vec2{900, 120});  // past the end: clamped
     scene.Tick(kFrame);
     scene.input().PointerUp(0, Vec2{900, 120});
@@ -377,8 +405,7 @@ TEST_F(WidgetTest, GroupAlphaMultipliesDownTheHierarchy) {
     innerGroup->ignoreParentGroups = true;
     list.Clear();
     canvas->Populate(list);
-    EXPECT_NEAR(static_cast<float>(list.vertices().back().rgba >> 24) / 255.0f, 0.8f * 0.5f,
-                0.01f);
+    EXPECT_NEAR(static_cast<float>(list.vertices().back().rgba >> 24) / 255.0f, 0.8f * 0.5f, 0.01f);
     // Fully transparent groups draw nothing.
     outer->gameObject()->GetComponent<CanvasGroup>()->alpha = 0;
     innerGroup->ignoreParentGroups = false;

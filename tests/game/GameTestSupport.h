@@ -18,8 +18,8 @@
 #include "engine/core/Log.h"
 #include "game/GameManager.h"
 #include "records/RecordJson.h"
-#include "terrain/Poly.h"
 #include "session/GameSession.h"
+#include "terrain/Poly.h"
 #include "tools/SolutionTool.h"
 #include "ui/UIManager.h"
 
@@ -50,7 +50,7 @@ struct ExtraLevel {
 };
 
 class TempFolder {
-public:
+  public:
     TempFolder() {
         std::string pattern = (fs::temp_directory_path() / "zandor-game-XXXXXX").string();
         path_ = mkdtemp(pattern.data());
@@ -61,13 +61,13 @@ public:
     }
     const std::string& path() const { return path_; }
 
-private:
+  private:
     std::string path_;
 };
 
 // A game session over the shipped content with `extra` levels added to the catalogue.
 class GameFixture : public ::testing::Test {
-protected:
+  protected:
     void StartGame(const std::vector<ExtraLevel>& extra = {}, int width = 1080, int height = 1920) {
         const std::string package = tmp_.path() + "/package";
         fs::create_directories(package);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 
+#include "GameTestSupport.h"
 #include "actors/BallScript.h"
 #include "actors/BasketScript.h"
 #include "actors/BombScript.h"
@@ -13,7 +14,6 @@
 #include "engine/physics/Physics.h"
 #include "game/templates/ObstacleKinds.h"
 #include "game/templates/Templates.h"
-#include "GameTestSupport.h"
 #include "support/PrefabManager.h"
 
 using namespace gametest;
@@ -92,10 +92,10 @@ TEST_F(PlayTest, TwoBallsAndBasketsTakeTheirColours) {
 
 TEST_F(PlayTest, EveryObstacleKindIsBuiltOnceAtItsDepth) {
     LevelData d;
-    const ObstacleType kinds[] = {ObstacleType::Wall,    ObstacleType::Box,  ObstacleType::IronBall,
-                                  ObstacleType::Board,   ObstacleType::Trapdoor,
-                                  ObstacleType::Peg,     ObstacleType::CutHole,
-                                  ObstacleType::Bomb,    ObstacleType::Star};
+    const ObstacleType kinds[] = {
+        ObstacleType::Wall,    ObstacleType::Box,      ObstacleType::IronBall,
+        ObstacleType::Board,   ObstacleType::Trapdoor, ObstacleType::Peg,
+        ObstacleType::CutHole, ObstacleType::Bomb,     ObstacleType::Star};
     float x = 4;
     for (ObstacleType type : kinds) {
         Obstacle o;
@@ -181,8 +181,7 @@ TEST_F(PlayTest, StrokeFromBallToBasketCompletesTheLevel) {
     session->EnterLevel(9108);
     engine::LogCapture log;
     DigToBasket(*session, d.ballItems[0].startPos, d.ballItems[0].basketPos + Vec2{0, 1});
-    ASSERT_TRUE(session->RunUntil([&] { return session->levelCompleted(); }, 20))
-        << log.Text();
+    ASSERT_TRUE(session->RunUntil([&] { return session->levelCompleted(); }, 20)) << log.Text();
     EXPECT_TRUE(log.Contains("level completed"));
     EXPECT_EQ(gm().ballsLeft, 0);
     auto stats = gm().localDB->GetLevelStats(9108);
@@ -323,8 +322,10 @@ TEST_F(PlayTest, LevelEnteredFromTheTitleLeavesMovableObstaclesWhereItPutsThem) 
         ObstacleType type;
         float length;
         float rotation;
-    } kinds[] = {{ObstacleType::IronBall, 6, 0}, {ObstacleType::Bomb, 6, 0},
-                 {ObstacleType::Box, 3, 0},      {ObstacleType::Board, 6, 20},
+    } kinds[] = {{ObstacleType::IronBall, 6, 0},
+                 {ObstacleType::Bomb, 6, 0},
+                 {ObstacleType::Box, 3, 0},
+                 {ObstacleType::Board, 6, 20},
                  {ObstacleType::Trapdoor, 6, 0}};
     std::vector<ExtraLevel> levels;
     const LevelData base = FixtureLevel("iron_in_sand");
@@ -362,9 +363,9 @@ TEST_F(PlayTest, LevelEnteredFromTheTitleLeavesMovableObstaclesWhereItPutsThem) 
             ASSERT_NE(rb, nullptr) << obj->name();
             ++bodies;
             const float moved = (rb->position() - expected).Length();
-            EXPECT_LT(moved, 1.0f) << obj->name() << " at (" << o.pos.x << ", " << o.pos.y
-                                   << ") moved to (" << rb->position().x << ", "
-                                   << rb->position().y << ")";
+            EXPECT_LT(moved, 1.0f)
+                << obj->name() << " at (" << o.pos.x << ", " << o.pos.y << ") moved to ("
+                << rb->position().x << ", " << rb->position().y << ")";
             const Vec3 shown = mover->transform()->position();
             EXPECT_LT((Vec2{shown.x, shown.y} - rb->position()).Length(), 0.01f) << obj->name();
             float turn = std::fmod(std::fabs(rb->rotation() - o.rotation), 360.0f);
@@ -391,8 +392,10 @@ TEST_F(PlayTest, BombExplosionCutsStarHoleAndPushesActors) {
     const float area = SandArea();
     auto bombs = LevelComponents<BombScript>();
     ASSERT_EQ(bombs.size(), 1u);
-    auto* boxBody = LevelComponents<ObstacleScript>()[1]->gameObject()->GetComponent<engine::Rigidbody2D>();
-    auto* ballBody = LevelComponents<BallScript>()[0]->gameObject()->GetComponent<engine::Rigidbody2D>();
+    auto* boxBody =
+        LevelComponents<ObstacleScript>()[1]->gameObject()->GetComponent<engine::Rigidbody2D>();
+    auto* ballBody =
+        LevelComponents<BallScript>()[0]->gameObject()->GetComponent<engine::Rigidbody2D>();
     engine::LogCapture log;
     bombs[0]->ExplodeNow();
     EXPECT_TRUE(log.Contains("trigger bomb explosion"));

@@ -48,7 +48,7 @@ LevelData LevelWithDrag(std::vector<DragPos> drag) {
 }
 
 class FakeAds : public AdsHost {
-public:
+  public:
     void ShowVideo(std::function<void()> onWatched) override {
         ++asked;
         watched = std::move(onWatched);
@@ -58,7 +58,7 @@ public:
 };
 
 class SolutionTest : public GameFixture {
-protected:
+  protected:
     void TearDown() override {
         if (AdsHost::instance == &ads) AdsHost::instance = nullptr;
         GameFixture::TearDown();
@@ -99,9 +99,9 @@ protected:
 StrokeScript TwoDragScript() {
     std::string error;
     StrokeScript script;
-    EXPECT_TRUE(StrokeScript::Parse(ReadText(std::string(ZANDOR_FIXTURES_DIR) +
-                                             "/strokes/two_balls_wall.json"),
-                                    &script, &error))
+    EXPECT_TRUE(StrokeScript::Parse(
+        ReadText(std::string(ZANDOR_FIXTURES_DIR) + "/strokes/two_balls_wall.json"), &script,
+        &error))
         << error;
     return script;
 }
@@ -356,11 +356,8 @@ TEST_F(SolutionTest, TheHintButtonSpendsACreditOnlyForARecordedSolution) {
         bool replay;
         bool toast;
     } cases[] = {
-        {2, true, 1, 0, true, false},
-        {1, true, 0, 0, true, false},
-        {0, true, 0, 1, false, false},
-        {1, false, 1, 0, false, true},
-        {0, false, 0, 0, false, true},
+        {2, true, 1, 0, true, false},  {1, true, 0, 0, true, false},  {0, true, 0, 1, false, false},
+        {1, false, 1, 0, false, true}, {0, false, 0, 0, false, true},
     };
     StartGame({{9209, FixtureLevel("with_solution")}, {9210, FixtureLevel("one_ball")}});
     AdsHost::instance = &ads;

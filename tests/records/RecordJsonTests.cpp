@@ -397,14 +397,24 @@ TEST(RecordLimitsTest, FarPositionsSizesAndRotationsAreRefusedForEveryKind) {
     using namespace limits;
     // A trap door at x = 1e20 once hung the physics' time-of-impact solver.
     const char* refused[] = {
-        R"("pos":{"x":1e20,"y":40})", R"("pos":{"x":20,"y":-1e6})", R"("pos":{"x":81,"y":40})",
-        R"("pos":{"x":20,"y":161})",  R"("length":-1)",             R"("length":1e9)",
-        R"("radius":-0.5)",           R"("radius":161)",            R"("rotation":1e9)",
+        R"("pos":{"x":1e20,"y":40})",
+        R"("pos":{"x":20,"y":-1e6})",
+        R"("pos":{"x":81,"y":40})",
+        R"("pos":{"x":20,"y":161})",
+        R"("length":-1)",
+        R"("length":1e9)",
+        R"("radius":-0.5)",
+        R"("radius":161)",
+        R"("rotation":1e9)",
         R"("rotation":-3601)",
     };
     const char* accepted[] = {
-        R"("pos":{"x":-40,"y":-80})", R"("pos":{"x":80,"y":160})", R"("length":160)",
-        R"("radius":0)",              R"("rotation":-3600)",        R"("height":1e30)",
+        R"("pos":{"x":-40,"y":-80})",
+        R"("pos":{"x":80,"y":160})",
+        R"("length":160)",
+        R"("radius":0)",
+        R"("rotation":-3600)",
+        R"("height":1e30)",
     };
     for (int type = 0; type < kObstacleTypeCount; ++type) {
         for (const char* fields : refused) {
@@ -433,11 +443,16 @@ TEST(RecordLimitsTest, FarDragPointsAndRecordedStepsAreRefused) {
     using namespace limits;
     // Drag points at the 32-bit limits once made the arrow build tens of millions of points.
     const std::pair<std::string, bool> drags[] = {
-        {Drag("2147483647", "2147483647"), false}, {Drag("-2147483648", "0"), false},
-        {Drag("8001", "4000"), false},             {Drag("2000", "-8001"), false},
-        {Drag("-4000", "16000"), true},            {Drag("8000", "-8000"), true},
-        {Step(R"("x":2147483647,"y":0)"), false},  {Step(R"("x":0,"y":-2147483648)"), false},
-        {Step(R"("angle":2000000000)"), false},    {Step(R"("x":4000,"y":7000,"angle":-102908)"), true},
+        {Drag("2147483647", "2147483647"), false},
+        {Drag("-2147483648", "0"), false},
+        {Drag("8001", "4000"), false},
+        {Drag("2000", "-8001"), false},
+        {Drag("-4000", "16000"), true},
+        {Drag("8000", "-8000"), true},
+        {Step(R"("x":2147483647,"y":0)"), false},
+        {Step(R"("x":0,"y":-2147483648)"), false},
+        {Step(R"("angle":2000000000)"), false},
+        {Step(R"("x":4000,"y":7000,"angle":-102908)"), true},
     };
     for (const auto& [text, ok] : drags) {
         SCOPED_TRACE(text);

@@ -63,8 +63,8 @@ TEST(PackageSource, AGameRunsFromAPackageServedFromMemory) {
     engine::PackageFiles::SetSource(nullptr);
     Assets::Reset();
 
-    for (const char* name : {"LocalDB006.db", "ThemePack.json", "textures/sand0.tex",
-                             "sounds/goal.pcm"})
+    for (const char* name :
+         {"LocalDB006.db", "ThemePack.json", "textures/sand0.tex", "sounds/goal.pcm"})
         EXPECT_TRUE(source->requested().count(name)) << name;
     EXPECT_FALSE(fs::exists(o.packageDir));
 }
@@ -82,8 +82,12 @@ TEST(PackageSource, AFolderServesRegularFilesOnlyAndNothingOutsideIt) {
     struct Case {
         engine::FolderPackageSource* source;
         const char* name;
-    } missing[] = {{&top, "fifo"},        {&top, "sub"}, {&top, "none"},
-                   {&folder, "../a.txt"}, {&top, ""},    {&top, "/etc/passwd"},
+    } missing[] = {{&top, "fifo"},
+                   {&top, "sub"},
+                   {&top, "none"},
+                   {&folder, "../a.txt"},
+                   {&top, ""},
+                   {&top, "/etc/passwd"},
                    {&folder, "x/../../a.txt"}};
     for (const Case& c : missing) EXPECT_EQ(c.source->Read(c.name), std::nullopt) << c.name;
 }

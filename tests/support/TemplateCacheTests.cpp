@@ -9,7 +9,9 @@ using engine::Vec3;
 
 namespace {
 
-GameObject* BuildSpark(engine::Scene& s) { return s.CreateObject("Spark(Clone)"); }
+GameObject* BuildSpark(engine::Scene& s) {
+    return s.CreateObject("Spark(Clone)");
+}
 
 TEST(PrefabManager, FoundTemplateLoadsOnceMissingOneAsksEveryTime) {
     TemplateRegistry::Register("Spark", BuildSpark);
@@ -36,7 +38,7 @@ TEST(PrefabManager, FoundTemplateLoadsOnceMissingOneAsksEveryTime) {
 }
 
 class PoolTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         TemplateRegistry::Register("Spark", BuildSpark);
         poolObj = scene.CreateObject("Pool");

@@ -54,8 +54,8 @@ TEST_F(PolyTest, FaceMeshFollowsTheOutline) {
     ASSERT_EQ(m.vertices.size(), 4u);
     // Each corner reaches 0.03 past both of its edges, so neighbours overlap without cracks.
     const float b = 0.03f;
-    const Vec3 corners[4] = {{12 - b, 20 - b, 0}, {16 + b, 20 - b, 0}, {16 + b, 24 + b, 0},
-                             {12 - b, 24 + b, 0}};
+    const Vec3 corners[4] = {
+        {12 - b, 20 - b, 0}, {16 + b, 20 - b, 0}, {16 + b, 24 + b, 0}, {12 - b, 24 + b, 0}};
     for (int i = 0; i < 4; ++i) ExpectVec(m.vertices[i], corners[i]);
     for (Vec3 n : m.normals) ExpectVec(n, Vec3{0, 0, -1});
     std::vector<Vec2> world;  // the outline's own triangulation
@@ -162,7 +162,7 @@ TEST_F(PolyTest, ColliderOfABittenPieceSkipsCornersThatBarelyTurn) {
     bitten.push_back({0, 0});
     bitten.push_back({400, 0});
     bitten.push_back({400, 400});
-    const int n = 17;  // the finger capsule's corners per half circle
+    const int n = 17;               // the finger capsule's corners per half circle
     for (int i = 0; i <= n; ++i) {  // the bite, from its right end to its left
         const double t = 3.14159265358979 * i / n;
         bitten.push_back({static_cast<ClipperLib::cInt>(200 + 150 * std::cos(t)),
@@ -178,7 +178,8 @@ TEST_F(PolyTest, ColliderOfABittenPieceSkipsCornersThatBarelyTurn) {
     for (Vec2 k : kept) {  // every corner kept is one of the outline's
         bool found = false;
         for (const auto& q : bitten)
-            found = found || (std::fabs(k.x - q.X * 0.01f) < 1e-4f && std::fabs(k.y - q.Y * 0.01f) < 1e-4f);
+            found = found ||
+                    (std::fabs(k.x - q.X * 0.01f) < 1e-4f && std::fabs(k.y - q.Y * 0.01f) < 1e-4f);
         EXPECT_TRUE(found) << k.x << "," << k.y;
     }
     for (const auto& q : bitten) {  // and every corner left out lies near the kept outline
@@ -186,7 +187,8 @@ TEST_F(PolyTest, ColliderOfABittenPieceSkipsCornersThatBarelyTurn) {
         float nearest = 1e9f;
         for (size_t i = 0; i < kept.size(); ++i) {
             const Vec2 a = kept[i], b = kept[(i + 1) % kept.size()], d = b - a;
-            const float u = std::clamp(((w - a).x * d.x + (w - a).y * d.y) / (d.x * d.x + d.y * d.y), 0.0f, 1.0f);
+            const float u = std::clamp(
+                ((w - a).x * d.x + (w - a).y * d.y) / (d.x * d.x + d.y * d.y), 0.0f, 1.0f);
             nearest = std::min(nearest, (a + d * u - w).Length());
         }
         EXPECT_LE(nearest, 0.061f) << w.x << "," << w.y;
@@ -266,9 +268,9 @@ namespace {
 class PolyStartTest : public terrain_test::TerrainScene {
   protected:
     Poly* Started(const std::function<void(Poly*)>& setup) {
-        engine::GameObject* o = InstantiateWith(
-            *prefabs.getPrefab("Poly"),
-            [&](engine::GameObject* g) { setup(g->GetComponent<Poly>()); });
+        engine::GameObject* o =
+            InstantiateWith(*prefabs.getPrefab("Poly"),
+                            [&](engine::GameObject* g) { setup(g->GetComponent<Poly>()); });
         o->transform()->SetParent(host.soil, true);
         host.levelObjects.push_back(o);
         return o->GetComponent<Poly>();
@@ -307,8 +309,8 @@ TEST_F(PolyStartTest, StartedAtACellIsTheCellBuiltAfterTheOrigin) {
 
 TEST_F(PolyStartTest, StartedAsAnOutlineIsTheOriginSquareReshaped) {
     // An L-shaped remainder away from the origin, as a cut leaves behind.
-    const Path outline{{1200, 2000}, {2000, 2000}, {2000, 2400}, {1600, 2400}, {1600, 2800},
-                       {1200, 2800}};
+    const Path outline{{1200, 2000}, {2000, 2000}, {2000, 2400},
+                       {1600, 2400}, {1600, 2800}, {1200, 2800}};
     Poly* old = MakePiece(0, 0);
     old->UpdateMesh(outline);
     const Poly* now = Started([&](Poly* p) { p->StartAs(outline); });

@@ -2,8 +2,8 @@
 // the lock look and the test-stage text.
 #include "StageTestSupport.h"
 #include "data/LocalizationManager.h"
-#include "engine/widgets/Canvas.h"
 #include "engine/core/Time.h"
+#include "engine/widgets/Canvas.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
 #include "game/ThemePack.h"
