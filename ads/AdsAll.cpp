@@ -4,6 +4,7 @@
 
 #include "ads/AdsNetwork.h"
 #include "data/LocalizationManager.h"
+#include "engine/core/Current.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Preferences.h"
@@ -27,8 +28,8 @@ double AdsAll::Now() {
 
 AdsAll::~AdsAll() {
     if (Instance == this) Instance = nullptr;
-    if (AdsHost::instance == this) AdsHost::instance = nullptr;
-    if (InterstitialFront::instance == this) InterstitialFront::instance = nullptr;
+    engine::ReleaseCurrent(AdsHost::instance, this);
+    engine::ReleaseCurrent(InterstitialFront::instance, this);
 }
 
 bool AdsAll::FirstInterstitialFlag() {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ads/ShellArt.h"
+#include "engine/core/Current.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -21,11 +22,11 @@ using engine::Vec2;
 InterMyAds* InterMyAds::instance = nullptr;
 
 InterMyAds::~InterMyAds() {
-    if (instance == this) instance = nullptr;
+    engine::ReleaseCurrent(instance, this);
 }
 
 void InterMyAds::Awake() {
-    if (!instance) instance = this;
+    engine::ClaimCurrent(instance, this);
 }
 
 InterMyAds* InterMyAds::Build(engine::Scene& s, GameObject* canvasRoot) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ads/ShellArt.h"
+#include "engine/core/Current.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/widgets/Button.h"
@@ -21,8 +22,8 @@ using engine::Vec2;
 MyAds* MyAds::instance = nullptr;
 
 MyAds::~MyAds() {
-    if (instance == this) instance = nullptr;
-    if (CrossPromotion::instance == this) CrossPromotion::instance = nullptr;
+    engine::ReleaseCurrent(instance, this);
+    engine::ReleaseCurrent(CrossPromotion::instance, this);
 }
 
 void MyAds::Awake() {

@@ -1,6 +1,7 @@
 #include "ads/MyRate.h"
 
 #include "ads/ShellArt.h"
+#include "engine/core/Current.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Preferences.h"
@@ -17,8 +18,8 @@ using engine::Vec2;
 MyRate* MyRate::instance = nullptr;
 
 MyRate::~MyRate() {
-    if (instance == this) instance = nullptr;
-    if (RatingPrompt::instance == this) RatingPrompt::instance = nullptr;
+    engine::ReleaseCurrent(instance, this);
+    engine::ReleaseCurrent(RatingPrompt::instance, this);
 }
 
 void MyRate::Awake() {

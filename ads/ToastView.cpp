@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ads/ShellArt.h"
+#include "engine/core/Current.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -16,11 +17,11 @@ namespace ads {
 ToastView* ToastView::instance = nullptr;
 
 ToastView::~ToastView() {
-    if (instance == this) instance = nullptr;
+    engine::ReleaseCurrent(instance, this);
 }
 
 void ToastView::Awake() {
-    if (!instance) instance = this;
+    engine::ClaimCurrent(instance, this);
 }
 
 ToastView* ToastView::Build(engine::Scene& s) {

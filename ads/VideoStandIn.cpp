@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ads/ShellArt.h"
+#include "engine/core/Current.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -20,11 +21,11 @@ using engine::Vec2;
 VideoStandIn* VideoStandIn::instance = nullptr;
 
 VideoStandIn::~VideoStandIn() {
-    if (instance == this) instance = nullptr;
+    engine::ReleaseCurrent(instance, this);
 }
 
 void VideoStandIn::Awake() {
-    if (!instance) instance = this;
+    engine::ClaimCurrent(instance, this);
 }
 
 VideoStandIn* VideoStandIn::Build(engine::Scene& s, GameObject* canvasRoot) {

@@ -1,16 +1,17 @@
 #include "ui/AlertView.h"
 
+#include "engine/core/Current.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Text.h"
 
 AlertView* AlertView::instance = nullptr;
 
 AlertView::~AlertView() {
-    if (instance == this) instance = nullptr;
+    engine::ReleaseCurrent(instance, this);
 }
 
 void AlertView::Awake() {
-    if (!instance) instance = this;
+    engine::ClaimCurrent(instance, this);
     ViewScript::Awake();
 }
 

@@ -1,6 +1,7 @@
 #include "ui/GameView.h"
 
 #include "data/LocalDB.h"
+#include "engine/core/Current.h"
 #include "engine/core/Time.h"
 #include "engine/widgets/Text.h"
 #include "game/GameManager.h"
@@ -11,11 +12,11 @@
 GameView* GameView::instance = nullptr;
 
 GameView::~GameView() {
-    if (instance == this) instance = nullptr;
+    engine::ReleaseCurrent(instance, this);
 }
 
 void GameView::Awake() {
-    if (!instance) instance = this;
+    engine::ClaimCurrent(instance, this);
     ViewScript::Awake();
 }
 

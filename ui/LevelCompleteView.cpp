@@ -5,6 +5,7 @@
 
 #include "data/LocalDB.h"
 #include "engine/audio/Audio.h"
+#include "engine/core/Current.h"
 #include "engine/core/Time.h"
 #include "engine/render/Render.h"
 #include "engine/widgets/Button.h"
@@ -55,11 +56,11 @@ void StarParty::OnEnable() {
 }
 
 LevelCompleteView::~LevelCompleteView() {
-    if (instance == this) instance = nullptr;
+    engine::ReleaseCurrent(instance, this);
 }
 
 void LevelCompleteView::Awake() {
-    if (!instance) instance = this;
+    engine::ClaimCurrent(instance, this);
     ViewScript::Awake();
 }
 

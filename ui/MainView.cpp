@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/Current.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/Render.h"
@@ -17,15 +18,15 @@ using engine::Vec3;
 MainView* MainView::instance = nullptr;
 
 MainView::~MainView() {
-    if (instance == this) instance = nullptr;
-    if (LogoView::instance == this) LogoView::instance = nullptr;
-    if (HeavyButtonHost::instance == this) HeavyButtonHost::instance = nullptr;
+    engine::ReleaseCurrent(instance, this);
+    engine::ReleaseCurrent(LogoView::instance, this);
+    engine::ReleaseCurrent(HeavyButtonHost::instance, this);
 }
 
 void MainView::Awake() {
-    if (!instance) instance = this;
-    if (!LogoView::instance) LogoView::instance = this;
-    if (!HeavyButtonHost::instance) HeavyButtonHost::instance = this;
+    engine::ClaimCurrent(instance, this);
+    engine::ClaimCurrent(LogoView::instance, this);
+    engine::ClaimCurrent(HeavyButtonHost::instance, this);
     ViewScript::Awake();
 }
 

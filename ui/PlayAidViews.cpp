@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/Current.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/widgets/Button.h"
@@ -59,11 +60,11 @@ void UndoButtonScript::Update() {
 LostPromptView* LostPromptView::instance = nullptr;
 
 LostPromptView::~LostPromptView() {
-    if (instance == this) instance = nullptr;
+    engine::ReleaseCurrent(instance, this);
 }
 
 void LostPromptView::Awake() {
-    if (!instance) instance = this;
+    engine::ClaimCurrent(instance, this);
     if (card) card->SetActive(false);
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/LocalDB.h"
 #include "engine/audio/Audio.h"
+#include "engine/core/Current.h"
 #include "engine/platform/Preferences.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/RectTransform.h"
@@ -15,11 +16,11 @@
 SettingsView* SettingsView::instance = nullptr;
 
 SettingsView::~SettingsView() {
-    if (instance == this) instance = nullptr;
+    engine::ReleaseCurrent(instance, this);
 }
 
 void SettingsView::Awake() {
-    if (!instance) instance = this;
+    engine::ClaimCurrent(instance, this);
     ViewScript::Awake();
 }
 

@@ -1,15 +1,16 @@
 #include "ui/StageView.h"
 
+#include "engine/core/Current.h"
 #include "ui/stage/StageScreen.h"
 
 StageView* StageView::instance = nullptr;
 
 StageView::~StageView() {
-    if (instance == this) instance = nullptr;
+    engine::ReleaseCurrent(instance, this);
 }
 
 void StageView::Awake() {
-    if (!instance) instance = this;
+    engine::ClaimCurrent(instance, this);
     ViewScript::Awake();
 }
 

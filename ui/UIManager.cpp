@@ -7,6 +7,7 @@
 #include "data/LocalDB.h"
 #include "data/LocalizationManager.h"
 #include "engine/audio/Audio.h"
+#include "engine/core/Current.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -48,7 +49,7 @@ void HideView(V* v) {
 UIManager::~UIManager() {
     if (instance == this) {
         instance = nullptr;
-        if (ScreenHost::instance == this) ScreenHost::instance = nullptr;
+        engine::ReleaseCurrent(ScreenHost::instance, this);
         state_ = GameState::loading;
     }
 }

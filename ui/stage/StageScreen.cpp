@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Current.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -210,11 +211,11 @@ StageScreen* StageScreen::Build(engine::Transform* container) {
 }
 
 void StageScreen::Awake() {
-    if (!StageCellHost::instance) StageCellHost::instance = this;
+    engine::ClaimCurrent(StageCellHost::instance, this);
 }
 
 void StageScreen::OnDestroy() {
-    if (StageCellHost::instance == this) StageCellHost::instance = nullptr;
+    engine::ReleaseCurrent(StageCellHost::instance, this);
 }
 
 void StageScreen::Show() {
