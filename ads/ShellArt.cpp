@@ -12,6 +12,7 @@
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
 #include "engine/widgets/WidgetArt.h"
+#include "support/WidgetKit.h"
 
 namespace ads::art {
 
@@ -93,23 +94,6 @@ engine::Button* CloseButton(engine::Scene& s, GameObject* parent, Vec2 anchor, V
     return b;
 }
 
-GameObject* Node(engine::Scene& s, const std::string& name, GameObject* parent, Vec2 anchor,
-                 Vec2 pos, Vec2 size) {
-    GameObject* o = s.CreateObject(name, parent ? parent->transform() : nullptr);
-    auto* r = o->AddComponent<engine::RectTransform>();
-    r->anchorMin = r->anchorMax = anchor;
-    r->pivot = Vec2{0.5f, 0.5f};
-    r->anchoredPosition = pos;
-    r->sizeDelta = size;
-    return o;
-}
-
-GameObject* Fill(engine::Scene& s, const std::string& name, GameObject* parent) {
-    GameObject* o = s.CreateObject(name, parent->transform());
-    o->AddComponent<engine::RectTransform>()->Stretch();
-    return o;
-}
-
 engine::Image* Card(GameObject* o, Color color, float radius) {
     auto* img = o->AddComponent<engine::Image>();
     img->color = color;
@@ -117,18 +101,6 @@ engine::Image* Card(GameObject* o, Color color, float radius) {
     img->shadow = true;
     img->shading = 0.06f;
     return img;
-}
-
-engine::Text* Label(engine::Scene& s, GameObject* parent, const std::string& text, float size,
-                    Color color, Vec2 anchor, Vec2 pos, Vec2 box) {
-    GameObject* o = Node(s, "Label", parent, anchor, pos, box);
-    auto* t = o->AddComponent<engine::Text>();
-    t->text = text;
-    t->fontSize = size;
-    t->color = color;
-    t->raycastTarget = false;
-    t->bestFit = true;
-    return t;
 }
 
 engine::Text* Title(engine::Scene& s, GameObject* parent, const std::string& text, float size,

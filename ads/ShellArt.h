@@ -8,6 +8,7 @@
 #include "engine/core/Math.h"
 #include "engine/render/Render.h"
 #include "engine/widgets/Graphic.h"
+#include "support/WidgetKit.h"
 
 namespace engine {
 class Button;
@@ -19,11 +20,11 @@ class Text;
 
 namespace ads::art {
 
-inline constexpr engine::Color kCream{1.0f, 0.97f, 0.90f, 1};
-inline constexpr engine::Color kCard{0.99f, 0.93f, 0.80f, 0.98f};
-inline constexpr engine::Color kOrange{1.0f, 0.62f, 0.20f, 1};
-inline constexpr engine::Color kTeal{0.18f, 0.68f, 0.72f, 1};
-inline constexpr engine::Color kInk{0.25f, 0.16f, 0.10f, 1};
+using WidgetKit::kCream;
+using WidgetKit::kInk;
+using WidgetKit::kOrange;
+using WidgetKit::kTeal;
+inline constexpr engine::Color kCard = WidgetKit::kPanel;
 inline constexpr engine::Color kGold{1.0f, 0.80f, 0.18f, 1};
 inline constexpr engine::Color kDim{0.08f, 0.06f, 0.05f, 0.72f};
 
@@ -32,14 +33,10 @@ std::string L(const std::string& key);
 // Replaces {0}, {1}, ... in `text` with the given values.
 std::string Format(std::string text, std::initializer_list<std::string> values);
 
-engine::GameObject* Node(engine::Scene& s, const std::string& name, engine::GameObject* parent,
-                         engine::Vec2 anchor, engine::Vec2 pos, engine::Vec2 size);
-// A child that fills its parent.
-engine::GameObject* Fill(engine::Scene& s, const std::string& name, engine::GameObject* parent);
+using WidgetKit::Fill;
+using WidgetKit::Label;
+using WidgetKit::Node;
 engine::Image* Card(engine::GameObject* o, engine::Color color, float radius);
-engine::Text* Label(engine::Scene& s, engine::GameObject* parent, const std::string& text,
-                    float size, engine::Color color, engine::Vec2 anchor, engine::Vec2 pos,
-                    engine::Vec2 box);
 // A label with the heads-up display's dark outline.
 engine::Text* Title(engine::Scene& s, engine::GameObject* parent, const std::string& text,
                     float size, engine::Color color, engine::Vec2 anchor, engine::Vec2 pos,

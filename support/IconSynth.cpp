@@ -3,37 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "support/Sdf.h"
+
 namespace {
 
-struct P {
-    float x, y;
-};
-P operator-(P a, P b) {
-    return {a.x - b.x, a.y - b.y};
-}
-float Dot(P a, P b) {
-    return a.x * b.x + a.y * b.y;
-}
-float Len(P a) {
-    return std::sqrt(Dot(a, a));
-}
+using namespace Sdf;
 
-// Signed distances in tile units (the tile is 1 x 1, y down); negative inside.
-float RoundedBox(P p, float half, float radius) {
-    const P q{std::fabs(p.x - 0.5f) - half + radius, std::fabs(p.y - 0.5f) - half + radius};
-    const P outside{std::max(q.x, 0.0f), std::max(q.y, 0.0f)};
-    return Len(outside) + std::min(std::max(q.x, q.y), 0.0f) - radius;
-}
-float Segment(P p, P a, P b) {
-    const P ab = b - a;
-    const float t = std::clamp(Dot(p - a, ab) / Dot(ab, ab), 0.0f, 1.0f);
-    return Len(p - P{a.x + ab.x * t, a.y + ab.y * t});
-}
 // The channel a finger dug: a winding path from the ball down to the basket.
 constexpr P kChannel[] = {{0.27f, 0.2f}, {0.62f, 0.36f}, {0.36f, 0.56f}, {0.66f, 0.76f}};
 float Channel(P p) {
     float d = 1e9f;
-    for (int i = 0; i + 1 < 4; ++i) d = std::min(d, Segment(p, kChannel[i], kChannel[i + 1]));
+    for (int i = 0; i + 1 < 4; ++i) d = std::min(d, Segment(p, kChannel[i], kChannel[i + 1], 0));
     return d - 0.085f;
 }
 // The basket: the lower half of a ring around (0.66, 0.76).
@@ -72,7 +52,7 @@ std::vector<unsigned char> IconSynth::Draw(int size) {
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             const P p{(x + 0.5f) * pixel, (y + 0.5f) * pixel};
-            const float tile = Cover(RoundedBox(p, 0.47f, 0.19f), pixel);
+            const float tile = Cover(Box(p, P{0.5f, 0.5f}, P{0.47f, 0.47f}, 0.19f), pixel);
             if (tile <= 0) continue;
             Rgb c = Mix(sandLight, sandDark, p.y * 0.7f + Grain(p) * 0.25f);
             // The channel shows the dusk behind the sand, with a darker rim where it was cut.

@@ -5,35 +5,12 @@
 #include <functional>
 #include <map>
 
+#include "support/Sdf.h"
+
 namespace {
 
-struct P {
-    float x, y;
-};
-P operator-(P a, P b) {
-    return {a.x - b.x, a.y - b.y};
-}
-float Dot(P a, P b) {
-    return a.x * b.x + a.y * b.y;
-}
-float Len(P a) {
-    return std::sqrt(Dot(a, a));
-}
+using namespace Sdf;
 
-// Signed distances in icon units (negative inside).
-float Circle(P p, P c, float r) {
-    return Len(p - c) - r;
-}
-float Segment(P p, P a, P b, float halfWidth) {
-    const P pa = p - a, ba = b - a;
-    const float h = std::clamp(Dot(pa, ba) / std::max(Dot(ba, ba), 1e-6f), 0.0f, 1.0f);
-    return Len(P{pa.x - ba.x * h, pa.y - ba.y * h}) - halfWidth;
-}
-float Box(P p, P c, P half, float radius) {
-    const P q{std::fabs(p.x - c.x) - half.x + radius, std::fabs(p.y - c.y) - half.y + radius};
-    const P o{std::max(q.x, 0.0f), std::max(q.y, 0.0f)};
-    return Len(o) + std::min(std::max(q.x, q.y), 0.0f) - radius;
-}
 // A convex or concave polygon, corners in order.
 float Polygon(P p, const std::vector<P>& v) {
     float d = Dot(p - v[0], p - v[0]);

@@ -8,6 +8,7 @@
 #include "engine/widgets/Image.h"
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
+#include "support/WidgetKit.h"
 #include "ui/IconArt.h"
 
 using engine::Color;
@@ -24,33 +25,10 @@ std::string LevelCaption(int number) {
     return L("Level") + " " + std::to_string(number);
 }
 
-GameObject* Node(engine::Scene& s, const std::string& name, GameObject* parent, Vec2 anchor,
-                 Vec2 pos, Vec2 size) {
-    GameObject* o = s.CreateObject(name, parent->transform());
-    auto* r = o->AddComponent<engine::RectTransform>();
-    r->anchorMin = r->anchorMax = anchor;
-    r->pivot = Vec2{0.5f, 0.5f};
-    r->anchoredPosition = pos;
-    r->sizeDelta = size;
-    return o;
-}
-
-GameObject* Fill(engine::Scene& s, const std::string& name, GameObject* parent) {
-    GameObject* o = s.CreateObject(name, parent->transform());
-    o->AddComponent<engine::RectTransform>()->Stretch();
-    return o;
-}
-
 engine::Text* Label(engine::Scene& s, GameObject* parent, const std::string& text, float size,
                     Color color, Vec2 anchor, Vec2 pos, Vec2 box) {
-    GameObject* o = Node(s, "Label", parent, anchor, pos, box);
-    auto* t = o->AddComponent<engine::Text>();
-    t->text = text;
-    t->fontSize = size;
-    t->color = color;
-    t->raycastTarget = false;
+    engine::Text* t = WidgetKit::Label(s, parent, text, size, color, anchor, pos, box);
     t->shadow = true;
-    t->bestFit = true;
     return t;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Math.h"
+#include "support/WidgetKit.h"
 
 namespace engine {
 class Button;
@@ -16,14 +17,14 @@ class Text;
 
 namespace UIArt {
 
-inline const engine::Color kCream{1.0f, 0.97f, 0.90f, 1};
-inline const engine::Color kPanel{0.99f, 0.93f, 0.80f, 0.98f};
-inline const engine::Color kOrange{1.0f, 0.62f, 0.20f, 1};
-inline const engine::Color kTeal{0.18f, 0.68f, 0.72f, 1};
+using WidgetKit::kCream;
+using WidgetKit::kOrange;
+using WidgetKit::kPanel;
+using WidgetKit::kTeal;
 inline const engine::Color kGreen{0.36f, 0.72f, 0.28f, 1};
 inline const engine::Color kRed{0.92f, 0.2f, 0.25f, 1};
 inline const engine::Color kGrey{0.62f, 0.6f, 0.58f, 1};
-inline const engine::Color kInk{0.25f, 0.16f, 0.10f, 1};
+using WidgetKit::kInk;
 
 // 48 density-independent pixels on a 1080-pixel-wide phone of about 440 dpi.
 constexpr float kMinTarget = 132;
@@ -33,11 +34,9 @@ std::string L(const std::string& key);
 // "Level 7" in the player's language.
 std::string LevelCaption(int number);
 
-// An empty rectangle under `parent`, anchored at `anchor` (both corners), pivot centred.
-engine::GameObject* Node(engine::Scene& s, const std::string& name, engine::GameObject* parent,
-                         engine::Vec2 anchor, engine::Vec2 pos, engine::Vec2 size);
-// A rectangle that fills `parent`.
-engine::GameObject* Fill(engine::Scene& s, const std::string& name, engine::GameObject* parent);
+using WidgetKit::Fill;
+using WidgetKit::Node;
+// A label with the screens' soft drop shadow.
 engine::Text* Label(engine::Scene& s, engine::GameObject* parent, const std::string& text,
                     float size, engine::Color color, engine::Vec2 anchor, engine::Vec2 pos,
                     engine::Vec2 box);
