@@ -9,11 +9,19 @@ namespace Sdf {
 struct P {
     float x, y;
 };
-inline P operator-(P a, P b) { return {a.x - b.x, a.y - b.y}; }
-inline float Dot(P a, P b) { return a.x * b.x + a.y * b.y; }
-inline float Len(P a) { return std::sqrt(Dot(a, a)); }
+inline P operator-(P a, P b) {
+    return {a.x - b.x, a.y - b.y};
+}
+inline float Dot(P a, P b) {
+    return a.x * b.x + a.y * b.y;
+}
+inline float Len(P a) {
+    return std::sqrt(Dot(a, a));
+}
 
-inline float Circle(P p, P c, float r) { return Len(p - c) - r; }
+inline float Circle(P p, P c, float r) {
+    return Len(p - c) - r;
+}
 // A stroke from a to b, halfWidth either side.
 inline float Segment(P p, P a, P b, float halfWidth) {
     const P pa = p - a, ba = b - a;

@@ -139,6 +139,7 @@ engine::TexturePtr Icon(const std::string& name) {
 #include "engine/widgets/Image.h"
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
+#include "ui/UIArt.h"
 
 namespace StageArt {
 
@@ -164,14 +165,8 @@ engine::Image* Panel(engine::Transform* parent, const std::string& name, engine:
 
 engine::Text* Label(engine::Transform* parent, const std::string& text, float fontSize,
                     engine::Color color, engine::Vec2 anchor, engine::Vec2 pos, engine::Vec2 box) {
-    auto* t = Node(parent, "Label", anchor, pos, box)->AddComponent<engine::Text>();
-    t->text = text;
-    t->fontSize = fontSize;
-    t->color = color;
-    t->raycastTarget = false;
-    t->shadow = true;
-    t->bestFit = true;
-    return t;
+    engine::GameObject* owner = parent->gameObject();
+    return UIArt::Label(*owner->scene(), owner, text, fontSize, color, anchor, pos, box);
 }
 
 engine::Button* IconButton(engine::Transform* parent, const std::string& name,
