@@ -36,13 +36,13 @@ engine::GameObject* BuildSandGrain(engine::Scene& s) {
     // A small patch of the sand texture: a grain shows a few of its speckles, not all of them.
     m->SetTextureScale(engine::Vec2{0.2f, 0.2f});
     r->SetMaterial(m);
-    auto* body = g->AddComponent<engine::Rigidbody2D>();
+    // A particle, not a body: grains touch only sand and walls and push nothing, and a stroke
+    // keeps a hundred of them in the air.
+    auto* body = g->AddComponent<engine::Particle2D>();
+    body->SetRadius(kGrainRadius);
     body->SetAngularDamping(0.5f);
-    auto* c = g->AddComponent<engine::CircleCollider2D>();
-    c->SetRadius(kGrainRadius);
-    c->SetFriction(0.5f);
-    c->SetBounciness(0.3f);
-    c->SetDensity(0.8f);
+    body->SetFriction(0.5f);
+    body->SetBounciness(0.3f);
     auto* src = g->AddComponent<engine::AudioSource>();
     src->clip = Assets::Clip("grain_click");
     src->SetVolume(0.35f);

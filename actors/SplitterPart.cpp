@@ -35,7 +35,7 @@ void SplitterPart::Init(float startSize, float life, engine::TexturePtr texture)
     size = startSize;
     lifeTime = life;
     // A pooled grain must not carry the speed of its previous flight into this one.
-    if (auto* body = gameObject()->GetComponent<engine::Rigidbody2D>()) {
+    if (auto* body = gameObject()->GetComponent<engine::Particle2D>()) {
         body->SetVelocity(engine::Vec2{0, 0});
         body->SetAngularVelocity(0);
     }

@@ -38,6 +38,7 @@ namespace engine {
 class Behaviour;
 class Collider2D;
 class HingeJoint2D;
+class Particle2D;
 class Rigidbody2D;
 
 constexpr int kLayerCount = 32;
@@ -128,6 +129,12 @@ class PhysicsWorld {
     void Unregister(Collider2D* c);  // also drops every pending event and pair naming c
     void Register(HingeJoint2D* h);
     void Unregister(HingeJoint2D* h);
+    void Register(Particle2D* p);
+    void Unregister(Particle2D* p);  // also drops its pending events
+    int particleCount() const;
+    // A particle's touch, delivered with the world's other events.
+    void QueueParticleHit(Particle2D* p, Collider2D* c, Vec2 relativeVelocity,
+                          ContactPoint2D point);
     void CountDropped(int n) { droppedParts_ += n; }
     bool ShouldCollideLayers(int a, int b) const;
     bool locked() const;
@@ -389,6 +396,71 @@ class PolygonCollider2D : public Collider2D {
     void Decompose(int i, const std::vector<int>* triangles);
     std::vector<std::vector<Vec2>> paths_;
     std::vector<std::vector<std::vector<Vec2>>> convex_;  // per path
+};
+
+// A small round body for many short-lived things that only need to look physical (sand
+// grains): it falls, bounces and rolls on the colliders of the layers its object's layer
+// collides with, but it is no body in the Box2D world. Nothing it touches feels it, particles
+// never meet one another, and queries do not find it. A step costs one broadphase query per
+// particle instead of an island, a proxy and continuous collision of its own.
+//
+// The particle moves its object's world x, y and z-rotation (the object's z stays); code that
+// moves the transform teleports it. Its radius follows the object's scale. A touch of a
+// collider it was not touching at the previous step gives OnCollisionEnter2D to the
+// behaviours on its object: `collider`, `gameObject` and `rigidbody` name what it hit,
+// `otherCollider` is null, `relativeVelocity` is the other side's velocity relative to the
+// particle before the hit and the one contact point's normal runs from the particle to it.
+class Particle2D : public Component {
+  public:
+    ~Particle2D() override;
+    float radius() const { return radius_; }  // at scale 1, world units
+    void SetRadius(float r);
+    float friction() const { return friction_; }
+    void SetFriction(float f);
+    float bounciness() const { return bounciness_; }
+    void SetBounciness(float b);
+    void SetAngularDamping(float d) { angularDamping_ = d; }
+    void SetGravityScale(float s) { gravityScale_ = s; }
+
+    Vec2 velocity() const { return velocity_; }  // world units per second
+    void SetVelocity(Vec2 v);
+    float angularVelocity() const;  // degrees per second
+    void SetAngularVelocity(float degPerSec);
+    Vec2 position() const;
+    // Touching some collider after the last step.
+    bool touching() const { return touchCount_ > 0; }
+
+    // Internal: one step of dt seconds in `world` (called by the world after its own step).
+    void Step(PhysicsWorld& world, float dt);
+    static constexpr int kMaxTouches = 4;
+
+  protected:
+    void InternalEnable() override;
+    void InternalDisable() override;
+    void InternalDestroy() override;
+
+  private:
+    PhysicsWorld* world() const;
+    void ReadTransform();
+    // Pushes the particle out of everything it overlaps and takes the bounce and friction of
+    // each touch; fills `touches` with the colliders touched.
+    void Resolve(PhysicsWorld& world, float radius, const std::vector<b2Fixture*>& candidates,
+                 uint32_t* touches, int* count);
+    bool registered_ = false;
+    float radius_ = 0.5f;
+    float friction_ = 0.4f;
+    float bounciness_ = 0;
+    float angularDamping_ = 0.05f;
+    float gravityScale_ = 1;
+    Vec2 position_;
+    float angle_ = 0;  // radians
+    Vec2 velocity_;
+    float angular_ = 0;  // radians per second
+    unsigned writtenVersion_ = 0;
+    bool placed_ = false;
+    // Ids of the colliders touched after the last step.
+    uint32_t touches_[kMaxTouches] = {};
+    int touchCount_ = 0;
 };
 
 // A hinge between this object's Rigidbody2D and a connected body (or the world).

@@ -140,6 +140,14 @@ struct PhysicsWorld::Impl : public b2ContactListener,
     };
     std::vector<Watch> watches;
     std::vector<HingeJoint2D*> hinges;
+    std::vector<Particle2D*> particles;
+    struct ParticleHit {
+        Particle2D* particle;
+        Collider2D* collider;
+        Vec2 relativeVelocity;
+        ContactPoint2D point;
+    };
+    std::vector<ParticleHit> particleHits, deliveringHits;
     b2Body* ground = nullptr;
     std::vector<Deferred> deferred;
 
@@ -358,7 +366,36 @@ struct PhysicsWorld::Impl : public b2ContactListener,
         }
     }
 
+    void DeliverParticleHits() {
+        if (particleHits.empty()) return;
+        deliveringHits.swap(particleHits);
+        particleHits.clear();
+        for (size_t i = 0; i < deliveringHits.size(); ++i) {
+            if (!deliveringHits[i].particle) continue;
+            const ParticleHit hit = deliveringHits[i];
+            GameObject* o = hit.particle->gameObject();
+            collision.collider = hit.collider;
+            collision.otherCollider = nullptr;
+            collision.gameObject = hit.collider->gameObject();
+            collision.rigidbody = hit.collider->attachedRigidbody();
+            collision.relativeVelocity = hit.relativeVelocity;
+            collision.contacts.assign(1, hit.point);
+            targets.clear();
+            for (auto& comp : o->components())
+                if (auto b = dynamic_cast<Behaviour*>(comp.get())) targets.push_back(b);
+            for (Behaviour* b : targets) {
+                // A callback that switched the particle off or destroyed what it hit ends it.
+                if (!deliveringHits[i].particle) break;
+                if (!b->enabled() || !b->started() || o->destroyed() || !o->activeInHierarchy())
+                    continue;
+                b->OnCollisionEnter2D(collision);
+            }
+        }
+        deliveringHits.clear();
+    }
+
     void Deliver() {
+        DeliverParticleHits();
         if (pending.empty()) return;
         delivering.swap(pending);
         deliveringPoints.swap(points);
@@ -380,6 +417,9 @@ struct PhysicsWorld::Impl : public b2ContactListener,
         for (auto* list : {&pending, &delivering})
             for (Event& e : *list)
                 if (names(e)) e.a = e.b = nullptr;
+        for (auto* list : {&particleHits, &deliveringHits})
+            for (ParticleHit& h : *list)
+                if (h.collider == c) h.particle = nullptr;
         ForgetDeferred(c);
     }
 
@@ -544,7 +584,7 @@ int PhysicsWorld::fixtureCount() const {
 }
 
 int PhysicsWorld::pendingEvents() const {
-    return static_cast<int>(impl_->pending.size());
+    return static_cast<int>(impl_->pending.size() + impl_->particleHits.size());
 }
 
 void PhysicsWorld::Register(Rigidbody2D* rb) {
@@ -587,6 +627,28 @@ void PhysicsWorld::Unregister(HingeJoint2D* h) {
     impl_->ForgetDeferred(h);
 }
 
+void PhysicsWorld::Register(Particle2D* p) {
+    if (std::find(impl_->particles.begin(), impl_->particles.end(), p) == impl_->particles.end())
+        impl_->particles.push_back(p);
+}
+
+void PhysicsWorld::Unregister(Particle2D* p) {
+    auto& v = impl_->particles;
+    v.erase(std::remove(v.begin(), v.end(), p), v.end());
+    for (auto* list : {&impl_->particleHits, &impl_->deliveringHits})
+        for (Impl::ParticleHit& h : *list)
+            if (h.particle == p) h.particle = nullptr;
+}
+
+int PhysicsWorld::particleCount() const {
+    return static_cast<int>(impl_->particles.size());
+}
+
+void PhysicsWorld::QueueParticleHit(Particle2D* p, Collider2D* c, Vec2 relativeVelocity,
+                                    ContactPoint2D point) {
+    impl_->particleHits.push_back(Impl::ParticleHit{p, c, relativeVelocity, point});
+}
+
 void PhysicsWorld::SyncTransforms() {
     if (locked()) return;
     for (size_t i = 0; i < impl_->bodies.size(); ++i) impl_->bodies[i]->SyncFromTransform();
@@ -621,6 +683,9 @@ void PhysicsWorld::Step(float dt) {
     impl_->RunDeferred();
     SyncAfterStep();
     impl_->Gather();
+    // Particles move against the world as the step left it. A particle's step changes only
+    // itself, and the list only changes through enabling and disabling, which no step does.
+    for (size_t i = 0; i < impl_->particles.size(); ++i) impl_->particles[i]->Step(*this, dt);
 }
 
 void PhysicsWorld::FlushPairs() {

@@ -1,0 +1,248 @@
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Scene.h"
+#include "engine/physics/Physics.h"
+
+namespace engine {
+namespace {
+
+// Below this closing speed a touch does not bounce (Box2D's own threshold).
+constexpr float kRestitutionThreshold = 1.0f;
+// A substep moves at most this share of the radius, so a fast particle cannot pass through
+// a thin piece between two steps.
+constexpr float kMaxMoveShare = 0.5f;
+constexpr int kMaxSubsteps = 32;
+
+bool Finite(Vec2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+
+// The solid fixtures of the layers a particle collides with inside a box.
+class Candidates : public b2QueryCallback {
+  public:
+    Candidates(PhysicsWorld& world, int layer, std::vector<b2Fixture*>* out)
+        : world_(world), layer_(layer), out_(out) {
+        out_->clear();
+    }
+    bool ReportFixture(b2Fixture* f) override {
+        if (f->IsSensor()) return true;
+        auto* c = reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
+        if (!c || !world_.ShouldCollideLayers(layer_, c->gameObject()->layer())) return true;
+        switch (f->GetType()) {
+            case b2Shape::e_polygon:
+            case b2Shape::e_circle:
+            case b2Shape::e_edge:
+                out_->push_back(f);
+                break;
+            default:
+                break;
+        }
+        return true;
+    }
+
+  private:
+    PhysicsWorld& world_;
+    int layer_;
+    std::vector<b2Fixture*>* out_;
+};
+
+struct Touch {
+    b2Vec2 normal;  // from the fixture toward the particle
+    b2Vec2 point;
+    float separation;
+};
+
+// The touch of a circle at `at` with fixture f, if any.
+bool TouchOf(b2Fixture* f, const b2CircleShape& circle, const b2Transform& at, Touch* out) {
+    b2Manifold m;
+    const b2Transform& xf = f->GetBody()->GetTransform();
+    switch (f->GetType()) {
+        case b2Shape::e_polygon:
+            b2CollidePolygonAndCircle(&m, static_cast<b2PolygonShape*>(f->GetShape()), xf,
+                                      &circle, at);
+            break;
+        case b2Shape::e_circle:
+            b2CollideCircles(&m, static_cast<b2CircleShape*>(f->GetShape()), xf, &circle, at);
+            break;
+        case b2Shape::e_edge:
+            b2CollideEdgeAndCircle(&m, static_cast<b2EdgeShape*>(f->GetShape()), xf, &circle,
+                                   at);
+            break;
+        default:
+            return false;
+    }
+    if (m.pointCount == 0) return false;
+    b2WorldManifold wm;
+    wm.Initialize(&m, xf, f->GetShape()->m_radius, at, circle.m_radius);
+    if (!std::isfinite(wm.normal.x) || !std::isfinite(wm.normal.y) ||
+        !std::isfinite(wm.separations[0]))
+        return false;
+    *out = Touch{wm.normal, wm.points[0], wm.separations[0]};
+    return true;
+}
+
+}  // namespace
+
+Particle2D::~Particle2D() {
+    if (registered_)
+        if (PhysicsWorld* w = world()) w->Unregister(this);
+}
+
+PhysicsWorld* Particle2D::world() const {
+    return gameObject_ && gameObject_->scene() ? &gameObject_->scene()->physics() : nullptr;
+}
+
+void Particle2D::InternalEnable() {
+    PhysicsWorld* w = world();
+    if (!w) return;
+    w->Register(this);
+    registered_ = true;
+    placed_ = false;  // the transform may have moved while the particle was off
+    touchCount_ = 0;
+}
+
+void Particle2D::InternalDisable() {
+    if (registered_)
+        if (PhysicsWorld* w = world()) w->Unregister(this);
+    registered_ = false;
+}
+
+void Particle2D::InternalDestroy() {
+    InternalDisable();
+}
+
+void Particle2D::SetRadius(float r) {
+    if (std::isfinite(r) && r > 0) radius_ = r;
+}
+
+void Particle2D::SetFriction(float f) {
+    if (std::isfinite(f)) friction_ = std::max(0.0f, f);
+}
+
+void Particle2D::SetBounciness(float b) {
+    if (std::isfinite(b)) bounciness_ = std::clamp(b, 0.0f, 1.0f);
+}
+
+void Particle2D::SetVelocity(Vec2 v) {
+    if (Finite(v)) velocity_ = v;
+}
+
+float Particle2D::angularVelocity() const {
+    return angular_ * kRadToDeg;
+}
+
+void Particle2D::SetAngularVelocity(float degPerSec) {
+    if (std::isfinite(degPerSec)) angular_ = degPerSec * kDegToRad;
+}
+
+Vec2 Particle2D::position() const {
+    if (placed_ && transform()->version() == writtenVersion_) return position_;
+    const Vec3 p = transform()->position();
+    return Vec2{p.x, p.y};
+}
+
+void Particle2D::ReadTransform() {
+    const Vec3 p = transform()->position();
+    position_ = Vec2{p.x, p.y};
+    angle_ = transform()->eulerAngles().z * kDegToRad;
+    placed_ = true;
+}
+
+void Particle2D::Resolve(PhysicsWorld& world, float radius,
+                         const std::vector<b2Fixture*>& candidates, uint32_t* touches,
+                         int* count) {
+    b2CircleShape circle;
+    circle.m_radius = radius;
+    circle.m_p.SetZero();
+    for (b2Fixture* f : candidates) {
+        b2Transform at;
+        at.Set(b2Vec2(position_.x, position_.y), 0);
+        Touch t;
+        if (!TouchOf(f, circle, at, &t)) continue;
+        auto* collider = reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
+        const Vec2 n{t.normal.x, t.normal.y};
+        if (t.separation < 0) position_ = position_ + n * -t.separation;
+        const b2Vec2 ov = f->GetBody()->GetLinearVelocityFromWorldPoint(t.point);
+        const Vec2 otherVelocity{ov.x, ov.y};
+        const Vec2 rel = velocity_ - otherVelocity;
+        const float vn = rel.x * n.x + rel.y * n.y;
+        // A new touch is told with the velocities before it bounced.
+        const uint32_t id = collider->id();
+        bool known = false;
+        for (int k = 0; k < *count; ++k) known = known || touches[k] == id;
+        if (!known && *count < kMaxTouches) {
+            touches[(*count)++] = id;
+            bool before = false;
+            for (int k = 0; k < touchCount_; ++k) before = before || touches_[k] == id;
+            if (!before)
+                world.QueueParticleHit(this, collider, otherVelocity - velocity_,
+                                       ContactPoint2D{Vec2{t.point.x, t.point.y}, n * -1.0f});
+        }
+        if (vn >= 0) continue;  // already leaving
+        const float e =
+            -vn > kRestitutionThreshold ? std::max(bounciness_, collider->bounciness()) : 0.0f;
+        const float jn = -vn;  // normal impulse per unit mass, without the bounce
+        velocity_ = velocity_ + n * ((1 + e) * jn);
+        // Friction at the contact point turns the particle as a solid disc: cancelling a slip
+        // s takes an impulse of s / 3 per unit mass, a third of it in the spin.
+        const Vec2 tangent{-n.y, n.x};
+        const Vec2 relNow = velocity_ - otherVelocity;
+        const float slip = relNow.x * tangent.x + relNow.y * tangent.y - angular_ * radius;
+        const float mu = std::sqrt(friction_ * collider->friction());
+        const float jt = std::clamp(-slip / 3.0f, -mu * jn, mu * jn);
+        velocity_ = velocity_ + tangent * jt;
+        angular_ -= 2.0f * jt / radius;
+    }
+}
+
+void Particle2D::Step(PhysicsWorld& world, float dt) {
+    Transform* t = transform();
+    if (!placed_ || t->version() != writtenVersion_) ReadTransform();
+    const Vec3 scale = t->lossyScale();
+    const float radius = radius_ * std::max(std::fabs(scale.x), std::fabs(scale.y));
+    if (!(radius > 0) || !std::isfinite(radius) || !(dt > 0)) return;
+
+    velocity_ = velocity_ + world.gravity() * (gravityScale_ * dt);
+    angular_ *= 1.0f / (1.0f + dt * angularDamping_);
+    const float travel = std::hypot(velocity_.x, velocity_.y) * dt;
+    const int substeps =
+        std::clamp(static_cast<int>(std::ceil(travel / (kMaxMoveShare * radius))), 1, kMaxSubsteps);
+    const float h = dt / static_cast<float>(substeps);
+    // One broadphase query for the whole step, of the box the particle would sweep without
+    // touching anything (a bounce sends it back the way it came, so it stays about inside).
+    // Most grains are in the air and find nothing.
+    const b2Vec2 from(position_.x, position_.y);
+    const b2Vec2 to(position_.x + velocity_.x * dt, position_.y + velocity_.y * dt);
+    b2AABB box;
+    box.lowerBound = b2Min(from, to) - b2Vec2(radius, radius);
+    box.upperBound = b2Max(from, to) + b2Vec2(radius, radius);
+    thread_local std::vector<b2Fixture*> candidates;
+    Candidates collect(world, gameObject_->layer(), &candidates);
+    world.raw()->QueryAABB(&collect, box);
+    uint32_t touches[kMaxTouches];
+    int count = 0;
+    for (int i = 0; i < substeps; ++i) {
+        position_ = position_ + velocity_ * h;
+        angle_ = std::remainder(angle_ + angular_ * h, 2.0f * kPi);
+        if (!candidates.empty()) Resolve(world, radius, candidates, touches, &count);
+    }
+    if (!Finite(position_) || !Finite(velocity_) || !std::isfinite(angle_)) {
+        // Nothing sane to continue from: stay where the transform says, at rest.
+        velocity_ = Vec2{};
+        angular_ = 0;
+        ReadTransform();
+        return;
+    }
+    std::copy(touches, touches + count, touches_);
+    touchCount_ = count;
+    const Vec3 p = t->position();
+    t->SetPosition(Vec3{position_.x, position_.y, p.z});
+    const Vec3 e = t->eulerAngles();
+    t->SetEulerAngles(Vec3{e.x, e.y, std::remainder(angle_ * kRadToDeg, 360.0f)});
+    writtenVersion_ = t->version();
+}
+
+}  // namespace engine
