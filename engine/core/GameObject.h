@@ -184,7 +184,8 @@ class GameObject {
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyPending_ = false;
-    bool built_ = true;  // false while a template builds it: lifecycle calls wait
+    bool doomed_ = false;  // in the batch FlushDestroyed is tearing down
+    bool built_ = true;    // false while a template builds it: lifecycle calls wait
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <unordered_set>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
@@ -130,15 +129,18 @@ void Scene::FlushDestroyed() {
             c->InternalDestroy();
         }
     }
-    std::unordered_set<GameObject*> doomed(queue.begin(), queue.end());
+    // A flag on each object of the batch rather than a set: the partition below asks it of
+    // every object in the scene. Objects queued by the teardown itself wait for the next flush.
+    for (GameObject* o : queue) o->doomed_ = true;
+    auto doomed = [](const GameObject* o) { return o->doomed_; };
     timedDestroy_.erase(std::remove_if(timedDestroy_.begin(), timedDestroy_.end(),
-                                       [&](const Timed& t) { return doomed.count(t.obj) > 0; }),
+                                       [&](const Timed& t) { return doomed(t.obj); }),
                         timedDestroy_.end());
     for (auto it = queue.rbegin(); it != queue.rend(); ++it) {
         GameObject* o = *it;
         // Detach from a surviving parent.
         Transform* p = o->transform()->parent();
-        if (p && !doomed.count(p->gameObject())) {
+        if (p && !doomed(p->gameObject())) {
             auto& sib = p->children_;
             sib.erase(std::remove(sib.begin(), sib.end(), o->transform()), sib.end());
         }
@@ -146,7 +148,7 @@ void Scene::FlushDestroyed() {
     // Delete children first: sort the doomed to the end by depth so components release in order.
     std::vector<std::unique_ptr<GameObject>> dying;
     auto keep = std::stable_partition(objects_.begin(), objects_.end(),
-                                      [&](const auto& o) { return !doomed.count(o.get()); });
+                                      [&](const auto& o) { return !doomed(o.get()); });
     for (auto it = keep; it != objects_.end(); ++it) dying.push_back(std::move(*it));
     objects_.erase(keep, objects_.end());
     std::stable_sort(dying.begin(), dying.end(), [](const auto& a, const auto& b) {

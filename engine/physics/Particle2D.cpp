@@ -61,15 +61,14 @@ bool TouchOf(b2Fixture* f, const b2CircleShape& circle, const b2Transform& at, T
     const b2Transform& xf = f->GetBody()->GetTransform();
     switch (f->GetType()) {
         case b2Shape::e_polygon:
-            b2CollidePolygonAndCircle(&m, static_cast<b2PolygonShape*>(f->GetShape()), xf,
-                                      &circle, at);
+            b2CollidePolygonAndCircle(&m, static_cast<b2PolygonShape*>(f->GetShape()), xf, &circle,
+                                      at);
             break;
         case b2Shape::e_circle:
             b2CollideCircles(&m, static_cast<b2CircleShape*>(f->GetShape()), xf, &circle, at);
             break;
         case b2Shape::e_edge:
-            b2CollideEdgeAndCircle(&m, static_cast<b2EdgeShape*>(f->GetShape()), xf, &circle,
-                                   at);
+            b2CollideEdgeAndCircle(&m, static_cast<b2EdgeShape*>(f->GetShape()), xf, &circle, at);
             break;
         default:
             return false;
@@ -152,8 +151,7 @@ void Particle2D::ReadTransform() {
 }
 
 void Particle2D::Resolve(PhysicsWorld& world, float radius,
-                         const std::vector<b2Fixture*>& candidates, uint32_t* touches,
-                         int* count) {
+                         const std::vector<b2Fixture*>& candidates, uint32_t* touches, int* count) {
     b2CircleShape circle;
     circle.m_radius = radius;
     circle.m_p.SetZero();
@@ -226,7 +224,7 @@ void Particle2D::Step(PhysicsWorld& world, float dt) {
     int count = 0;
     for (int i = 0; i < substeps; ++i) {
         position_ = position_ + velocity_ * h;
-        angle_ = std::remainder(angle_ + angular_ * h, 2.0f * kPi);
+        angle_ += angular_ * h;
         if (!candidates.empty()) Resolve(world, radius, candidates, touches, &count);
     }
     if (!Finite(position_) || !Finite(velocity_) || !std::isfinite(angle_)) {
@@ -241,7 +239,9 @@ void Particle2D::Step(PhysicsWorld& world, float dt) {
     const Vec3 p = t->position();
     t->SetPosition(Vec3{position_.x, position_.y, p.z});
     const Vec3 e = t->eulerAngles();
-    t->SetEulerAngles(Vec3{e.x, e.y, std::remainder(angle_ * kRadToDeg, 360.0f)});
+    // Kept within one turn either way; a grain turns a few times in its life.
+    if (std::fabs(angle_) > kPi) angle_ -= 2.0f * kPi * std::round(angle_ / (2.0f * kPi));
+    t->SetEulerAngles(Vec3{e.x, e.y, angle_ * kRadToDeg});
     writtenVersion_ = t->version();
 }
 

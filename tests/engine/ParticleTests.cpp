@@ -157,7 +157,7 @@ TEST_F(ParticleTest, EachNewTouchIsToldOnceWithTheVelocityBeforeTheHit) {
     ASSERT_GE(log->hits.size(), 1u);
     const HitLog::Hit& first = log->hits[0];
     EXPECT_EQ(first.collider, ground);
-    EXPECT_GT(first.relativeVelocity.y, 5.0f);  // the ground comes up at the falling grain
+    EXPECT_GT(first.relativeVelocity.y, 5.0f);        // the ground comes up at the falling grain
     EXPECT_NEAR(first.point.normal.y, -1.0f, 1e-3f);  // from the grain toward the ground
     const size_t landed = log->hits.size();
     Steps(100);  // resting: no new touches
