@@ -85,6 +85,12 @@ bool TouchOf(b2Fixture* f, const b2CircleShape& circle, const b2Transform& at, T
 
 }  // namespace
 
+void CollectParticleCandidates(PhysicsWorld& world, int layer, const b2AABB& box,
+                               std::vector<b2Fixture*>* out) {
+    Candidates collect(world, layer, out);
+    world.raw()->QueryAABB(&collect, box);
+}
+
 Particle2D::~Particle2D() {
     if (registered_)
         if (PhysicsWorld* w = world()) w->Unregister(this);
@@ -196,30 +202,30 @@ void Particle2D::Resolve(PhysicsWorld& world, float radius,
     }
 }
 
-void Particle2D::Step(PhysicsWorld& world, float dt) {
+bool Particle2D::BeginStep(PhysicsWorld& world, float dt, b2AABB* reach) {
     Transform* t = transform();
     if (!placed_ || t->version() != writtenVersion_) ReadTransform();
     const Vec3 scale = t->lossyScale();
-    const float radius = radius_ * std::max(std::fabs(scale.x), std::fabs(scale.y));
-    if (!(radius > 0) || !std::isfinite(radius) || !(dt > 0)) return;
-
+    stepRadius_ = radius_ * std::max(std::fabs(scale.x), std::fabs(scale.y));
+    if (!(stepRadius_ > 0) || !std::isfinite(stepRadius_) || !(dt > 0)) return false;
     velocity_ = velocity_ + world.gravity() * (gravityScale_ * dt);
     angular_ *= 1.0f / (1.0f + dt * angularDamping_);
+    // The box the particle would sweep without touching anything; a bounce sends it back the
+    // way it came, so it stays about inside.
+    const b2Vec2 from(position_.x, position_.y);
+    const b2Vec2 to(position_.x + velocity_.x * dt, position_.y + velocity_.y * dt);
+    reach->lowerBound = b2Min(from, to) - b2Vec2(stepRadius_, stepRadius_);
+    reach->upperBound = b2Max(from, to) + b2Vec2(stepRadius_, stepRadius_);
+    return true;
+}
+
+void Particle2D::FinishStep(PhysicsWorld& world, float dt,
+                            const std::vector<b2Fixture*>& candidates) {
+    const float radius = stepRadius_;
     const float travel = std::hypot(velocity_.x, velocity_.y) * dt;
     const int substeps =
         std::clamp(static_cast<int>(std::ceil(travel / (kMaxMoveShare * radius))), 1, kMaxSubsteps);
     const float h = dt / static_cast<float>(substeps);
-    // One broadphase query for the whole step, of the box the particle would sweep without
-    // touching anything (a bounce sends it back the way it came, so it stays about inside).
-    // Most grains are in the air and find nothing.
-    const b2Vec2 from(position_.x, position_.y);
-    const b2Vec2 to(position_.x + velocity_.x * dt, position_.y + velocity_.y * dt);
-    b2AABB box;
-    box.lowerBound = b2Min(from, to) - b2Vec2(radius, radius);
-    box.upperBound = b2Max(from, to) + b2Vec2(radius, radius);
-    thread_local std::vector<b2Fixture*> candidates;
-    Candidates collect(world, gameObject_->layer(), &candidates);
-    world.raw()->QueryAABB(&collect, box);
     uint32_t touches[kMaxTouches];
     int count = 0;
     for (int i = 0; i < substeps; ++i) {
@@ -227,6 +233,7 @@ void Particle2D::Step(PhysicsWorld& world, float dt) {
         angle_ += angular_ * h;
         if (!candidates.empty()) Resolve(world, radius, candidates, touches, &count);
     }
+    Transform* t = transform();
     if (!Finite(position_) || !Finite(velocity_) || !std::isfinite(angle_)) {
         // Nothing sane to continue from: stay where the transform says, at rest.
         velocity_ = Vec2{};

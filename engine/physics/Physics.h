@@ -32,6 +32,7 @@ class b2World;
 class b2Body;
 class b2Fixture;
 class b2Joint;
+struct b2AABB;
 
 namespace engine {
 
@@ -153,6 +154,7 @@ class PhysicsWorld {
   private:
     struct Impl;
     void SyncAfterStep();
+    void StepParticles(float dt);
     std::unique_ptr<b2World> world_;
     std::unique_ptr<Impl> impl_;
     long droppedParts_ = 0;
@@ -430,8 +432,12 @@ class Particle2D : public Component {
     // Touching some collider after the last step.
     bool touching() const { return touchCount_ > 0; }
 
-    // Internal: one step of dt seconds in `world` (called by the world after its own step).
-    void Step(PhysicsWorld& world, float dt);
+    // Internal: a step of dt seconds, in two halves so that the world can look up what a
+    // group of neighbouring particles may touch with one query. BeginStep applies gravity and
+    // gives the box the particle can reach this step (false: it does not move); FinishStep
+    // moves it against `candidates`, solid fixtures of its layers that may overlap that box.
+    bool BeginStep(PhysicsWorld& world, float dt, b2AABB* reach);
+    void FinishStep(PhysicsWorld& world, float dt, const std::vector<b2Fixture*>& candidates);
     static constexpr int kMaxTouches = 4;
 
   protected:
@@ -455,7 +461,8 @@ class Particle2D : public Component {
     Vec2 position_;
     float angle_ = 0;  // radians
     Vec2 velocity_;
-    float angular_ = 0;  // radians per second
+    float angular_ = 0;     // radians per second
+    float stepRadius_ = 0;  // the radius at the object's scale, for the step under way
     unsigned writtenVersion_ = 0;
     bool placed_ = false;
     // Ids of the colliders touched after the last step.

@@ -11,6 +11,11 @@
 #include "engine/physics/Physics.h"
 
 namespace engine {
+
+// Solid fixtures of the layers `layer` collides with whose boxes overlap `box` (Particle2D.cpp).
+void CollectParticleCandidates(PhysicsWorld& world, int layer, const b2AABB& box,
+                               std::vector<b2Fixture*>* out);
+
 namespace {
 
 constexpr int kVelocityIterations = 8;
@@ -148,6 +153,20 @@ struct PhysicsWorld::Impl : public b2ContactListener,
         ContactPoint2D point;
     };
     std::vector<ParticleHit> particleHits, deliveringHits;
+    struct ParticleGroup {
+        int cx, cy, layer;  // grid cell of the boxes' lower corners, and the layer
+        b2AABB box;         // all the boxes of the group
+        int count;          // members; while sorting, where the next one goes
+    };
+    struct ParticleJob {
+        uint32_t group;
+        Particle2D* particle;
+        b2AABB box;
+    };
+    std::vector<ParticleGroup> particleGroups;
+    std::vector<ParticleJob> particleJobs, particleOrder;
+    std::vector<b2AABB> particleBoxes;
+    std::vector<b2Fixture*> particleShared, particleOwn;
     b2Body* ground = nullptr;
     std::vector<Deferred> deferred;
 
@@ -683,9 +702,70 @@ void PhysicsWorld::Step(float dt) {
     impl_->RunDeferred();
     SyncAfterStep();
     impl_->Gather();
+    StepParticles(dt);
+}
+
+void PhysicsWorld::StepParticles(float dt) {
     // Particles move against the world as the step left it. A particle's step changes only
     // itself, and the list only changes through enabling and disabling, which no step does.
-    for (size_t i = 0; i < impl_->particles.size(); ++i) impl_->particles[i]->Step(*this, dt);
+    // Grains come in clouds: particles whose boxes start in the same cell of a grid share one
+    // broadphase query of the cell's box, and each keeps what may overlap its own box.
+    constexpr float kCell = 3.0f;
+    Impl& m = *impl_;
+    m.particleGroups.clear();
+    m.particleJobs.clear();
+    size_t last = 0;
+    for (size_t i = 0; i < m.particles.size(); ++i) {
+        Particle2D* p = m.particles[i];
+        b2AABB box;
+        if (!p->BeginStep(*this, dt, &box)) continue;
+        const int layer = p->gameObject()->layer();
+        const int cx = static_cast<int>(std::floor(box.lowerBound.x / kCell));
+        const int cy = static_cast<int>(std::floor(box.lowerBound.y / kCell));
+        // Neighbours in the list are mostly neighbours on the field: look at the last group
+        // first, then at all of them (a stroke's cloud spans a few dozen cells at most).
+        auto same = [&](const Impl::ParticleGroup& g) {
+            return g.cx == cx && g.cy == cy && g.layer == layer;
+        };
+        if (m.particleGroups.empty() || !same(m.particleGroups[last])) {
+            last = 0;
+            while (last < m.particleGroups.size() && !same(m.particleGroups[last])) ++last;
+            if (last == m.particleGroups.size())
+                m.particleGroups.push_back(Impl::ParticleGroup{cx, cy, layer, box, 0});
+        }
+        Impl::ParticleGroup& g = m.particleGroups[last];
+        g.box.Combine(box);
+        ++g.count;
+        m.particleJobs.push_back(Impl::ParticleJob{static_cast<uint32_t>(last), p, box});
+    }
+    // Jobs grouped, each group in list order (a counting sort).
+    size_t start = 0;
+    for (Impl::ParticleGroup& g : m.particleGroups) {
+        const size_t n = static_cast<size_t>(g.count);
+        g.count = static_cast<int>(start);
+        start += n;
+    }
+    m.particleOrder.resize(m.particleJobs.size());
+    for (const Impl::ParticleJob& job : m.particleJobs)
+        m.particleOrder[static_cast<size_t>(m.particleGroups[job.group].count++)] = job;
+    m.particleJobs.swap(m.particleOrder);
+    std::vector<b2Fixture*>& found = m.particleShared;
+    std::vector<b2Fixture*>& own = m.particleOwn;
+    std::vector<b2AABB>& boxes = m.particleBoxes;
+    for (size_t j = 0; j < m.particleJobs.size();) {
+        const uint32_t group = m.particleJobs[j].group;
+        const Impl::ParticleGroup& g = m.particleGroups[group];
+        CollectParticleCandidates(*this, g.layer, g.box, &found);
+        boxes.resize(found.size());
+        for (size_t k = 0; k < found.size(); ++k) boxes[k] = found[k]->GetAABB(0);
+        for (; j < m.particleJobs.size() && m.particleJobs[j].group == group; ++j) {
+            const b2AABB& mine = m.particleJobs[j].box;
+            own.clear();
+            for (size_t k = 0; k < found.size(); ++k)
+                if (b2TestOverlap(boxes[k], mine)) own.push_back(found[k]);
+            m.particleJobs[j].particle->FinishStep(*this, dt, own);
+        }
+    }
 }
 
 void PhysicsWorld::FlushPairs() {
