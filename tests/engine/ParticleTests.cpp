@@ -119,6 +119,22 @@ INSTANTIATE_TEST_SUITE_P(Particle, ParticleBounceTest,
                                            BounceCase{"Dead", 0.0f, 10, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ParticleTest, NeighboursShareAQueryButEachMeetsOnlyWhatIsUnderIt) {
+    // Two ledges at different heights within one grid cell, a grain over each, and over the
+    // high one a grain of a layer that collides with nothing.
+    Ground({0.5f, 0}, {1, 0.4f});  // top at y = 0.2
+    Ground({2.5f, 1}, {1, 0.4f});  // top at y = 1.2
+    Particle2D* low = Grain({0.5f, 2}, 0.2f);
+    Particle2D* high = Grain({2.5f, 2}, 0.2f);
+    Particle2D* ghost = Grain({2.5f, 2.5f}, 0.2f);
+    ghost->gameObject()->SetLayer(kOther);
+    for (int layer = 0; layer < kLayerCount; ++layer) world().IgnoreLayerCollision(kOther, layer);
+    Steps(100);
+    EXPECT_NEAR(Pos(low).y, 0.41f, 0.02f);
+    EXPECT_NEAR(Pos(high).y, 1.41f, 0.02f);
+    EXPECT_LT(Pos(ghost).y, 0.0f);  // fell through the ledge the others stand on
+}
+
 TEST_F(ParticleTest, FastParticleDoesNotPassThroughAThinPiece) {
     Ground({0, 0}, {10, 0.1f});  // 0.1 thick, top at y = 0.05
     Particle2D* p = Grain({0, 2}, 0.1f);
