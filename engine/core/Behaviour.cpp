@@ -120,8 +120,7 @@ void Behaviour::Sweep() {
                      sequences_.end());
 }
 
-void Behaviour::ResumeSequences(WaitKind phase) {
-    if (sequences_.empty()) return;  // most behaviours, every phase of every frame
+void Behaviour::ResumeDueSequences(WaitKind phase) {
     const long serial = g_phaseSerial;
     const size_t count = sequences_.size();
     for (size_t i = 0; i < count && i < sequences_.size(); ++i) {
@@ -151,8 +150,7 @@ void Behaviour::ResumeSequences(WaitKind phase) {
     Sweep();
 }
 
-void Behaviour::RunInvokes() {
-    if (invokes_.empty()) return;
+void Behaviour::RunDueInvokes() {
     const double now = Time::time() + 1e-6;
     std::vector<std::function<void()>> due;
     for (auto it = invokes_.begin(); it != invokes_.end();) {

@@ -17,6 +17,7 @@ class Collider2D;
 
 class Behaviour : public Component {
   public:
+    Behaviour() { asBehaviour_ = this; }
     ~Behaviour() override;
 
     // Hooks, all optional.
@@ -69,9 +70,16 @@ class Behaviour : public Component {
         double at;
         std::function<void()> fn;
     };
-    // Resumes every sequence whose wait is over for `phase`; returns whether any ran.
-    void ResumeSequences(WaitKind phase);
-    void RunInvokes();
+    // Resumes every sequence whose wait is over for `phase`. Most behaviours have neither
+    // sequences nor delayed calls, and every phase of every frame asks each of them.
+    void ResumeSequences(WaitKind phase) {
+        if (!sequences_.empty()) ResumeDueSequences(phase);
+    }
+    void RunInvokes() {
+        if (!invokes_.empty()) RunDueInvokes();
+    }
+    void ResumeDueSequences(WaitKind phase);
+    void RunDueInvokes();
     void Resume(Running& r);
     void Sweep();
 

@@ -202,7 +202,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(c));
-    if (auto b = dynamic_cast<Behaviour*>(raw)) scene_->RegisterBehaviour(b);
+    if (Behaviour* b = raw->asBehaviour()) scene_->RegisterBehaviour(b);
     if (built_ && activeInHierarchy()) {
         raw->awoken_ = true;
         raw->InternalAwake();

@@ -13,6 +13,7 @@
 
 namespace engine {
 
+class Behaviour;
 class GameObject;
 class Scene;
 
@@ -86,10 +87,14 @@ class Component {
     Transform* transform() const;
     bool enabled() const { return enabled_; }
     void SetEnabled(bool on);
+    // This component as a behaviour, or null. Messages and callbacks ask it of every
+    // component they pass, where a dynamic_cast would cost more than the rest of the walk.
+    Behaviour* asBehaviour() const { return asBehaviour_; }
 
   protected:
     friend class GameObject;
     friend class Scene;
+    Behaviour* asBehaviour_ = nullptr;  // set by Behaviour
     // Lifecycle entry points the Scene drives; Behaviour maps them onto its hooks.
     virtual void InternalAwake() {}
     virtual void InternalEnable() {}

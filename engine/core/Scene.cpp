@@ -189,8 +189,7 @@ void Scene::SendMessageToTree(GameObject* root, const std::string& name, const M
         stack.pop_back();
         if (!o->activeSelf_ || o->destroyPending_) continue;
         for (auto& c : o->components_)
-            if (auto b = dynamic_cast<Behaviour*>(c.get()); b && b->HandlesMessage(name))
-                targets.push_back(b);
+            if (Behaviour* b = c->asBehaviour(); b && b->HandlesMessage(name)) targets.push_back(b);
         const auto& ch = o->transform()->children();
         for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back((*it)->gameObject());
     }

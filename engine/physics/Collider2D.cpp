@@ -348,7 +348,7 @@ const std::vector<Behaviour*>& Collider2D::Listeners() {
     for (const GameObject* o : {static_cast<const GameObject*>(gameObject_), bodyObject}) {
         if (!o) continue;
         for (auto& comp : o->components())
-            if (auto b = dynamic_cast<Behaviour*>(comp.get())) listeners_.push_back(b);
+            if (Behaviour* b = comp->asBehaviour()) listeners_.push_back(b);
     }
     listenerCounts_[0] = own;
     listenerCounts_[1] = other;

@@ -401,7 +401,7 @@ struct PhysicsWorld::Impl : public b2ContactListener,
             collision.contacts.assign(1, hit.point);
             targets.clear();
             for (auto& comp : o->components())
-                if (auto b = dynamic_cast<Behaviour*>(comp.get())) targets.push_back(b);
+                if (Behaviour* b = comp->asBehaviour()) targets.push_back(b);
             for (Behaviour* b : targets) {
                 // A callback that switched the particle off or destroyed what it hit ends it.
                 if (!deliveringHits[i].particle) break;
