@@ -516,6 +516,7 @@ void GLRenderer::Render(Scene& scene) {
     if (interfacePass_) {
         ui_.Clear();
         interfacePass_(scene, ui_);
+        ui_.JoinRuns();
         DrawUIList(ui_);
     }
     glBindVertexArray(0);
