@@ -400,7 +400,7 @@ void GLRenderer::Collect(Scene& scene) {
     drawMask_ = camera_ ? camera_->cullingMask : 0xffffffffu;
     batcher_.BeginFrame();
     for (GameObject* root : scene.Roots()) Visit(root, Mat4{}, true);
-    batcher_.EndFrame();
+    batcher_.EndFrame(camPos_);
 }
 
 GLRenderer::ComponentKind GLRenderer::KindOf(const Component& c) {

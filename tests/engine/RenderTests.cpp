@@ -363,6 +363,25 @@ TEST_F(GLRenderTest, SideWallsAreLitFromAbove) {
     EXPECT_FALSE(ColorsNear(floor, kSky, 0.1f));
 }
 
+// Side walls that turn their back to the camera are left out of the sand's batch; seen from
+// elsewhere they face it, so moving the camera must bring them back.
+TEST_F(GLRenderTest, WallsTurnedAwayComeBackWhenTheCameraMoves) {
+    // From the middle of the field the hole's left wall faces away; from the right it shows.
+    auto dug = [](int x, int y) { return x == 7 && y == 10; };
+    AddSand(dug, false);
+    const Vec3 aside = camera->transform()->position() + Vec3{20, 0, 0};
+    camera->transform()->SetPosition(aside);
+    const FrameImage fresh = Draw("walls_aside");
+    SetUp();  // the same sand again, first seen from the middle
+    AddSand(dug, false);
+    const FrameImage middle = Draw("walls_middle");
+    camera->transform()->SetPosition(aside);
+    const FrameImage moved = Draw("walls_moved");
+    ASSERT_EQ(moved.rgba.size(), fresh.rgba.size());
+    EXPECT_NE(middle.rgba, fresh.rgba);
+    EXPECT_TRUE(moved.rgba == fresh.rgba);
+}
+
 TEST_F(GLRenderTest, GradientFillsTheBackground) {
     const Color top{0.2f, 0.4f, 0.9f, 1}, bottom{0.9f, 0.7f, 0.3f, 1};
     AddGradient(top, bottom);
