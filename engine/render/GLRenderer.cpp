@@ -217,15 +217,18 @@ class GLRenderer final : public Renderer {
     void DrawItems(std::vector<DrawItem>& items, bool transparent);
     void DrawLines();
     void DrawUIList(const UIDrawList& list);
-    gl::ShaderProgram& UseProgram(Program p);
+    // `white`: the variant for vertices that are all white (no vertex colours read).
+    gl::ShaderProgram& UseProgram(Program p, bool white = false);
     void ApplyMaterial(gl::ShaderProgram& p, const Material& m);
     void BindTexture(GLuint name);
     void SetBlend(bool on, bool additive);
     void SetCulling(GLenum front);
-    void DrawMerged(const std::vector<DrawItem>& items, size_t begin, size_t end);
-    void DrawInstanced(const std::vector<DrawItem>& items, size_t begin, size_t end);
+    void DrawMerged(const std::vector<DrawItem>& items, size_t begin, size_t end,
+                    gl::ShaderProgram& p);
+    void DrawInstanced(const std::vector<DrawItem>& items, size_t begin, size_t end,
+                       gl::ShaderProgram& p);
 
-    std::array<gl::ShaderProgram, static_cast<int>(Program::Count)> programs_;
+    std::array<gl::ShaderProgram, static_cast<int>(Program::Count)> programs_, whitePrograms_;
     gl::MeshCache meshes_;
     gl::TextureCache textures_;
     gl::StaticBatcher batcher_;
@@ -290,7 +293,7 @@ bool GLRenderer::Init(int width, int height) {
                         reinterpret_cast<const char*>(glGetString(GL_VERSION)));
         return false;
     }
-    if (!gl::BuildPrograms(programs_)) return false;
+    if (!gl::BuildPrograms(programs_, whitePrograms_)) return false;
     glGenVertexArrays(1, &uiVao_);
     glGenBuffers(1, &uiVbo_);
     glGenBuffers(1, &uiIbo_);
@@ -400,7 +403,7 @@ void GLRenderer::Collect(Scene& scene) {
     drawMask_ = camera_ ? camera_->cullingMask : 0xffffffffu;
     batcher_.BeginFrame();
     for (GameObject* root : scene.Roots()) Visit(root, Mat4{}, true);
-    batcher_.EndFrame();
+    batcher_.EndFrame(camPos_);
 }
 
 GLRenderer::ComponentKind GLRenderer::KindOf(const Component& c) {
@@ -516,6 +519,7 @@ void GLRenderer::Render(Scene& scene) {
     if (interfacePass_) {
         ui_.Clear();
         interfacePass_(scene, ui_);
+        ui_.JoinRuns();
         DrawUIList(ui_);
     }
     glBindVertexArray(0);
@@ -548,11 +552,13 @@ void GLRenderer::SetupFrame() {
     }
 }
 
-gl::ShaderProgram& GLRenderer::UseProgram(Program p) {
-    gl::ShaderProgram& prog = programs_[static_cast<int>(p)];
-    if (currentProgram_ != static_cast<int>(p)) {
+gl::ShaderProgram& GLRenderer::UseProgram(Program p, bool white) {
+    white = white && p != Program::UI;
+    gl::ShaderProgram& prog = (white ? whitePrograms_ : programs_)[static_cast<int>(p)];
+    const int index = static_cast<int>(p) + (white ? static_cast<int>(Program::Count) : 0);
+    if (currentProgram_ != index) {
         prog.Use();
-        currentProgram_ = static_cast<int>(p);
+        currentProgram_ = index;
     }
     if (prog.frameStamp != frame_) {
         prog.frameStamp = frame_;
@@ -628,7 +634,7 @@ void GLRenderer::DrawBatches() {
     const Mat4 identity;
     for (const gl::StaticBatcher::Batch& b : batcher_.batches()) {
         if (b.buffer.indexCount() == 0) continue;
-        gl::ShaderProgram& p = UseProgram(gl::ProgramFor(b.key.shader));
+        gl::ShaderProgram& p = UseProgram(gl::ProgramFor(b.key.shader), !b.buffer.colored());
         ApplyMaterial(p, *b.material);
         const bool transparent = IsTransparent(*b.material);
         SetBlend(transparent, b.key.shader == ShaderKind::Additive);
@@ -664,12 +670,14 @@ void GLRenderer::DrawItems(std::vector<DrawItem>& items, bool transparent) {
     for (size_t i = 0; i < items.size();) {
         size_t end = i + 1;
         while (end < items.size() && SameLook(items[i], items[end])) ++end;
-        gl::ShaderProgram& p = UseProgram(items[i].program);
+        bool white = true;
+        for (size_t k = i; k < end && white; ++k) white = !items[k].buffer->colored();
+        gl::ShaderProgram& p = UseProgram(items[i].program, white);
         ApplyMaterial(p, *items[i].material);
         SetBlend(transparent, items[i].key.shader == ShaderKind::Additive);
         SetCulling(items[i].front);
-        DrawMerged(items, i, end);
-        DrawInstanced(items, i, end);
+        DrawMerged(items, i, end, p);
+        DrawInstanced(items, i, end, p);
         i = end;
     }
     glDepthMask(GL_TRUE);
@@ -677,7 +685,8 @@ void GLRenderer::DrawItems(std::vector<DrawItem>& items, bool transparent) {
     SetCulling(0);
 }
 
-void GLRenderer::DrawMerged(const std::vector<DrawItem>& items, size_t begin, size_t end) {
+void GLRenderer::DrawMerged(const std::vector<DrawItem>& items, size_t begin, size_t end,
+                            gl::ShaderProgram& p) {
     int small = 0;
     for (size_t k = begin; k < end; ++k) small += Small(items[k]) ? 1 : 0;
     if (small < 2) return;  // a lone small mesh is drawn from its own buffer
@@ -694,18 +703,17 @@ void GLRenderer::DrawMerged(const std::vector<DrawItem>& items, size_t begin, si
     gl::GpuBuffer& buffer = mergeBuffers_[mergeUsed_++];
     buffer.Upload(mergeVerts_, mergeIndices_, true);
     const Mat4 identity;
-    gl::ShaderProgram& p = programs_[static_cast<int>(items[begin].program)];
     glUniformMatrix4fv(p.loc(Uniform::Models), 1, GL_FALSE, identity.m.data());
     buffer.Bind();
     glDrawElements(GL_TRIANGLES, buffer.indexCount(), GL_UNSIGNED_INT, nullptr);
     ++drawCalls_;
 }
 
-void GLRenderer::DrawInstanced(const std::vector<DrawItem>& items, size_t begin, size_t end) {
+void GLRenderer::DrawInstanced(const std::vector<DrawItem>& items, size_t begin, size_t end,
+                               gl::ShaderProgram& p) {
     int small = 0;
     for (size_t k = begin; k < end; ++k) small += Small(items[k]) ? 1 : 0;
     const bool merged = small >= 2;
-    gl::ShaderProgram& p = programs_[static_cast<int>(items[begin].program)];
     for (size_t i = begin; i < end;) {
         if (merged && Small(items[i])) {
             ++i;

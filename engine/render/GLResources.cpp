@@ -124,6 +124,7 @@ GpuBuffer& GpuBuffer::operator=(GpuBuffer&& o) noexcept {
     center = o.center;
     radius = o.radius;
     vertexCount = o.vertexCount;
+    colored_ = o.colored_;
     o.vao_ = o.vbo_ = o.ibo_ = 0;
     o.indexCount_ = 0;
     return *this;
@@ -169,6 +170,9 @@ void GpuBuffer::Upload(const std::vector<GpuVertex>& vertices, const std::vector
     glBufferData(GL_ARRAY_BUFFER, vertices.size() * sizeof(GpuVertex), vertices.data(), usage);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(uint32_t), indices.data(), usage);
     indexCount_ = static_cast<int>(indices.size());
+    colored_ = std::any_of(vertices.begin(), vertices.end(), [](const GpuVertex& v) {
+        return (v.color[0] & v.color[1] & v.color[2] & v.color[3]) != 255;
+    });
     glBindVertexArray(0);
 }
 

@@ -55,11 +55,14 @@ class GpuBuffer {
     Vec3 center;
     float radius = 0;
     int vertexCount = 0;
+    // Some vertex is not white: the draw needs the program that reads vertex colours.
+    bool colored() const { return colored_; }
     void Release();
 
   private:
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
     int indexCount_ = 0;
+    bool colored_ = true;
 };
 
 // Meshes by Mesh::id(), re-uploaded when Mesh::version() changes.

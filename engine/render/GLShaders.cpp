@@ -27,7 +27,9 @@ uniform vec4 uST;
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUV;
+#if VERTEX_COLOUR
 out vec4 vColor;
+#endif
 void main() {
     mat4 model = uModels[gl_InstanceID];
     vec4 world = model * vec4(aPos, 1.0);
@@ -36,11 +38,17 @@ void main() {
     vWorldPos = world.xyz;
     vNormal = cof * aNormal * sign(dot(m[0], cof[0]));
     vUV = aUV * uST.xy + uST.zw;
+#if VERTEX_COLOUR
     vColor = aColor;
+#endif
     gl_Position = uViewProj * world;
 }
 )";
 
+// Every 3D program is built twice: with the vertices' colours, and for vertices that are all
+// white without them (one input less for the driver to set up per triangle; the product is
+// the same, as multiplying by 1.0 is exact).
+//
 // Shared by every 3D fragment shader. The ambient term is a soft sky/ground fill, slightly
 // tinted by the theme's light so that a warm theme warms the shadows too.
 const char* kFragHeader = R"(#version 300 es
@@ -48,7 +56,11 @@ precision highp float;
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUV;
+#if VERTEX_COLOUR
 in vec4 vColor;
+#else
+const vec4 vColor = vec4(1.0);
+#endif
 uniform sampler2D uTex;
 uniform vec4 uColor;
 uniform vec3 uEmission;
@@ -218,7 +230,19 @@ bool ShaderProgram::Build(const char* vertexSrc, const char* fragmentSrc, const 
     return true;
 }
 
-bool BuildPrograms(std::array<ShaderProgram, static_cast<int>(Program::Count)>& out) {
+namespace {
+
+// The source with "#define VERTEX_COLOUR n" after its #version line.
+std::string WithVertexColour(const std::string& src, bool colour) {
+    const size_t line = src.find('\n') + 1;
+    return src.substr(0, line) + "#define VERTEX_COLOUR " + (colour ? "1" : "0") + "\n" +
+           src.substr(line);
+}
+
+}  // namespace
+
+bool BuildPrograms(std::array<ShaderProgram, static_cast<int>(Program::Count)>& out,
+                   std::array<ShaderProgram, static_cast<int>(Program::Count)>& white) {
     const std::string header = kFragHeader;
     struct Source {
         Program program;
@@ -235,8 +259,19 @@ bool BuildPrograms(std::array<ShaderProgram, static_cast<int>(Program::Count)>& 
         {Program::UI, kUIVS, kUIFS, "UI"},
     };
     bool ok = true;
-    for (const Source& s : sources)
-        ok = out[static_cast<int>(s.program)].Build(s.vs, s.fs.c_str(), s.name) && ok;
+    for (const Source& s : sources) {
+        const int i = static_cast<int>(s.program);
+        if (s.program == Program::UI) {
+            ok = out[i].Build(s.vs, s.fs.c_str(), s.name) && ok;
+            continue;
+        }
+        ok = out[i].Build(WithVertexColour(s.vs, true).c_str(),
+                          WithVertexColour(s.fs, true).c_str(), s.name) &&
+             ok;
+        ok = white[i].Build(WithVertexColour(s.vs, false).c_str(),
+                            WithVertexColour(s.fs, false).c_str(), s.name) &&
+             ok;
+    }
     return ok;
 }
 

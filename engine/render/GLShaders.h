@@ -50,8 +50,10 @@ class ShaderProgram {
     std::array<GLint, static_cast<int>(Uniform::Count)> locs_{};
 };
 
-// Builds every program; false if any failed (each failure is logged).
-bool BuildPrograms(std::array<ShaderProgram, static_cast<int>(Program::Count)>& out);
+// Builds every program, and into `white` the 3D ones again for vertices without colours (all
+// white); false if any failed (each failure is logged).
+bool BuildPrograms(std::array<ShaderProgram, static_cast<int>(Program::Count)>& out,
+                   std::array<ShaderProgram, static_cast<int>(Program::Count)>& white);
 
 // The program that draws a material of this family.
 Program ProgramFor(ShaderKind kind);

@@ -37,6 +37,20 @@ std::array<uint32_t, 4> KeyOfEdge(const GpuVertex& a, const GpuVertex& b) {
     return k;
 }
 
+Vec3 PosOf(const GpuVertex& v) {
+    return Vec3{v.pos[0], v.pos[1], v.pos[2]};
+}
+
+// A triangle wound counter-clockwise around its outward side shows its back to an eye behind
+// its plane; one seen edge-on (within rounding) counts as facing, so nothing the culling
+// would have drawn is lost.
+bool FacesAway(const GpuVertex& a, const GpuVertex& b, const GpuVertex& c, Vec3 eye) {
+    const Vec3 p = PosOf(a);
+    const Vec3 n = Cross(PosOf(b) - p, PosOf(c) - p);
+    const Vec3 toEye = eye - p;
+    return Dot(n, toEye) < -1e-4f * n.Length() * toEye.Length();
+}
+
 }  // namespace
 
 BatchKey KeyOf(const Material& m) {
@@ -70,7 +84,7 @@ void StaticBatcher::Add(const MeshRenderer& r, const MaterialPtr& m, const Mat4&
     while (i < batches_.size() && !(batches_[i].key == key)) ++i;
     lastBatch_ = i;
     if (i == batches_.size()) {
-        batches_.push_back(Batch{key, m, GpuBuffer{}, false});
+        batches_.push_back(Batch{key, m, GpuBuffer{}, false, false, Vec3{}});
         slots_.emplace_back();
     }
     Batch& b = batches_[i];
@@ -81,14 +95,18 @@ void StaticBatcher::Add(const MeshRenderer& r, const MaterialPtr& m, const Mat4&
     s.worlds.push_back(world);
 }
 
-void StaticBatcher::EndFrame() {
+void StaticBatcher::EndFrame(Vec3 eye) {
     for (size_t i = 0; i < batches_.size();) {
-        if (!batches_[i].used) {
+        Batch& b = batches_[i];
+        if (!b.used) {
             batches_.erase(batches_.begin() + static_cast<long>(i));
             slots_.erase(slots_.begin() + static_cast<long>(i));
             continue;
         }
-        if (slots_[i].members != slots_[i].built) Rebuild(i);
+        const bool eyeMoved = b.outward && !b.material->doubleSided &&
+                              (b.eye.x != eye.x || b.eye.y != eye.y || b.eye.z != eye.z);
+        b.eye = eye;
+        if (slots_[i].members != slots_[i].built || eyeMoved) Rebuild(i);
         ++i;
     }
 }
@@ -107,16 +125,19 @@ void StaticBatcher::Rebuild(size_t index) {
     std::vector<EdgeKey> edges;
     if (walls) CollectWallEdges(s, starts, edges);
     bool outward = walls;
+    for (size_t k = 0; k < s.members.size() && outward; ++k)
+        outward = IsWallLayout(*s.members[k].renderer->mesh);
+    // Back faces are left out only where the batch is drawn with them culled.
+    const Vec3* eye =
+        outward && !batches_[index].material->doubleSided ? &batches_[index].eye : nullptr;
     for (size_t k = 0; k < s.members.size(); ++k) {
         const Mesh& mesh = *s.members[k].renderer->mesh;
         const uint32_t base = static_cast<uint32_t>(starts[k]);
         // A piece with broken indices appends nothing: it is left out, not the whole sand.
-        if (walls && IsWallLayout(mesh)) {
-            AppendOpenWalls(mesh, base, edges);
-        } else {
+        if (walls && IsWallLayout(mesh))
+            AppendOpenWalls(mesh, base, edges, eye);
+        else
             AppendIndices(mesh, base, scratchI_);
-            outward = false;
-        }
     }
     batches_[index].outward = outward;
     batches_[index].buffer.Upload(scratchV_, scratchI_, true);
@@ -141,7 +162,7 @@ void StaticBatcher::CollectWallEdges(const Slot& s, const std::vector<size_t>& s
 // ray from in front of the sand can reach; leaving them out removes most of the triangles of
 // an undug field.
 void StaticBatcher::AppendOpenWalls(const Mesh& mesh, uint32_t base,
-                                    const std::vector<EdgeKey>& edges) {
+                                    const std::vector<EdgeKey>& edges, const Vec3* eye) {
     const size_t n = mesh.vertices.size() / 2;
     // A counter-clockwise outline's wall triangles wind counter-clockwise around the outside;
     // a clockwise one's are turned around.
@@ -155,9 +176,11 @@ void StaticBatcher::AppendOpenWalls(const Mesh& mesh, uint32_t base,
         if (std::binary_search(edges.begin(), edges.end(), reversed)) continue;
         for (int t = 0; t < 6; t += 3) {
             const int* tri = &mesh.triangles[6 * i + t];
-            scratchI_.push_back(base + static_cast<uint32_t>(tri[0]));
-            scratchI_.push_back(base + static_cast<uint32_t>(tri[flip ? 2 : 1]));
-            scratchI_.push_back(base + static_cast<uint32_t>(tri[flip ? 1 : 2]));
+            const uint32_t a = base + static_cast<uint32_t>(tri[0]);
+            const uint32_t b = base + static_cast<uint32_t>(tri[flip ? 2 : 1]);
+            const uint32_t c = base + static_cast<uint32_t>(tri[flip ? 1 : 2]);
+            if (eye && FacesAway(scratchV_[a], scratchV_[b], scratchV_[c], *eye)) continue;
+            scratchI_.insert(scratchI_.end(), {a, b, c});
         }
     }
 }

@@ -4,8 +4,10 @@
 // when each has its own Material object. A batch is rebuilt only when its member list, a
 // member's mesh version or a member's transform changed since the last build. Side walls
 // that two pieces share along a whole edge are left out (they cannot be seen), and walls are
-// wound to face out of their piece whichever way its outline runs. Internal to
-// the GLES 3 backend; needs its context.
+// wound to face out of their piece whichever way its outline runs; walls that turn their back
+// to the camera's eye are left out too (culling would drop them after the driver had
+// transformed them), so a wall batch is also rebuilt when the eye moves. Internal to the
+// GLES 3 backend; needs its context.
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -37,6 +39,7 @@ class StaticBatcher {
         // Every triangle faces out of its piece, counter-clockwise around its outward side
         // (side walls in the sand's layout): back faces can be culled.
         bool outward = false;
+        Vec3 eye;  // the camera position the back-facing walls were left out for
     };
 
     // Call once per frame before Add.
@@ -44,8 +47,9 @@ class StaticBatcher {
     // `world` is the renderer's object-to-world matrix; `transformVersion` its Transform's.
     void Add(const MeshRenderer& r, const MaterialPtr& m, const Mat4& world,
              unsigned transformVersion);
-    // Rebuilds what changed and drops batches that lost every member.
-    void EndFrame();
+    // Rebuilds what changed and drops batches that lost every member. `eye` is the camera's
+    // position in the world (a perspective view).
+    void EndFrame(Vec3 eye);
 
     const std::vector<Batch>& batches() const { return batches_; }
     // Batches rebuilt by the last EndFrame (for tests and the benchmark).
@@ -68,7 +72,8 @@ class StaticBatcher {
     void Rebuild(size_t index);
     void CollectWallEdges(const Slot& s, const std::vector<size_t>& starts,
                           std::vector<EdgeKey>& edges) const;
-    void AppendOpenWalls(const Mesh& mesh, uint32_t base, const std::vector<EdgeKey>& edges);
+    void AppendOpenWalls(const Mesh& mesh, uint32_t base, const std::vector<EdgeKey>& edges,
+                         const Vec3* eye);
 
     std::vector<Batch> batches_;
     std::vector<Slot> slots_;  // parallel to batches_

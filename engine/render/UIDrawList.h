@@ -1,7 +1,9 @@
 #pragma once
 // Geometry of the interface pass: textured, coloured triangles in screen pixels (y up, origin
 // at the bottom-left), drawn in the order they were added, over the 3D frame, without depth.
-// Consecutive triangles with the same texture and blend mode share one draw call.
+// Consecutive triangles with the same texture and blend mode share one draw call, and
+// JoinRuns lets a later run join an earlier one of its look when nothing drawn in between
+// overlaps it (a row of buttons, each a background under an icon, becomes two draws).
 #include <cstdint>
 #include <vector>
 
@@ -37,6 +39,12 @@ class UIDrawList {
     void AddQuad(const TexturePtr& texture, const Vec2 corners[4], const Vec2 uvs[4], Color c,
                  UIBlend blend = UIBlend::Alpha);
 
+    // Moves each run of triangles into the nearest earlier run with the same texture and
+    // blend mode, provided no run between the two overlaps it on screen (by bounding boxes,
+    // edges touching counting as overlap). Whatever overlaps keeps its order, so the pixels
+    // are those of drawing the runs as added.
+    void JoinRuns();
+
     const std::vector<UIVertex>& vertices() const { return vertices_; }
     const std::vector<uint32_t>& indices() const { return indices_; }
     const std::vector<Command>& commands() const { return commands_; }
@@ -45,9 +53,15 @@ class UIDrawList {
     static uint32_t Pack(Color c);
 
   private:
+    struct Joined {
+        size_t command;  // the first command of the joined run, which gives its look
+        float x0, y0, x1, y1;
+        std::vector<uint32_t> indices;
+    };
     std::vector<UIVertex> vertices_;
     std::vector<uint32_t> indices_;
     std::vector<Command> commands_;
+    std::vector<Joined> joined_;  // JoinRuns' scratch, kept for its storage
 };
 
 }  // namespace engine

@@ -363,6 +363,53 @@ TEST_F(GLRenderTest, SideWallsAreLitFromAbove) {
     EXPECT_FALSE(ColorsNear(floor, kSky, 0.1f));
 }
 
+// Side walls that turn their back to the camera are left out of the sand's batch; seen from
+// elsewhere they face it, so moving the camera must bring them back.
+TEST_F(GLRenderTest, WallsTurnedAwayComeBackWhenTheCameraMoves) {
+    // From the middle of the field the hole's left wall faces away; from the right it shows.
+    auto dug = [](int x, int y) { return x == 7 && y == 10; };
+    AddSand(dug, false);
+    const Vec3 aside = camera->transform()->position() + Vec3{20, 0, 0};
+    camera->transform()->SetPosition(aside);
+    const FrameImage fresh = Draw("walls_aside");
+    SetUp();  // the same sand again, first seen from the middle
+    AddSand(dug, false);
+    const FrameImage middle = Draw("walls_middle");
+    camera->transform()->SetPosition(aside);
+    const FrameImage moved = Draw("walls_moved");
+    ASSERT_EQ(moved.rgba.size(), fresh.rgba.size());
+    EXPECT_NE(middle.rgba, fresh.rgba);
+    EXPECT_TRUE(moved.rgba == fresh.rgba);
+}
+
+// Meshes whose vertices are all white take the programs that leave vertex colours out; a run
+// that merges one of them with a coloured mesh must still show the colours.
+TEST_F(GLRenderTest, VertexColoursShowBesideWhiteMeshes) {
+    auto material = Mat(ShaderKind::Unlit);  // one look: the two quads share a merged draw
+    auto addQuad = [&](Vec3 pos, bool red) {
+        GameObject* o = scene_->CreateObject("Quad");
+        o->transform()->SetPosition(pos);
+        o->transform()->SetLocalScale(Vec3{6, 6, 1});
+        auto* r = o->AddComponent<MeshRenderer>();
+        r->mesh = Primitives::Quad(1, 1);
+        if (red) r->mesh->colors.assign(r->mesh->vertices.size(), Vec4{1, 0, 0, 1});
+        r->mesh->MarkChanged();
+        r->SetMaterial(material);
+    };
+    addQuad(Vec3{10, 40, -1}, true);
+    addQuad(Vec3{30, 40, -1}, false);
+    const FrameImage both = Draw("vertex_colours");
+    EXPECT_TRUE(ColorsNear(MeanAt(both, Vec3{10, 40, -1}), Color{1, 0, 0, 1}, 0.05f));
+    EXPECT_TRUE(ColorsNear(MeanAt(both, Vec3{30, 40, -1}), Color{1, 1, 1, 1}, 0.05f));
+    // The red one alone, drawn by itself.
+    SetUp();
+    material = Mat(ShaderKind::Unlit);
+    addQuad(Vec3{10, 40, -1}, true);
+    const FrameImage alone = Draw("vertex_colours_alone");
+    EXPECT_TRUE(ColorsNear(MeanAt(alone, Vec3{10, 40, -1}), Color{1, 0, 0, 1}, 0.05f));
+    EXPECT_TRUE(ColorsNear(MeanAt(alone, Vec3{30, 40, -1}), kSky, 0.05f));
+}
+
 TEST_F(GLRenderTest, GradientFillsTheBackground) {
     const Color top{0.2f, 0.4f, 0.9f, 1}, bottom{0.9f, 0.7f, 0.3f, 1};
     AddGradient(top, bottom);

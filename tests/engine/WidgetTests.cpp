@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -489,3 +491,82 @@ TEST_F(WidgetTest, BestFitShrinksTextToTheWidth) {
 }
 
 }  // namespace
+
+// ---- Joining the interface's runs ----
+
+struct JoinCase {
+    const char* name;
+    // Each quad: texture (0 none, 1 or 2), additive, x of its left edge (all 10 wide, y 0-10).
+    std::vector<std::tuple<int, bool, float>> quads;
+    int draws;  // commands after JoinRuns
+};
+
+class JoinRunsTest : public ::testing::TestWithParam<JoinCase> {};
+
+TEST_P(JoinRunsTest, JoinsOnlyWhatNothingInBetweenOverlaps) {
+    const TexturePtr textures[3] = {nullptr,
+                                    std::make_shared<Texture>(1, 1, std::vector<uint8_t>(4, 255)),
+                                    std::make_shared<Texture>(1, 1, std::vector<uint8_t>(4, 255))};
+    UIDrawList list;
+    const Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    int n = 0;
+    for (const auto& [tex, additive, x] : GetParam().quads) {
+        const Vec2 c[4] = {{x, 0}, {x + 10, 0}, {x + 10, 10}, {x, 10}};
+        // The red channel numbers the quads in the order they were added.
+        list.AddQuad(textures[tex], c, uvs, Color{n++ / 255.0f, 0, 0, 1},
+                     additive ? UIBlend::Additive : UIBlend::Alpha);
+    }
+    const std::vector<UIDrawList::Command> before = list.commands();
+    const std::vector<uint32_t> indicesBefore = list.indices();
+    list.JoinRuns();
+    EXPECT_EQ(static_cast<int>(list.commands().size()), GetParam().draws);
+    // Every triangle is still drawn once, with its own look...
+    auto lookOf = [](const UIDrawList::Command& c) { return std::pair{c.texture, c.blend}; };
+    std::vector<std::tuple<int, const Texture*, UIBlend>> was, now;
+    auto collect = [&](const std::vector<UIDrawList::Command>& cmds,
+                       const std::vector<uint32_t>& idx, auto& out) {
+        for (const auto& c : cmds)
+            for (int i = c.firstIndex; i < c.firstIndex + c.indexCount; i += 3)
+                out.emplace_back(static_cast<int>(list.vertices()[idx[i]].rgba & 255),
+                                 lookOf(c).first.get(), c.blend);
+    };
+    collect(before, indicesBefore, was);
+    collect(list.commands(), list.indices(), now);
+    std::vector<std::tuple<int, const Texture*, UIBlend>> sortedWas = was, sortedNow = now;
+    std::sort(sortedWas.begin(), sortedWas.end());
+    std::sort(sortedNow.begin(), sortedNow.end());
+    EXPECT_EQ(sortedNow, sortedWas);
+    // ...and quads that overlap are drawn in the order they were added.
+    auto position = [&](int quad) {
+        for (size_t i = 0; i < now.size(); ++i)
+            if (std::get<0>(now[i]) == quad) return i;
+        return now.size();
+    };
+    const auto& quads = GetParam().quads;
+    for (size_t a = 0; a < quads.size(); ++a)
+        for (size_t b = a + 1; b < quads.size(); ++b)
+            if (std::fabs(std::get<2>(quads[a]) - std::get<2>(quads[b])) <= 10) {
+                EXPECT_LT(position(static_cast<int>(a)), position(static_cast<int>(b)))
+                    << "quads " << a << " and " << b;
+            }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UIDrawList, JoinRunsTest,
+    ::testing::Values(
+        // A row of buttons: background (1) under an icon (2), side by side.
+        JoinCase{"ButtonRow",
+                 {{1, false, 0}, {2, false, 0}, {1, false, 20}, {2, false, 20}, {1, false, 40}},
+                 2},
+        // The second background lies under the first icon: it must wait for it.
+        JoinCase{"OverlapKeepsOrder", {{1, false, 0}, {2, false, 0}, {1, false, 5}}, 3},
+        // Edges that touch count as overlap.
+        JoinCase{"TouchingEdges", {{1, false, 0}, {2, false, 10}, {1, false, 20}}, 3},
+        // Another blend mode is another look.
+        JoinCase{"BlendModesStayApart", {{1, false, 0}, {2, false, 20}, {1, true, 40}}, 3},
+        // An overlap further back stops the search even past a run of the same look.
+        JoinCase{"BlockedFurtherBack",
+                 {{1, false, 0}, {2, false, 30}, {0, false, 50}, {1, false, 35}},
+                 4},
+        JoinCase{"UntexturedRuns", {{0, false, 0}, {1, false, 20}, {0, false, 40}}, 2}),
+    [](const ::testing::TestParamInfo<JoinCase>& info) { return info.param.name; });
