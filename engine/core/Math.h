@@ -48,6 +48,11 @@ struct Vec2 {
     constexpr bool operator==(const Vec2&) const = default;
 };
 
+// Both coordinates are finite (not NaN, not infinite).
+inline bool Finite(Vec2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+
 struct Vec3 {
     float x = 0.0f;
     float y = 0.0f;

@@ -14,10 +14,6 @@ namespace {
 
 uint32_t g_nextColliderId = 1;
 
-bool Finite(Vec2 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y);
-}
-
 // A convex polygon that passed ConvexDecomposition::IsSafe, written straight into the shape:
 // b2PolygonShape::Set would hull it again in float and may assert on nearly collinear points.
 void FillPolygon(b2PolygonShape& s, const std::vector<Vec2>& poly) {

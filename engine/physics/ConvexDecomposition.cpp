@@ -17,10 +17,6 @@ double Dist2(Vec2 a, Vec2 b) {
     return dx * dx + dy * dy;
 }
 
-bool Finite(Vec2 p) {
-    return std::isfinite(p.x) && std::isfinite(p.y);
-}
-
 // Point in triangle ABC (counterclockwise), points on an edge included.
 bool InsideTriangle(Vec2 a, Vec2 b, Vec2 c, Vec2 p) {
     return Cross(b, c, p) >= 0 && Cross(c, a, p) >= 0 && Cross(a, b, p) >= 0;

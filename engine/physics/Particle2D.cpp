@@ -16,39 +16,6 @@ constexpr float kRestitutionThreshold = 1.0f;
 constexpr float kMaxMoveShare = 0.5f;
 constexpr int kMaxSubsteps = 32;
 
-bool Finite(Vec2 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y);
-}
-
-// The solid fixtures of the layers a particle collides with inside a box.
-class Candidates : public b2QueryCallback {
-  public:
-    Candidates(PhysicsWorld& world, int layer, std::vector<b2Fixture*>* out)
-        : world_(world), layer_(layer), out_(out) {
-        out_->clear();
-    }
-    bool ReportFixture(b2Fixture* f) override {
-        if (f->IsSensor()) return true;
-        auto* c = reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
-        if (!c || !world_.ShouldCollideLayers(layer_, c->gameObject()->layer())) return true;
-        switch (f->GetType()) {
-            case b2Shape::e_polygon:
-            case b2Shape::e_circle:
-            case b2Shape::e_edge:
-                out_->push_back(f);
-                break;
-            default:
-                break;
-        }
-        return true;
-    }
-
-  private:
-    PhysicsWorld& world_;
-    int layer_;
-    std::vector<b2Fixture*>* out_;
-};
-
 struct Touch {
     b2Vec2 normal;  // from the fixture toward the particle
     b2Vec2 point;
@@ -84,12 +51,6 @@ bool TouchOf(b2Fixture* f, const b2CircleShape& circle, const b2Transform& at, T
 }
 
 }  // namespace
-
-void CollectParticleCandidates(PhysicsWorld& world, int layer, const b2AABB& box,
-                               std::vector<b2Fixture*>* out) {
-    Candidates collect(world, layer, out);
-    world.raw()->QueryAABB(&collect, box);
-}
 
 Particle2D::~Particle2D() {
     if (registered_)
@@ -141,12 +102,6 @@ float Particle2D::angularVelocity() const {
 
 void Particle2D::SetAngularVelocity(float degPerSec) {
     if (std::isfinite(degPerSec)) angular_ = degPerSec * kDegToRad;
-}
-
-Vec2 Particle2D::position() const {
-    if (placed_ && transform()->version() == writtenVersion_) return position_;
-    const Vec3 p = transform()->position();
-    return Vec2{p.x, p.y};
 }
 
 void Particle2D::ReadTransform() {

@@ -428,7 +428,6 @@ class Particle2D : public Component {
     void SetVelocity(Vec2 v);
     float angularVelocity() const;  // degrees per second
     void SetAngularVelocity(float degPerSec);
-    Vec2 position() const;
     // Touching some collider after the last step.
     bool touching() const { return touchCount_ > 0; }
 

@@ -12,10 +12,6 @@
 
 namespace engine {
 
-// Solid fixtures of the layers `layer` collides with whose boxes overlap `box` (Particle2D.cpp).
-void CollectParticleCandidates(PhysicsWorld& world, int layer, const b2AABB& box,
-                               std::vector<b2Fixture*>* out);
-
 namespace {
 
 constexpr int kVelocityIterations = 8;
@@ -31,10 +27,6 @@ uint64_t PairKey(const Collider2D* a, const Collider2D* b) {
 
 Vec2 ToVec(b2Vec2 v) {
     return Vec2{v.x, v.y};
-}
-
-bool Finite(Vec2 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y);
 }
 
 bool ValidLayer(int layer) {
@@ -87,6 +79,36 @@ class QueryCollector : public b2QueryCallback {
     LayerMask mask_;
     uint32_t stamp_;
     std::vector<Collider2D*>* out_;
+};
+
+// The solid fixtures, of the shapes a particle meets, of the layers `layer` collides with
+// whose boxes overlap the query box.
+class Candidates : public b2QueryCallback {
+  public:
+    Candidates(PhysicsWorld& world, int layer, std::vector<b2Fixture*>* out)
+        : world_(world), layer_(layer), out_(out) {
+        out_->clear();
+    }
+    bool ReportFixture(b2Fixture* f) override {
+        if (f->IsSensor()) return true;
+        auto* c = reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
+        if (!c || !world_.ShouldCollideLayers(layer_, c->gameObject()->layer())) return true;
+        switch (f->GetType()) {
+            case b2Shape::e_polygon:
+            case b2Shape::e_circle:
+            case b2Shape::e_edge:
+                out_->push_back(f);
+                break;
+            default:
+                break;
+        }
+        return true;
+    }
+
+  private:
+    PhysicsWorld& world_;
+    int layer_;
+    std::vector<b2Fixture*>* out_;
 };
 
 }  // namespace
@@ -755,7 +777,8 @@ void PhysicsWorld::StepParticles(float dt) {
     for (size_t j = 0; j < m.particleJobs.size();) {
         const uint32_t group = m.particleJobs[j].group;
         const Impl::ParticleGroup& g = m.particleGroups[group];
-        CollectParticleCandidates(*this, g.layer, g.box, &found);
+        Candidates collect(*this, g.layer, &found);
+        world_->QueryAABB(&collect, g.box);
         boxes.resize(found.size());
         for (size_t k = 0; k < found.size(); ++k) boxes[k] = found[k]->GetAABB(0);
         for (; j < m.particleJobs.size() && m.particleJobs[j].group == group; ++j) {

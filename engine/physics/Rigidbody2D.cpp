@@ -22,10 +22,6 @@ b2BodyType ToB2(Rigidbody2D::BodyType t) {
     return b2_dynamicBody;
 }
 
-bool Finite(Vec2 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y);
-}
-
 // Mass properties of the body's fixtures from their colliders' densities, in double so that
 // the inertia about the centre survives the subtraction.
 struct MassSum {
