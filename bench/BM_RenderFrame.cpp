@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <string>
 
 #include "bench/BenchPackage.h"
 #include "engine/core/Log.h"
@@ -52,9 +53,12 @@ struct Gpu {
         o.width = kWidth;
         o.height = kHeight;
         o.offscreen = true;
+        // NOMSAA=1: no antialiasing at all; NOMSAA=window: the renderer's own target.
+        const char* noMsaa = getenv("NOMSAA");
+        if (noMsaa) o.msaaSamples = 0;
         window = Window::Create(o);
         if (window) {
-            renderer = CreateGLRenderer(getenv("NOMSAA") ? 0 : 4);
+            renderer = CreateGLRenderer(noMsaa && std::string(noMsaa) != "window" ? 0 : 4);
             if (!renderer->Init(window->width(), window->height())) renderer.reset();
         }
         if (!renderer) state.SkipWithError("no OpenGL ES 3 context");

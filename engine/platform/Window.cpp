@@ -100,6 +100,9 @@ bool Window::Open(const WindowOptions& o, bool offscreenDriver, int msaa) {
         return false;
     }
     glRenderer_ = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    msaaSamples_ = 0;
+    if (msaa > 0 && SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &msaaSamples_) != 0)
+        msaaSamples_ = 0;
     offscreen_ = offscreenDriver || hidden;
     fullscreen_ = o.fullscreen && !hidden;
     if (offscreen_ || !o.vsync || SDL_GL_SetSwapInterval(-1) != 0)
@@ -107,7 +110,7 @@ bool Window::Open(const WindowOptions& o, bool offscreenDriver, int msaa) {
     if (!offscreen_) SDL_SetWindowMinimumSize(impl_->window, 180, 320);
     UpdateSize();
     Log::InfoParts("window: ", width_, "x", height_, " on ", SDL_GetCurrentVideoDriver(), ", ",
-                   glRenderer_, msaa > 0 ? ", multisampled" : "");
+                   glRenderer_, msaaSamples_ > 0 ? ", multisampled" : "");
     return true;
 }
 

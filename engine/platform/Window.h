@@ -20,9 +20,11 @@ struct WindowOptions {
     bool offscreen = false;  // headless GL for screenshots and tests
     bool vsync = true;
     bool fullscreen = false;  // desktop-sized fullscreen
-    // Multisampling of the window's own framebuffer; 0 by default because the GL renderer
-    // antialiases into a target of its own (offscreen framebuffers do not resolve on read).
-    int msaaSamples = 0;
+    // Multisampling of the window's own framebuffer, which the driver resolves when the frame
+    // is shown (on a tiled phone GPU, without leaving the chip). Where no such framebuffer is
+    // offered the window comes without, and the GL renderer antialiases into a target of its
+    // own; 0 asks for that target from the start.
+    int msaaSamples = 4;
 };
 
 class Window {
@@ -42,6 +44,8 @@ class Window {
     int width() const { return width_; }  // drawable pixels
     int height() const { return height_; }
     bool offscreen() const { return offscreen_; }
+    // Samples per pixel of the window's own framebuffer as opened; 0 when it has none.
+    int msaaSamples() const { return msaaSamples_; }
     bool focused() const { return focused_; }
     bool fullscreen() const { return fullscreen_; }
     void SetFullscreen(bool on);
@@ -71,6 +75,7 @@ class Window {
     std::unique_ptr<Impl> impl_;
     int width_ = 0, height_ = 0;
     bool offscreen_ = false;
+    int msaaSamples_ = 0;
     bool focused_ = true;
     bool fullscreen_ = false;
     bool quit_ = false;

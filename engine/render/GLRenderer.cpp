@@ -312,8 +312,9 @@ bool GLRenderer::Init(int width, int height) {
                           reinterpret_cast<void*>(offsetof(UIVertex, rgba)));
     glBindVertexArray(0);
     defaultMaterial_ = std::make_shared<Material>("Default", ShaderKind::Lit);
-    // A window that is multisampled itself resolves on its own; otherwise the passes draw
-    // into a multisampled target of ours (offscreen pbuffers do not resolve on read).
+    // A window that is multisampled itself is drawn into directly and resolved by the driver
+    // when shown; otherwise the passes draw into a multisampled target of ours, resolved into
+    // the window at the end of each frame.
     GLint windowSamples = 0, maxSamples = 0;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glGetIntegerv(GL_SAMPLES, &windowSamples);
@@ -803,9 +804,36 @@ bool GLRenderer::ReadPixels(std::vector<unsigned char>& rgba, int& w, int& h) {
     std::vector<unsigned char> raw(row * h);
     while (glGetError() != GL_NO_ERROR) {
     }
+    // A multisampled window is resolved only when it is shown; reading it directly gives
+    // single samples on some drivers. So it is resolved here, into a frame of our own.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint windowSamples = 0;
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &windowSamples);
+    GLuint resolved = 0, resolvedColor = 0;
+    if (windowSamples > 0) {
+        // A resolving blit needs the same colour format on both sides.
+        GLint alphaBits = 8;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK,
+                                              GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alphaBits);
+        glGenFramebuffers(1, &resolved);
+        glGenRenderbuffers(1, &resolvedColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, resolvedColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, alphaBits > 0 ? GL_RGBA8 : GL_RGB8, w, h);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved);
+        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  resolvedColor);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, resolved);
+    }
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-    if (glGetError() != GL_NO_ERROR) {
+    const bool failed = glGetError() != GL_NO_ERROR;
+    if (resolved) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &resolved);
+        glDeleteRenderbuffers(1, &resolvedColor);
+    }
+    if (failed) {
         Log::Error("GL renderer: reading the frame failed");
         return false;
     }

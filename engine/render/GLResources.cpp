@@ -228,6 +228,25 @@ GLuint TextureCache::Get(const TexturePtr& texture) {
     return name;
 }
 
+std::vector<uint8_t> HalveRGBA(const std::vector<uint8_t>& rgba, int width, int height) {
+    const int w = std::max(width / 2, 1), h = std::max(height / 2, 1);
+    std::vector<uint8_t> out(static_cast<size_t>(w) * h * 4);
+    auto at = [&](int x, int y, int c) {
+        return static_cast<unsigned>(rgba[(static_cast<size_t>(y) * width + x) * 4 + c]);
+    };
+    for (int y = 0; y < h; ++y) {
+        // A side of 1 has nothing to pair with: the same texel twice.
+        const int y0 = std::min(2 * y, height - 1), y1 = std::min(2 * y + 1, height - 1);
+        for (int x = 0; x < w; ++x) {
+            const int x0 = std::min(2 * x, width - 1), x1 = std::min(2 * x + 1, width - 1);
+            for (int c = 0; c < 4; ++c)
+                out[(static_cast<size_t>(y) * w + x) * 4 + c] = static_cast<uint8_t>(
+                    (at(x0, y0, c) + at(x1, y0, c) + at(x0, y1, c) + at(x1, y1, c) + 2) / 4);
+        }
+    }
+    return out;
+}
+
 GLuint TextureCache::Upload(const Texture& t) {
     const size_t rowBytes = static_cast<size_t>(t.width()) * 4;
     if (t.width() <= 0 || t.height() <= 0 || t.pixels().size() < rowBytes * t.height()) {
@@ -249,7 +268,15 @@ GLuint TextureCache::Upload(const Texture& t) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     if (t.mipmaps) {
-        glGenerateMipmap(GL_TEXTURE_2D);
+        std::vector<uint8_t> level = std::move(flipped);
+        int w = t.width(), h = t.height();
+        for (int n = 1; w > 1 || h > 1; ++n) {
+            level = HalveRGBA(level, w, h);
+            w = std::max(w / 2, 1);
+            h = std::max(h / 2, 1);
+            glTexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         level.data());
+        }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     } else {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);

@@ -86,7 +86,15 @@ class MeshCache {
     std::vector<uint32_t> scratchI_;
 };
 
+// The next level of a mipmap chain: half the size in each direction (at least 1), each texel
+// the rounded mean of the 2 x 2 texels under it. An odd last row or column has no partner
+// and is dropped, as GL's level sizes round down.
+std::vector<uint8_t> HalveRGBA(const std::vector<uint8_t>& rgba, int width, int height);
+
 // Textures by Texture::id(): mipmapped when asked, repeat or clamp as the texture says.
+// The mipmap levels are built here rather than by glGenerateMipmap: that renders into the
+// texture, and a software driver then holds every later frame that samples it until all
+// drawing so far is rasterised.
 class TextureCache {
   public:
     TextureCache() = default;

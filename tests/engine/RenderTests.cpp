@@ -3,6 +3,7 @@
 // also written to the build folder (render_*.png) for a look.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/FrameImage.h"
 #include "engine/render/GLRenderer.h"
+#include "engine/render/GLResources.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/Render.h"
 #include "engine/render/Screenshot.h"
@@ -499,6 +501,110 @@ TEST(PrimitivesTest, SpheresHaveNoCollapsedTrianglesAndARoundOutline) {
         }
         for (const Vec3& v : s->vertices) EXPECT_NEAR(v.Length(), 2.0f, 1e-4f);
     }
+}
+
+TEST(MipmapTest, EachLevelIsTheRoundedMeanOfTheTexelsUnderIt) {
+    struct Case {
+        int w, h;
+        std::vector<uint8_t> red;  // row by row; the other channels stay constant
+        std::vector<uint8_t> halved;
+    };
+    const Case cases[] = {
+        {2, 2, {0, 10, 20, 31}, {15}},
+        {4, 2, {0, 4, 100, 104, 8, 12, 200, 204}, {6, 152}},
+        {1, 4, {0, 40, 80, 81}, {20, 81}},                   // a column halves down its length
+        {3, 3, {10, 20, 99, 30, 40, 99, 99, 99, 99}, {25}},  // odd edges are dropped
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> rgba;
+        for (uint8_t r : c.red) rgba.insert(rgba.end(), {r, 7, 200, 255});
+        const std::vector<uint8_t> out = gl::HalveRGBA(rgba, c.w, c.h);
+        ASSERT_EQ(out.size(), c.halved.size() * 4) << c.w << "x" << c.h;
+        for (size_t i = 0; i < c.halved.size(); ++i) {
+            EXPECT_EQ(out[i * 4], c.halved[i]) << c.w << "x" << c.h << " texel " << i;
+            EXPECT_EQ(out[i * 4 + 1], 7);
+            EXPECT_EQ(out[i * 4 + 2], 200);
+            EXPECT_EQ(out[i * 4 + 3], 255);
+        }
+    }
+}
+
+// A far-off checkerboard is drawn from its small levels: an even grey, where sampling the
+// full image would alias into black and white, and an incomplete chain would draw black.
+TEST_F(GLRenderTest, MinifiedTexturesAreDrawnFromTheirMipmaps) {
+    const int n = 64;
+    std::vector<unsigned char> px(n * n * 4);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const unsigned char v = (x + y) % 2 ? 255 : 0;
+            unsigned char* p = &px[(static_cast<size_t>(y) * n + x) * 4];
+            p[0] = p[1] = p[2] = v;
+            p[3] = 255;
+        }
+    auto m = Mat(ShaderKind::Unlit);
+    m->SetTexture("_MainTex", std::make_shared<Texture>(n, n, std::move(px), "checker"));
+    GameObject* o = scene_->CreateObject("Checker");
+    o->transform()->SetPosition(Vec3{20, 40, 0});
+    auto* r = o->AddComponent<MeshRenderer>();
+    r->mesh = Primitives::Quad(8, 8);  // about 70 pixels across for 64 texels, then smaller
+    r->SetMaterial(m);
+    o->transform()->SetLocalScale(Vec3{0.25f, 0.25f, 1});
+    const FrameImage f = Draw("mipmaps");
+    const Vec2 c = ToScreen(Vec3{20, 40, 0});
+    const int x = static_cast<int>(c.x), y = f.height - 1 - static_cast<int>(c.y);
+    for (int dy = -4; dy <= 4; dy += 4)
+        for (int dx = -4; dx <= 4; dx += 4) {
+            const Color px = f.At(x + dx, y + dy);
+            EXPECT_NEAR(Luma(px), 0.5f, 0.12f) << "at " << dx << "," << dy;
+        }
+}
+
+// The two ways to antialias give the same frame: a multisampled window, resolved when it is
+// read, and the renderer's own multisampled target, resolved into a plain window.
+TEST(AntialiasingTest, AMultisampledWindowReadsBackAsTheRenderersOwnTarget) {
+    std::vector<FrameImage> frames;
+    for (const int windowSamples : {4, 0}) {
+        WindowOptions o;
+        o.width = 240;
+        o.height = 320;
+        o.offscreen = true;
+        o.msaaSamples = windowSamples;
+        auto window = Window::Create(o);
+        if (!window) GTEST_SKIP() << "no OpenGL ES 3 context";
+        if (window->msaaSamples() != windowSamples)
+            GTEST_SKIP() << "the driver offers no window with " << windowSamples << " samples";
+        auto renderer = CreateGLRenderer(4);
+        ASSERT_TRUE(renderer->Init(window->width(), window->height()));
+        Scene scene;
+        GameObject* cam = scene.CreateObject("Main Camera");
+        auto* camera = cam->AddComponent<Camera>();
+        camera->backgroundColor = kSky;
+        cam->transform()->SetPosition(Vec3{0, 0, -20});
+        Camera::SetMain(camera);
+        GameObject* ball = AddBall(scene, Vec3{0, 0, 0}, Color{0, 0, 0, 1}, 3);
+        ball->GetComponent<MeshRenderer>()->SetMaterial(Mat(ShaderKind::Unlit, Color{0, 0, 0, 1}));
+        renderer->Render(scene);
+        frames.push_back(FrameImage::Read(*renderer));
+        SavePNG(std::string(ZANDOR_BINARY_DIR) + "/render_aa_window" +
+                    std::to_string(windowSamples) + ".png",
+                frames.back().rgba, frames.back().width, frames.back().height);
+        Camera::SetMain(nullptr);
+        renderer.reset();  // before its context goes
+    }
+    const FrameImage &window = frames[0], &own = frames[1];
+    ASSERT_FALSE(window.empty());
+    ASSERT_EQ(window.width, own.width);
+    ASSERT_EQ(window.height, own.height);
+    // The rim of the black ball on magenta is a ring of in-between shades, not a staircase.
+    auto blended = [](Color c) { return c.r > 0.15f && c.r < 0.85f && c.b > 0.15f && c.b < 0.85f; };
+    const float pixels = static_cast<float>(window.width * window.height);
+    EXPECT_GT(window.Fraction(blended) * pixels, 100.0f);
+    EXPECT_GT(own.Fraction(blended) * pixels, 100.0f);
+    // The two sample patterns may sit mirrored, so a rim pixel may differ by one sample in four.
+    int worst = 0;
+    for (size_t i = 0; i < window.rgba.size(); ++i)
+        worst = std::max(worst, std::abs(window.rgba[i] - own.rgba[i]));
+    EXPECT_LE(worst, 255 / 4 + 2);
 }
 
 TEST(ScreenshotTest, BadImagesAndPathsFailWithALogLine) {
