@@ -8,6 +8,7 @@
 #include "engine/render/UIDrawList.h"
 #include "engine/widgets/Canvas.h"
 #include "engine/widgets/FontLibrary.h"
+#include "engine/widgets/LineBreak.h"
 
 namespace engine {
 namespace {
@@ -33,10 +34,26 @@ std::vector<unsigned char> ToRGBA(SDL_Surface* surface) {
     return px;
 }
 
-SDL_Surface* RenderLine(TTF_Font* f, const std::string& text, int wrapPx) {
+// `lines`: the text is broken into lines already; SDL_ttf only follows its newlines.
+SDL_Surface* RenderLine(TTF_Font* f, const std::string& text, bool lines) {
     const SDL_Color white{255, 255, 255, 255};
-    return wrapPx > 0 ? TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, wrapPx)
-                      : TTF_RenderUTF8_Blended(f, text.c_str(), white);
+    return lines ? TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, 0)
+                 : TTF_RenderUTF8_Blended(f, text.c_str(), white);
+}
+
+// The text with a newline wherever it breaks at `wrapPx`. SDL_ttf would break only at
+// spaces, and Chinese and Japanese anywhere, even before a comma.
+std::string BrokenText(TTF_Font* f, const std::string& text, int wrapPx) {
+    const std::vector<std::string> lines = BreakLines(text, wrapPx, [f](const std::string& s) {
+        int w = 0, h = 0;
+        return TTF_SizeUTF8(f, s.c_str(), &w, &h) == 0 ? w : 0;
+    });
+    std::string out;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) out += '\n';
+        out += lines[i];
+    }
+    return out;
 }
 
 // Fill (white, to be tinted) over an outline of the given colour, offset by the outline width.
@@ -120,14 +137,17 @@ void Text::Refresh(const Key& key) {
                       : key.align == 1 ? TTF_WRAPPED_ALIGN_CENTER
                                        : TTF_WRAPPED_ALIGN_RIGHT;
     TTF_SetFontWrappedAlign(f, align);
-    SDL_Surface* fill = RenderLine(f, key.text, key.wrapPx);
+    const bool wrapped = key.wrapPx > 0;
+    const std::string shown = wrapped ? BrokenText(f, key.text, key.wrapPx) : key.text;
+    if (shown.empty()) return;
+    SDL_Surface* fill = RenderLine(f, shown, wrapped);
     if (!fill) return;
     int w = fill->w, h = fill->h;
     std::vector<unsigned char> px = ToRGBA(fill);
     SDL_FreeSurface(fill);
     if (key.outlinePx > 0) {
         TTF_SetFontOutline(f, key.outlinePx);
-        SDL_Surface* ring = RenderLine(f, key.text, key.wrapPx);
+        SDL_Surface* ring = RenderLine(f, shown, wrapped);
         TTF_SetFontOutline(f, 0);
         if (ring) {
             const int ow = ring->w, oh = ring->h;

@@ -459,6 +459,28 @@ TEST_F(WidgetTest, TextRendersWithTheRightFont) {
     EXPECT_FALSE(FontLibrary::HasCJK("Niveau déjà"));
 }
 
+// A wrapped label in Japanese breaks into lines no wider than its rectangle, and not before
+// the comma where SDL_ttf alone would break it.
+TEST_F(WidgetTest, WrappedJapaneseBreaksIntoLinesOfTheWidth) {
+    if (!FontsPresent()) GTEST_SKIP() << "no font packages (fonts-comfortaa, fonts-dejavu)";
+    RectTransform* rt = Rect("label", nullptr, {0, 0}, {0, 0}, {0, 0}, {400, 300}, {0, 0});
+    auto* text = rt->gameObject()->AddComponent<Text>();
+    text->text = "このままではゴールできません。やり直すか、最後のひと掘りを取り消しましょう。";
+    text->fontSize = 40;
+    text->wrap = true;
+    const float oneLine = text->preferredSize().y;
+    UIDrawList list;
+    canvas->Populate(list);
+    ASSERT_EQ(list.commands().size(), 1u);
+    const TexturePtr& tex = list.commands()[0].texture;
+    ASSERT_TRUE(tex);
+    const float scale = canvas->scaleFactor();
+    EXPECT_LE(tex->width() / scale, 400.5f);
+    const int lines = static_cast<int>(std::lround(tex->height() / scale / oneLine));
+    EXPECT_GE(lines, 3);  // the text is about 1,500 units wide on one line
+    EXPECT_LE(lines, 5);
+}
+
 TEST_F(WidgetTest, BestFitShrinksTextToTheWidth) {
     if (!FontsPresent()) GTEST_SKIP() << "no font packages (fonts-comfortaa, fonts-dejavu)";
     RectTransform* rt = Rect("label", nullptr, {0, 0}, {0, 0}, {0, 0}, {200, 100}, {0, 0});
