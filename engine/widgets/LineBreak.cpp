@@ -15,7 +15,11 @@ std::vector<CodePoint> Decode(const std::string& s) {
     std::vector<CodePoint> out;
     for (size_t i = 0; i < s.size();) {
         const auto b = static_cast<unsigned char>(s[i]);
-        const int n = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
+        const int n = b < 0x80           ? 1
+                      : (b >> 5) == 0x6  ? 2
+                      : (b >> 4) == 0xE  ? 3
+                      : (b >> 3) == 0x1E ? 4
+                                         : 1;
         char32_t c = n == 1 ? b : b & (0x3F >> (n - 1));
         int k = 1;
         for (; k < n && i + k < s.size(); ++k) {
