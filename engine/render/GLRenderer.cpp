@@ -187,6 +187,16 @@ void AppendRibbon(const LineRenderer& line, Vec3 camPos, std::vector<gl::GpuVert
     }
 }
 
+// The colour format of a frame that resolves into the window or out of it: a resolving blit
+// needs the same format on both sides. Leaves the window's framebuffer bound.
+GLenum WindowColorFormat() {
+    GLint alphaBits = 8;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK,
+                                          GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alphaBits);
+    return alphaBits > 0 ? GL_RGBA8 : GL_RGB8;
+}
+
 class GLRenderer final : public Renderer {
   public:
     explicit GLRenderer(int samples) : wantedSamples_(samples) {}
@@ -330,14 +340,9 @@ void GLRenderer::EnsureTarget() {
     glGenFramebuffers(1, &fbo_);
     glGenRenderbuffers(1, &colorRb_);
     glGenRenderbuffers(1, &depthRb_);
-    // A resolving blit needs the same colour format on both sides.
-    GLint alphaBits = 8;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK,
-                                          GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alphaBits);
     glBindRenderbuffer(GL_RENDERBUFFER, colorRb_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, alphaBits > 0 ? GL_RGBA8 : GL_RGB8,
-                                     width_, height_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, WindowColorFormat(), width_,
+                                     height_);
     glBindRenderbuffer(GL_RENDERBUFFER, depthRb_);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, width_,
                                      height_);
@@ -811,14 +816,10 @@ bool GLRenderer::ReadPixels(std::vector<unsigned char>& rgba, int& w, int& h) {
     glGetIntegerv(GL_SAMPLE_BUFFERS, &windowSamples);
     GLuint resolved = 0, resolvedColor = 0;
     if (windowSamples > 0) {
-        // A resolving blit needs the same colour format on both sides.
-        GLint alphaBits = 8;
-        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK,
-                                              GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alphaBits);
         glGenFramebuffers(1, &resolved);
         glGenRenderbuffers(1, &resolvedColor);
         glBindRenderbuffer(GL_RENDERBUFFER, resolvedColor);
-        glRenderbufferStorage(GL_RENDERBUFFER, alphaBits > 0 ? GL_RGBA8 : GL_RGB8, w, h);
+        glRenderbufferStorage(GL_RENDERBUFFER, WindowColorFormat(), w, h);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved);
         glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
                                   resolvedColor);
