@@ -24,6 +24,8 @@
 #include "game/GameManager.h"
 #include "session/GameSession.h"
 #include "session/LauncherSession.h"
+#include "ui/EditorView.h"
+#include "ui/LevelImport.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -48,6 +50,22 @@ std::vector<std::string> SystemLocales() {
 
 // Exit code of a run whose screenshot or log could not be written whole.
 constexpr int kOutputFailed = 1;
+// Exit code of a run whose --import was refused.
+constexpr int kImportRefused = 4;
+// Most bytes of a file given to --import that are read: a code is far shorter, and the reader
+// refuses anything longer than a code may be.
+constexpr std::size_t kMaxCodeFile = ShareCode::kMaxCodeChars + 1024;
+
+// The code itself, or the text of the file it names (a code never holds a '/' or a '.').
+std::string ReadCodeArgument(const std::string& arg) {
+    if (arg.find_first_of("/.") == std::string::npos) return arg;
+    std::FILE* f = std::fopen(arg.c_str(), "rb");
+    if (!f) return arg;
+    std::string text(kMaxCodeFile, '\0');
+    text.resize(std::fread(text.data(), 1, text.size(), f));
+    std::fclose(f);
+    return text;
+}
 
 // True when written whole; otherwise says why on stderr, naming the path.
 bool SaveScreenshot(engine::Renderer& renderer, const std::string& path) {
@@ -228,6 +246,17 @@ int RunLogged(const AppOptions& o) {
     };
 
     if (o.level > 0) session->EnterLevel(o.level);
+    if (o.edit && EditorView::instance) EditorView::instance->OpenEditor(o.editLevel);
+    int importFailed = 0;
+    if (!o.importCode.empty()) {
+        const std::string code = ReadCodeArgument(o.importCode);
+        const ImportResult started = ImportLevelCode(code, [&](const ImportResult& r) {
+            if (r.refusal == ShareCode::Refusal::None) return;
+            std::fprintf(stderr, "zandor: %s (%s)\n", r.message.c_str(), r.detail.c_str());
+            importFailed = 1;
+        });
+        (void)started;
+    }
     AutoplayBot* bot = nullptr;
     if (o.autoplay) {
         if (o.level <= 0) session->EnterLevel(session->gm().playerData->level_id);
@@ -302,6 +331,7 @@ int RunLogged(const AppOptions& o) {
     engine::Audio::SetBackend(nullptr);
     window.reset();
     if (screenshotFailed) return kOutputFailed;
+    if (importFailed) return kImportRefused;
     const int scriptFailures = script ? script->failures() : 0;
     if (o.autoplay) return completed ? 0 : 1;
     // A script step that could not be carried out, or a screenshot not written, is a failure.

@@ -11,6 +11,7 @@
 //   SolutionDriver.cpp recording and replay of solutions (cursors: SolutionCursor.h)
 //   PlayAids.cpp       stars of a solve, hints earned by stars, undo of a stroke, the
 //                      lost-level prompt, the first-level tutorial hand, haptics
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -171,6 +172,23 @@ class GameManager : public engine::Behaviour, public ActorHost, public TerrainHo
     // The first-level tutorial hand runs on this level for this player.
     bool WantsTutorial() const;
 
+    // ---- a level played from memory, outside the catalogue (LevelTrial.cpp) ----
+    // The editor's test (the player's solve recorded as the level's proof) and the check of an
+    // imported level (its proof replayed by the bot, as a hint is). Statistics, the score and
+    // the player's current level are left alone. `done` is called once, from a frame's update,
+    // with whether the level was solved and the solve (the recording or the proof).
+    enum class TrialKind { RecordSolve, ReplayProof };
+    using TrialDone = std::function<void(bool solved, const Solution& solve)>;
+    void BeginTrial(const LevelData& level, int themeIndex, TrialKind kind, TrialDone done);
+    // Builds the trial's level afresh and starts over (a new recording, or the proof again).
+    void RestartTrial();
+    // Leaves the trial without a verdict; `done` is not called.
+    void EndTrial();
+    bool inTrial() const { return trial_.active; }
+    // Game seconds a proof may take to bring the last ball home: its recorded steps and drags
+    // at their pace, and time for the balls to roll in after its last step.
+    static float ProofBoundSeconds(const Solution& proof);
+
     // Recording and replay.
     void BeginRecordSolution();
     void EndRecordSolution();
@@ -217,6 +235,23 @@ class GameManager : public engine::Behaviour, public ActorHost, public TerrainHo
     void FixedUpdate() override;
 
   private:
+    struct Trial {
+        bool active = false;
+        TrialKind kind = TrialKind::RecordSolve;
+        LevelData level;
+        int themeIndex = 0;
+        TrialDone done;
+        float startTime = 0;
+        float bound = 0;                    // game seconds before a proof counts as failed
+        engine::GameObject* bot = nullptr;  // the proof's finger
+        int verdict = -1;  // -1 none yet, 0 failed, 1 solved: reported by the update
+        Solution solve;
+    };
+    void StartTrialRun();
+    void FinishTrial(bool solved);
+    void StepTrial();
+    void StopTrialBot();
+    Trial trial_;
     void PushUndoSnapshot();
     void ResetAttempt();
     void WatchForLostLevel(float dt);

@@ -12,6 +12,7 @@
 #include "support/Assets.h"
 #include "support/SafeZone.h"
 #include "ui/AlertView.h"
+#include "ui/EditorView.h"
 #include "ui/GameView.h"
 #include "ui/IconArt.h"
 #include "ui/LevelCompleteView.h"
@@ -320,6 +321,7 @@ void BuildScreens(engine::Scene& s, UIManager& ui) {
     BuildStageView(s, safe);
     BuildLevelCompleteView(s, safe, gm);
     BuildSettingsView(s, safe, gm);
+    EditorView::Build(s, safe);
     BuildAlertView(s, safe);
     BuildToast(s, safe, ui);
 }

@@ -20,6 +20,7 @@
 #include "game/GameManager.h"
 #include "support/GameSettings.h"
 #include "ui/AlertView.h"
+#include "ui/EditorView.h"
 #include "ui/GameView.h"
 #include "ui/LevelCompleteView.h"
 #include "ui/LevelPlateScript.h"
@@ -83,6 +84,8 @@ const char* UIManager::StateName(GameState s) {
             return "nextLevel";
         case GameState::stageError:
             return "stageError";
+        case GameState::editorView:
+            return "editorView";
     }
     return "?";
 }
@@ -93,6 +96,7 @@ void UIManager::StateDidChange_(GameState newState) {
     UIManager* ui = instance;
     switch (newState) {
         case GameState::mainView:
+            HideView(EditorView::instance);
             if (state_ == GameState::levelCompletedView) {
                 // Home after a solve goes on to the next level first, so that play resumes
                 // there; its own change to the title finds the title current and does nothing.
@@ -109,6 +113,9 @@ void UIManager::StateDidChange_(GameState newState) {
             if (ui) ui->backState = GameState::mainView;
             break;
         case GameState::stageView:
+            // Back from the editor the title's level returns behind the stage screen.
+            HideView(EditorView::instance);
+            if (state_ == GameState::editorView && gm) gm->SetupMainMenu();
             if (gm) gm->PausePhysics();
             if (StageView::instance) StageView::instance->Show();
             if (MainView::instance) MainView::instance->Show();
@@ -137,6 +144,7 @@ void UIManager::StateDidChange_(GameState newState) {
             HideView(MainView::instance);
             HideView(StageView::instance);
             HideView(LevelCompleteView::instance);
+            HideView(EditorView::instance);
             if (GameView::instance) GameView::instance->Show();
             if (gm && ui) ui->UpdateSolutions(gm->playerData->solutions);
             if (GameView::instance && GameView::instance->solutionButton)
@@ -149,6 +157,14 @@ void UIManager::StateDidChange_(GameState newState) {
                     if (GameView::instance->levelPlate) GameView::instance->levelPlate->Show(name);
                 }
             }
+            break;
+        case GameState::editorView:
+            if (gm) gm->PausePhysics();
+            HideView(MainView::instance);
+            HideView(StageView::instance);
+            HideView(GameView::instance);
+            HideView(LevelCompleteView::instance);
+            if (EditorView::instance) EditorView::instance->Show();
             break;
         case GameState::levelCompletedView:
             if (GameView::instance && GameView::instance->solutionButton)
@@ -297,6 +313,8 @@ void UIManager::BackKeyPressed() {
         AlertView::instance->BackKeyPressed();
     } else if (SettingsView::instance && SettingsView::instance->isShown()) {
         SettingsView::instance->BackKeyPressed();
+    } else if (state_ == GameState::editorView && EditorView::instance) {
+        EditorView::instance->BackKeyPressed();
     } else if (state_ == GameState::levelCompletedView && LevelCompleteView::instance) {
         LevelCompleteView::instance->BackKeyPressed();
     } else if (state_ == GameState::stageView && StageView::instance) {

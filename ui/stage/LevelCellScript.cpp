@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/LocalDB.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/widgets/Image.h"
@@ -30,9 +31,16 @@ bool LevelCellScript::IsPlayersLevel() const {
 }
 
 void LevelCellScript::UpdateCell(bool, bool) {
-    const int reached = GameManager::instance ? GameManager::instance->_MaxLevelCurrent() : 1;
+    const GameManager* gm = GameManager::instance;
+    const int reached = gm ? gm->_MaxLevelCurrent() : 1;
     solved = _CurrentLevel < reached;
     unlocked = _CurrentLevel <= reached;
+    // The player's own and imported levels stand outside the running order: always open.
+    if (LocalDB::IsOwnLevel(level_id) && gm && gm->localDB) {
+        const auto stats = gm->localDB->GetLevelStats(level_id);
+        solved = stats && stats->solved != 0;
+        unlocked = true;
+    }
     engine::Color c;
     if (solved) {
         if (statusImage) statusImage->sprite = checkSprite;

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Clipboard.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Canvas.h"
 #include "engine/widgets/Image.h"
@@ -14,7 +15,9 @@
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
 #include "game/GameManager.h"
+#include "ui/EditorView.h"
 #include "ui/IconArt.h"
+#include "ui/LevelImport.h"
 #include "ui/UIArt.h"
 #include "ui/UIManager.h"
 #include "ui/ViewScript.h"
@@ -198,6 +201,15 @@ StageScreen* StageScreen::Build(engine::Transform* container) {
                                  ->gameObject()
                                  ->GetComponent<engine::Image>();
     ViewScript::Wire(screen->listButton, [screen] { screen->ShowList(!screen->listShown()); });
+    // The level editor's two doors: a new level, and a level someone shared.
+    ViewScript::Wire(UIArt::RoundButton(s, top, "create", {1, 0.5f}, {-kButton * 1.5f - 50, 0},
+                                        kButton, UIArt::kGreen, "create"),
+                     [] {
+                         if (EditorView::instance) EditorView::instance->OpenEditor(0);
+                     });
+    ViewScript::Wire(UIArt::RoundButton(s, top, "import", {0, 0.5f}, {kButton * 1.5f + 50, 0},
+                                        kButton, UIArt::kGreen, "import"),
+                     [] { ImportLevelCode(engine::Clipboard::GetText()); });
     engine::Image* pill =
         Panel(top->transform(), "Score", {0.5f, 0.5f}, {}, {330, 120}, Color{0, 0, 0, 0.35f}, 60);
     engine::Image* star =
