@@ -36,6 +36,8 @@ class Current {
     constexpr Current() = default;
     Current(const Current&) = delete;
     Current& operator=(const Current&) = delete;
+    // A slot is claimed, never assigned; a test puts its stand-in in place with Reset.
+    Current& operator=(T*) = delete;
 
     // The current object, or nullptr, quietly.
     T* get() const { return object_; }

@@ -382,7 +382,7 @@ TEST_F(SolutionTest, TheHintButtonSpendsACreditOnlyForARecordedSolution) {
 
 TEST_F(SolutionTest, APaidHintStaysUntilTheLevelIsSolvedOrLeft) {
     StartGame({{9213, FixtureLevel("stars"), 100}, {9214, FixtureLevel("one_ball"), 101}});
-    AdsHost::instance = &ads;
+    AdsHost::instance.Reset(&ads);
     session->EnterLevel(9213);
     gm().playerData->AddSolutions(1 - gm().playerData->solutions);
     gm().HintButtonTapped();
