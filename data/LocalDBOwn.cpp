@@ -32,9 +32,10 @@ int LocalDB::SaveOwnLevel(int level_id, int stage_id, int creator, const LevelDa
             level_id = std::max(highest + 1, kFirstOwnLevelId);
         }
         if (!GetStageForID(stage_id)) {
-            SQLite::Statement stage(*_connection,
-                                    "INSERT INTO Stage (id, title, last_change, state, theme_index, "
-                                    "stagedata, required_score_to_unlock) VALUES (?, ?, '', ?, 0, '', 0)");
+            SQLite::Statement stage(
+                *_connection,
+                "INSERT INTO Stage (id, title, last_change, state, theme_index, "
+                "stagedata, required_score_to_unlock) VALUES (?, ?, '', ?, 0, '', 0)");
             stage.bind(1, stage_id);
             stage.bind(2, StageTitle(stage_id));
             stage.bind(3, kLive);

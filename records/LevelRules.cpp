@@ -33,8 +33,8 @@ bool CheckObstacle(const Obstacle& o, size_t index, std::string* why) {
     const std::string what = "obstacle " + std::to_string(index);
     const LevelRules::Kind kind = LevelRules::KindOf(o.type);
     if (!kind.placeable)
-        return Fail(why, what + ": kind " + std::to_string(static_cast<int>(o.type)) +
-                             " cannot be placed");
+        return Fail(
+            why, what + ": kind " + std::to_string(static_cast<int>(o.type)) + " cannot be placed");
     if (!CheckPosition(o.pos, what, why)) return false;
     if (!(std::fabs(o.rotation) <= LevelRules::maxRotation))
         return Fail(why, what + ": rotation out of range");

@@ -160,8 +160,7 @@ std::string ShareCode::Encode(const SharedLevel& shared) {
     return ToBase64Url(data);
 }
 
-ShareCode::Refusal ShareCode::Decode(std::string_view code, SharedLevel* out,
-                                     std::string* detail) {
+ShareCode::Refusal ShareCode::Decode(std::string_view code, SharedLevel* out, std::string* detail) {
     while (!code.empty() && IsSpace(code.front())) code.remove_prefix(1);
     while (!code.empty() && IsSpace(code.back())) code.remove_suffix(1);
     if (code.empty()) return Refuse(Refusal::Empty, detail, "no code");

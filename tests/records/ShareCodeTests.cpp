@@ -77,7 +77,8 @@ std::string WithLevel(const std::function<void(LevelData&)>& change) {
 TEST(ShareCodeTest, RoundTripKeepsLevelProofAndTheme) {
     const SharedLevel s = SmallLevel();
     const std::string code = ShareCode::Encode(s);
-    for (char c : code) ASSERT_TRUE(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_') << c;
+    for (char c : code)
+        ASSERT_TRUE(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_') << c;
     SharedLevel back;
     ASSERT_EQ(ShareCode::Decode(code, &back), Refusal::None);
     EXPECT_EQ(back.level, s.level);
@@ -125,7 +126,8 @@ std::vector<BadCode> BadCodes() {
          },
          Refusal::Damaged},
         {"foreign character", [] { return Good() + "="; }, Refusal::NotACode},
-        {"wrong version", [] { return Craft(ShareCode::kVersion + 1, RecordJson::ToJson(SmallLevel().level)); },
+        {"wrong version",
+         [] { return Craft(ShareCode::kVersion + 1, RecordJson::ToJson(SmallLevel().level)); },
          Refusal::NewerVersion},
         {"version zero", [] { return Craft(0, RecordJson::ToJson(SmallLevel().level)); },
          Refusal::NotACode},
@@ -138,7 +140,9 @@ std::vector<BadCode> BadCodes() {
         {"not json", [] { return Craft(ShareCode::kVersion, "{\"ballItems\": [1, 2"); },
          Refusal::NotALevel},
         {"deep nesting",
-         [] { return Craft(ShareCode::kVersion, std::string(100000, '[') + std::string(100000, ']')); },
+         [] {
+             return Craft(ShareCode::kVersion, std::string(100000, '[') + std::string(100000, ']'));
+         },
          Refusal::NotALevel},
         {"no ball", [] { return WithLevel([](LevelData& l) { l.ballItems.clear(); }); },
          Refusal::BreaksRules},
@@ -157,9 +161,7 @@ std::vector<BadCode> BadCodes() {
          },
          Refusal::BreaksRules},
         {"over the record's own obstacle limit",
-         [] {
-             return WithLevel([](LevelData& l) { l.obstacles.assign(300, l.obstacles[0]); });
-         },
+         [] { return WithLevel([](LevelData& l) { l.obstacles.assign(300, l.obstacles[0]); }); },
          Refusal::NotALevel},
         {"ball outside the field",
          [] { return WithLevel([](LevelData& l) { l.ballItems[0].startPos.x = 41; }); },
