@@ -59,21 +59,18 @@ void UndoButtonScript::Update() {
 
 // ---- lost-level prompt ----
 
-LostPromptView* LostPromptView::instance = nullptr;
-
 LostPromptView::~LostPromptView() {
-    engine::ReleaseCurrent(instance, this);
+    instance.Release(this);
 }
 
 void LostPromptView::Awake() {
-    engine::ClaimCurrent(instance, this);
+    instance.Claim(this);
     for (Card* c : {&lost, &stuck})
         if (c->card) c->card->SetActive(false);
 }
 
 void LostPromptView::SetPrompt(LostLevelWatch::Prompt p) {
     if (p == prompt_) return;
-    leaving_ = prompt_;
     prompt_ = p;
     changedAt_ = engine::Time::time();
     Card* c = p == LostLevelWatch::Prompt::lost    ? &lost

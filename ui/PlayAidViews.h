@@ -6,6 +6,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Current.h"
 #include "game/LostLevelWatch.h"
 
 namespace engine {
@@ -33,7 +34,7 @@ class UndoButtonScript : public engine::Behaviour {
 // card slides in, and a finger on the field takes it away.
 class LostPromptView : public engine::Behaviour {
   public:
-    static LostPromptView* instance;
+    static inline engine::Current<LostPromptView> instance;
     ~LostPromptView() override;
     struct Card {
         engine::GameObject* card = nullptr;
@@ -51,7 +52,6 @@ class LostPromptView : public engine::Behaviour {
   private:
     void Slide(Card& c, bool shown, float t);
     LostLevelWatch::Prompt prompt_ = LostLevelWatch::Prompt::none;
-    LostLevelWatch::Prompt leaving_ = LostLevelWatch::Prompt::none;
     float changedAt_ = -10;
 };
 
