@@ -346,7 +346,7 @@ class CountingRating : public RatingPrompt {
 TEST_F(ScreenTest, RatingIsAskedASecondAfterEveryFifthRunningLevel) {
     StartGame();
     CountingRating rating;
-    RatingPrompt::instance = &rating;
+    RatingPrompt::instance.Reset(&rating);
     struct Case {
         int play;
         int asked;
@@ -362,7 +362,7 @@ TEST_F(ScreenTest, RatingIsAskedASecondAfterEveryFifthRunningLevel) {
         EXPECT_EQ(rating.shown, c.asked) << c.play;
         UIManager::StateDidChange_(GameState::mainView);
     }
-    RatingPrompt::instance = nullptr;
+    RatingPrompt::instance.Reset();
 }
 
 TEST_F(ScreenTest, RestartWithinTheDelayHidesThePanelForGood) {
