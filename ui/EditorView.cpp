@@ -31,7 +31,6 @@
 using engine::Log;
 using engine::Vec2;
 
-EditorView* EditorView::instance = nullptr;
 
 namespace {
 
@@ -66,12 +65,12 @@ int CreatorId() {
 }  // namespace
 
 EditorView::~EditorView() {
-    engine::ReleaseCurrent(instance, this);
+    instance.Release(this);
 }
 
 void EditorView::Awake() {
     ViewScript::Awake();
-    engine::ClaimCurrent(instance, this);
+    instance.Claim(this);
 }
 
 // ---- opening and closing ----

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Current.h"
 #include "game/LevelDraft.h"
 #include "ui/ViewScript.h"
 
@@ -28,7 +29,7 @@ struct Touch;
 
 class EditorView : public ViewScript {
   public:
-    static EditorView* instance;
+    static inline engine::Current<EditorView> instance;
     ~EditorView() override;
     // Builds the view with its bars, palette, handles and share panel under `parent` (the
     // safe area of the screens).
