@@ -121,8 +121,8 @@ std::optional<LevelDraft::Pick> LevelDraft::Place(const Item& item, Vec2 p) {
 }
 
 bool LevelDraft::Exists(Pick pick) const {
-    const size_t n = pick.kind == PickKind::Obstacle ? level_.obstacles.size()
-                                                      : level_.ballItems.size();
+    const size_t n =
+        pick.kind == PickKind::Obstacle ? level_.obstacles.size() : level_.ballItems.size();
     return pick.index >= 0 && static_cast<size_t>(pick.index) < n;
 }
 
@@ -175,10 +175,10 @@ bool LevelDraft::Stretch(Pick pick, float length, float radius) {
         length = Snap(length, kGrid);
         radius = Snap(radius, kGrid);
     }
-    const float l = kind.length.Stretches() ? std::clamp(length, kind.length.min, kind.length.max)
-                                            : o.length;
-    const float r = kind.radius.Stretches() ? std::clamp(radius, kind.radius.min, kind.radius.max)
-                                            : o.radius;
+    const float l =
+        kind.length.Stretches() ? std::clamp(length, kind.length.min, kind.length.max) : o.length;
+    const float r =
+        kind.radius.Stretches() ? std::clamp(radius, kind.radius.min, kind.radius.max) : o.radius;
     if (l == o.length && r == o.radius) return false;
     WillEdit();
     o.length = l;
@@ -247,7 +247,8 @@ std::optional<LevelDraft::Pick> LevelDraft::PickAt(Vec2 p) const {
         const Vec2 axis{std::cos(rad), std::sin(rad)};
         const LevelRules::Kind kind = LevelRules::KindOf(o.type);
         const float half = kind.length.Stretches() ? o.length / 2 : 0;
-        const float along = std::clamp((p - o.pos).x * axis.x + (p - o.pos).y * axis.y, -half, half);
+        const float along =
+            std::clamp((p - o.pos).x * axis.x + (p - o.pos).y * axis.y, -half, half);
         consider(Pick{PickKind::Obstacle, static_cast<int>(i)}, o.pos + axis * along, 0);
     }
     return best;

@@ -14,8 +14,8 @@
 class LevelDraft {
   public:
     static constexpr int kUndoSteps = 64;
-    static constexpr float kGrid = 0.5f;      // world units
-    static constexpr float kAngleStep = 15;   // degrees
+    static constexpr float kGrid = 0.5f;        // world units
+    static constexpr float kAngleStep = 15;     // degrees
     static constexpr float kPickRadius = 2.5f;  // world units a finger may miss a thing by
 
     enum class PickKind { Ball, Basket, Obstacle };

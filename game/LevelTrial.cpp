@@ -84,7 +84,8 @@ void GameManager::EndTrial() {
 void GameManager::FinishTrial(bool solved) {
     if (!trial_.active || trial_.verdict >= 0) return;
     trial_.verdict = solved ? 1 : 0;
-    trial_.solve = trial_.kind == TrialKind::RecordSolve ? levelData->solution : trial_.level.solution;
+    trial_.solve =
+        trial_.kind == TrialKind::RecordSolve ? levelData->solution : trial_.level.solution;
     isRecordingSolution = false;
     if (marker) marker->transform()->SetPosition(engine::Vec3{-1000, 0, 0});
     Log::InfoParts("trial ", solved ? "solved" : "failed");

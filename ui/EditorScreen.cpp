@@ -31,8 +31,8 @@ float Column(int i) {
 
 // A bar stretched across the top of the safe area.
 GameObject* TopBar(engine::Scene& s, GameObject* parent, const std::string& name) {
-    GameObject* bar = Node(s, name, parent, Vec2{0.5f, 1}, Vec2{0, -kBarHeight / 2},
-                           Vec2{1080, kBarHeight});
+    GameObject* bar =
+        Node(s, name, parent, Vec2{0.5f, 1}, Vec2{0, -kBarHeight / 2}, Vec2{1080, kBarHeight});
     auto* r = bar->GetComponent<engine::RectTransform>();
     r->anchorMin = Vec2{0, 1};
     r->anchorMax = Vec2{1, 1};
@@ -70,8 +70,8 @@ void BuildEditBar(engine::Scene& s, EditorView* v, GameObject* c) {
 void AddEntry(engine::Scene& s, EditorView* v, GameObject* row, const std::string& name,
               const std::string& icon, Color color, LevelDraft::Item item, int tool) {
     const int i = static_cast<int>(v->entries.size()) % 8;
-    engine::Button* b = RoundButton(s, row, name, Vec2{0, 0.5f}, Vec2{Column(i), 0}, kButton,
-                                    color, icon);
+    engine::Button* b =
+        RoundButton(s, row, name, Vec2{0, 0.5f}, Vec2{Column(i), 0}, kButton, color, icon);
     const int index = static_cast<int>(v->entries.size());
     v->entries.push_back(EditorView::PaletteEntry{name, item, tool, b});
     ViewScript::Wire(b, [v, index] { v->Arm(index); });
@@ -153,11 +153,10 @@ engine::RectTransform* HandleImage(engine::Scene& s, GameObject* layer, const st
 
 void BuildHandles(engine::Scene& s, EditorView* v, GameObject* c) {
     v->handleLayer = Fill(s, "Handles", c);
-    v->selectionRing = HandleImage(s, v->handleLayer, "Selection", 170,
-                                   Color{1.0f, 0.97f, 0.9f, 0.35f}, "");
+    v->selectionRing =
+        HandleImage(s, v->handleLayer, "Selection", 170, Color{1.0f, 0.97f, 0.9f, 0.35f}, "");
     v->rotateHandle = HandleImage(s, v->handleLayer, "Rotate Handle", kButton, kTeal, "rotate");
-    v->lengthHandle =
-        HandleImage(s, v->handleLayer, "Length Handle", kButton, kOrange, "stretch");
+    v->lengthHandle = HandleImage(s, v->handleLayer, "Length Handle", kButton, kOrange, "stretch");
     v->radiusHandle = HandleImage(s, v->handleLayer, "Radius Handle", kButton, kGreen, "stretch");
 }
 
@@ -183,9 +182,9 @@ void BuildSharePanel(engine::Scene& s, EditorView* v, GameObject* c) {
     ViewScript::Wire(PillButton(s, panel, "copy", Vec2{0.5f, 0}, Vec2{0, 130}, Vec2{460, 150},
                                 kGreen, "check", L("COPY"), 60),
                      [v] { v->CopyTapped(); });
-    ViewScript::Wire(RoundButton(s, panel, "share_close", Vec2{1, 1}, Vec2{-40, -40}, 140, kRed,
-                                 "close"),
-                     [v] { v->sharePanel->SetActive(false); });
+    ViewScript::Wire(
+        RoundButton(s, panel, "share_close", Vec2{1, 1}, Vec2{-40, -40}, 140, kRed, "close"),
+        [v] { v->sharePanel->SetActive(false); });
     v->sharePanel->SetActive(false);
 }
 

@@ -31,7 +31,6 @@
 using engine::Log;
 using engine::Vec2;
 
-
 namespace {
 
 constexpr float kDegPerRad = 57.29578f;
@@ -78,7 +77,8 @@ void EditorView::Awake() {
 void EditorView::OpenEditor(int level_id) {
     GameManager* gm = GM();
     if (!gm || !gm->localDB) return;
-    LevelData level = level_id > 0 ? gm->localDB->GetLevelDataForID(level_id) : LevelDraft::NewLevel();
+    LevelData level =
+        level_id > 0 ? gm->localDB->GetLevelDataForID(level_id) : LevelDraft::NewLevel();
     int theme = 0;
     bool proven = false;
     savedLevelId = 0;
@@ -427,9 +427,8 @@ void EditorView::ShareTapped() {
                    " characters, written to ", file);
     if (shareLabel) {
         constexpr size_t kShown = 180;
-        shareLabel->text = lastShareCode.size() > kShown
-                               ? lastShareCode.substr(0, kShown) + "…"
-                               : lastShareCode;
+        shareLabel->text =
+            lastShareCode.size() > kShown ? lastShareCode.substr(0, kShown) + "…" : lastShareCode;
     }
     if (sharePanel) sharePanel->SetActive(true);
 }
@@ -476,8 +475,7 @@ void EditorView::SetMode(Mode m) {
 }
 
 void EditorView::Refresh() {
-    if (statusLabel)
-        statusLabel->text = draft.proven() ? T("Proven") : T("Not proven yet");
+    if (statusLabel) statusLabel->text = draft.proven() ? T("Proven") : T("Not proven yet");
     if (testLabel) testLabel->text = T("Test: solve your level");
     if (snapIcon) snapIcon->sprite = IconArt::Get(draft.snapping ? "snap_on" : "snap_off");
     if (binButton) binButton->interactable = selection.has_value();
@@ -530,7 +528,8 @@ EditorView::Handle EditorView::HandleAt(Vec2 screen) const {
                                             ? UIManager::instance->canvas->scaleFactor()
                                             : 1.0f);
     auto near = [&](engine::RectTransform* r) {
-        return r && r->gameObject()->activeSelf() && (r->screenPosition() - screen).Length() < reach;
+        return r && r->gameObject()->activeSelf() &&
+               (r->screenPosition() - screen).Length() < reach;
     };
     if (near(rotateHandle)) return Handle::Rotate;
     if (near(lengthHandle)) return Handle::Length;

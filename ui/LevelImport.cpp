@@ -28,8 +28,7 @@ ImportResult Refused(ShareCode::Refusal why, const std::string& detail) {
 
 void Tell(const ImportResult& r) {
     Log::InfoParts("import refused: ", r.detail);
-    if (AlertView::instance)
-        AlertView::instance->Setup(T("Import"), r.message, T("OK"));
+    if (AlertView::instance) AlertView::instance->Setup(T("Import"), r.message, T("OK"));
 }
 
 }  // namespace
@@ -54,7 +53,8 @@ ImportResult ImportLevelCode(const std::string& code,
         why = ShareCode::Refusal::BreaksRules;
         detail = "theme " + std::to_string(shared.theme_index) + " is not one of ours";
     }
-    if (why == ShareCode::Refusal::None && (!gm || !gm->localDB || !EditorView::instance || running)) {
+    if (why == ShareCode::Refusal::None &&
+        (!gm || !gm->localDB || !EditorView::instance || running)) {
         why = ShareCode::Refusal::Empty;
         detail = "the game cannot import now";
     }
@@ -89,7 +89,8 @@ ImportResult ImportLevelCode(const std::string& code,
         },
         [before, finish] {
             running = false;
-            UIManager::StateDidChange_(before == GameState::editorView || before == GameState::loading
+            UIManager::StateDidChange_(before == GameState::editorView ||
+                                               before == GameState::loading
                                            ? GameState::stageView
                                            : before);
             finish(Refused(ShareCode::Refusal::Unsolvable, "its proof does not solve it"));

@@ -47,9 +47,9 @@ bool HasTable(const std::string& db, const std::string& table) {
 
 // Makes, proves and shares the fixture level; the code it wrote.
 std::string MakeAndShare(const std::string& dir) {
-    const ProgramResult r = RunCapturing("cd " + dir + " && " + Zandor() + "--data-dir " + dir +
-                                         "/data --edit --input " + ZANDOR_FIXTURES_DIR +
-                                         "/input/editor_make.json");
+    const ProgramResult r =
+        RunCapturing("cd " + dir + " && " + Zandor() + "--data-dir " + dir +
+                     "/data --edit --input " + ZANDOR_FIXTURES_DIR + "/input/editor_make.json");
     EXPECT_EQ(r.exitCode, 0) << r.out;
     const std::string db = dir + "/data/LocalDB006.db";
     // One ball, a wall, the sand painted down one column only, proven by the test's drag.
@@ -116,7 +116,9 @@ TEST(EditorFlow, BadCodesAreRefusedWithTheirMessageAndWriteNothing) {
          },
          ShareCode::Refusal::Damaged},
         {"theme out of range",
-         [](const std::string& g) { return Reencoded(g, [](SharedLevel& s) { s.theme_index = 200; }); },
+         [](const std::string& g) {
+             return Reencoded(g, [](SharedLevel& s) { s.theme_index = 200; });
+         },
          ShareCode::Refusal::BreaksRules},
         {"ball off the field",
          [](const std::string& g) {
