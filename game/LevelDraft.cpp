@@ -7,9 +7,6 @@ using engine::Vec2;
 
 namespace {
 
-// A new ball's basket sits this far below it, or as low as the field allows.
-constexpr float kBasketDrop = 30.0f;
-
 float Snap(float v, float step) {
     return std::round(v / step) * step;
 }

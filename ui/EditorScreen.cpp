@@ -67,11 +67,10 @@ void BuildEditBar(engine::Scene& s, EditorView* v, GameObject* c) {
     v->statusLabel = Label(s, bar, "", 40, kCream, Vec2{0, 0}, Vec2{200, -34}, Vec2{380, 56});
 }
 
-void AddEntry(engine::Scene& s, EditorView* v, GameObject* row, const std::string& name,
+void AddEntry(engine::Scene& s, EditorView* v, GameObject* page, int column, const std::string& name,
               const std::string& icon, Color color, LevelDraft::Item item, int tool) {
-    const int i = static_cast<int>(v->entries.size()) % 8;
-    engine::Button* b =
-        RoundButton(s, row, name, Vec2{0, 0.5f}, Vec2{Column(i), 0}, kButton, color, icon);
+    engine::Button* b = RoundButton(s, page, name, Vec2{0, 0.5f}, Vec2{Column(column), 0}, kButton,
+                                    color, icon);
     const int index = static_cast<int>(v->entries.size());
     v->entries.push_back(EditorView::PaletteEntry{name, item, tool, b});
     ViewScript::Wire(b, [v, index] { v->Arm(index); });
@@ -83,43 +82,52 @@ LevelDraft::Item Kind(ObstacleType t) {
     return item;
 }
 
+// One row of pages, so that the palette covers as little of the field as it can: the balls and
+// the fixed and light things, the heavy and special things, the sand.
 void BuildPalette(engine::Scene& s, EditorView* v, GameObject* c) {
-    const float height = 2 * kPaletteRow + 20;
+    const float height = kPaletteRow + 20;
     v->palette = Node(s, "Palette", c, Vec2{0.5f, 0}, Vec2{0, height / 2}, Vec2{1080, height});
     auto* r = v->palette->GetComponent<engine::RectTransform>();
     r->anchorMin = Vec2{0, 0};
     r->anchorMax = Vec2{1, 0};
     r->sizeDelta = Vec2{0, height};
     v->palette->AddComponent<engine::Image>()->color = Color{0.1f, 0.07f, 0.05f, 0.55f};
-    GameObject* top = Node(s, "Palette Things", v->palette, Vec2{0, 1},
-                           Vec2{540, -kPaletteRow / 2 - 5}, Vec2{1080, kPaletteRow});
-    GameObject* bottom = Node(s, "Palette Sand", v->palette, Vec2{0, 0},
-                              Vec2{540, kPaletteRow / 2 + 5}, Vec2{1080, kPaletteRow});
+    for (int k = 0; k < 3; ++k)
+        v->palettePages.push_back(Node(s, "Palette Page " + std::to_string(k), v->palette,
+                                       Vec2{0.5f, 0.5f}, Vec2{}, Vec2{1080, kPaletteRow}));
+    GameObject* things = v->palettePages[0];
+    GameObject* special = v->palettePages[1];
+    GameObject* sand = v->palettePages[2];
     const char* ballNames[] = {"ball_green", "ball_yellow", "ball_blue"};
     for (int k = 0; k < BallItem::kBallColorCount; ++k) {
         LevelDraft::Item ball;
         ball.ball = true;
         ball.color = static_cast<BallItem::BallColor>(k);
-        AddEntry(s, v, top, ballNames[k], "ball", kBallColors[k], ball, 0);
+        AddEntry(s, v, things, k, ballNames[k], "ball", kBallColors[k], ball, 0);
     }
-    AddEntry(s, v, top, "wall", "wall", kGrey, Kind(ObstacleType::Wall), 0);
-    AddEntry(s, v, top, "peg", "peg", kGrey, Kind(ObstacleType::Peg), 0);
-    AddEntry(s, v, top, "box", "box", kOrange, Kind(ObstacleType::Box), 0);
-    AddEntry(s, v, top, "board", "board", kOrange, Kind(ObstacleType::Board), 0);
-    AddEntry(s, v, top, "iron", "iron", kGrey, Kind(ObstacleType::IronBall), 0);
-    AddEntry(s, v, bottom, "trapdoor", "trapdoor", kOrange, Kind(ObstacleType::Trapdoor), 0);
-    AddEntry(s, v, bottom, "bomb", "bomb", kRed, Kind(ObstacleType::Bomb), 0);
-    AddEntry(s, v, bottom, "star", "star", Color::FromBytes(255, 205, 60), Kind(ObstacleType::Star),
-             0);
-    AddEntry(s, v, bottom, "cuthole", "cuthole", kTeal, Kind(ObstacleType::CutHole), 0);
-    AddEntry(s, v, bottom, "sand", "sand", Color::FromBytes(214, 160, 90), {}, 1);
-    AddEntry(s, v, bottom, "erase", "erase", Color::FromBytes(214, 160, 90), {}, 2);
-    engine::Button* fill = RoundButton(s, bottom, "fill", Vec2{0, 0.5f}, Vec2{Column(6), 0},
-                                       kButton, Color::FromBytes(214, 160, 90), "fill");
-    ViewScript::Wire(fill, [v] { v->FillTapped(true); });
-    engine::Button* clear = RoundButton(s, bottom, "clear", Vec2{0, 0.5f}, Vec2{Column(7), 0},
-                                        kButton, Color::FromBytes(214, 160, 90), "clear");
-    ViewScript::Wire(clear, [v] { v->FillTapped(false); });
+    AddEntry(s, v, things, 3, "wall", "wall", kGrey, Kind(ObstacleType::Wall), 0);
+    AddEntry(s, v, things, 4, "peg", "peg", kGrey, Kind(ObstacleType::Peg), 0);
+    AddEntry(s, v, things, 5, "box", "box", kOrange, Kind(ObstacleType::Box), 0);
+    AddEntry(s, v, things, 6, "board", "board", kOrange, Kind(ObstacleType::Board), 0);
+    AddEntry(s, v, special, 0, "iron", "iron", kGrey, Kind(ObstacleType::IronBall), 0);
+    AddEntry(s, v, special, 1, "trapdoor", "trapdoor", kOrange, Kind(ObstacleType::Trapdoor), 0);
+    AddEntry(s, v, special, 2, "bomb", "bomb", kRed, Kind(ObstacleType::Bomb), 0);
+    AddEntry(s, v, special, 3, "star", "star", Color::FromBytes(255, 205, 60),
+             Kind(ObstacleType::Star), 0);
+    AddEntry(s, v, special, 4, "cuthole", "cuthole", kTeal, Kind(ObstacleType::CutHole), 0);
+    const Color sandColor = Color::FromBytes(214, 160, 90);
+    AddEntry(s, v, sand, 0, "sand", "sand", sandColor, {}, 1);
+    AddEntry(s, v, sand, 1, "erase", "erase", sandColor, {}, 2);
+    ViewScript::Wire(RoundButton(s, sand, "fill", Vec2{0, 0.5f}, Vec2{Column(2), 0}, kButton,
+                                 sandColor, "fill"),
+                     [v] { v->FillTapped(true); });
+    ViewScript::Wire(RoundButton(s, sand, "clear", Vec2{0, 0.5f}, Vec2{Column(3), 0}, kButton,
+                                 sandColor, "clear"),
+                     [v] { v->FillTapped(false); });
+    ViewScript::Wire(RoundButton(s, v->palette, "palette_page", Vec2{0, 0.5f},
+                                 Vec2{Column(7), 0}, kButton, kTeal, "more"),
+                     [v] { v->NextPaletteTapped(); });
+    v->ShowPalettePage(0);
 }
 
 void BuildPlayBars(engine::Scene& s, EditorView* v, GameObject* c) {
@@ -188,6 +196,27 @@ void BuildSharePanel(engine::Scene& s, EditorView* v, GameObject* c) {
     v->sharePanel->SetActive(false);
 }
 
+// Shown over the stage screen, outside the editor's content.
+void BuildChooser(engine::Scene& s, EditorView* v, GameObject* holder) {
+    v->chooser = Fill(s, "Create Chooser", holder);
+    GameObject* veil = Fill(s, "Chooser Veil", v->chooser);
+    veil->AddComponent<engine::Image>()->color = Color{0.08f, 0.05f, 0.03f, 0.45f};
+    GameObject* panel =
+        Node(s, "Chooser Panel", v->chooser, Vec2{0.5f, 0.5f}, Vec2{}, Vec2{860, 700});
+    Panel(s, panel, 70);
+    Title(s, panel, L("Make a level"), 72, kOrange, Vec2{0.5f, 1}, Vec2{0, -100}, Vec2{700, 110});
+    ViewScript::Wire(PillButton(s, panel, "new_level", Vec2{0.5f, 0.5f}, Vec2{0, 40},
+                                Vec2{640, 150}, kGreen, "create", L("NEW LEVEL"), 56),
+                     [v] { v->NewLevelTapped(); });
+    ViewScript::Wire(PillButton(s, panel, "copy_level", Vec2{0.5f, 0.5f}, Vec2{0, -150},
+                                Vec2{640, 150}, kTeal, "stages", L("COPY A LEVEL"), 56),
+                     [v] { v->CopyLevelTapped(); });
+    ViewScript::Wire(RoundButton(s, panel, "chooser_close", Vec2{1, 1}, Vec2{-40, -40}, 140,
+                                 kRed, "close"),
+                     [v] { v->chooser->SetActive(false); });
+    v->chooser->SetActive(false);
+}
+
 }  // namespace
 
 EditorView* EditorView::Build(engine::Scene& s, GameObject* parent) {
@@ -195,6 +224,7 @@ EditorView* EditorView::Build(engine::Scene& s, GameObject* parent) {
     GameObject* c = Fill(s, "Editor Content", holder);
     auto* v = holder->AddComponent<EditorView>();
     v->container = c;
+    BuildChooser(s, v, holder);
     BuildHandles(s, v, c);
     BuildEditBar(s, v, c);
     BuildPalette(s, v, c);

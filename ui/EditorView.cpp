@@ -75,6 +75,8 @@ void EditorView::Awake() {
 // ---- opening and closing ----
 
 void EditorView::OpenEditor(int level_id) {
+    pickingCopy = false;
+    if (chooser) chooser->SetActive(false);
     GameManager* gm = GM();
     if (!gm || !gm->localDB) return;
     LevelData level =
@@ -102,6 +104,29 @@ void EditorView::OpenEditor(int level_id) {
     UIManager::StateDidChange_(GameState::editorView);
     SetMode(Mode::Edit);
     Rebuild();
+}
+
+void EditorView::ShowCreateChooser() {
+    pickingCopy = false;
+    if (chooser) chooser->SetActive(true);
+}
+
+void EditorView::NewLevelTapped() {
+    if (chooser) chooser->SetActive(false);
+    OpenEditor(0);
+}
+
+void EditorView::CopyLevelTapped() {
+    if (chooser) chooser->SetActive(false);
+    pickingCopy = true;
+    if (UIManager::instance) UIManager::instance->ShowToast(T("Tap the level to copy"), 2.5f);
+}
+
+bool EditorView::TakeCopyPick(int level_id) {
+    if (!pickingCopy) return false;
+    pickingCopy = false;
+    OpenEditor(level_id);
+    return true;
 }
 
 void EditorView::Show() {
@@ -264,13 +289,11 @@ void EditorView::TouchMoved(Vec2 world) {
     if (painting_) {
         changed = draft.PaintSoil(world, paintFill_);
     } else if (selection && moving_) {
-        const Vec2 was = draft.PositionOf(*selection);
         changed = draft.Move(*selection, world + grabOffset_);
-        // A ball being placed brings its new basket along.
-        if (changed && placing_ && selection->kind == LevelDraft::PickKind::Ball) {
-            const LevelDraft::Pick basket{LevelDraft::PickKind::Basket, selection->index};
-            draft.Move(basket, draft.PositionOf(basket) + (draft.PositionOf(*selection) - was));
-        }
+        // A ball being placed keeps its new basket below it.
+        if (changed && placing_ && selection->kind == LevelDraft::PickKind::Ball)
+            draft.Move(LevelDraft::Pick{LevelDraft::PickKind::Basket, selection->index},
+                       draft.PositionOf(*selection) - Vec2{0, LevelDraft::kBasketDrop});
     } else if (selection && dragging_ != Handle::None &&
                selection->kind == LevelDraft::PickKind::Obstacle && draft.Exists(*selection)) {
         const Obstacle& o = draft.level().obstacles[selection->index];
@@ -280,11 +303,12 @@ void EditorView::TouchMoved(Vec2 world) {
             // The rotate handle sits across the axis, a quarter turn on.
             changed = draft.Rotate(*selection, std::atan2(d.y, d.x) * kDegPerRad - 90.0f);
         } else if (dragging_ == Handle::Length) {
+            // The handle sits 2.5 past the end: the finger there keeps the length.
             const float along = d.x * axis.x + d.y * axis.y;
-            changed = draft.Stretch(*selection, 2.0f * std::fabs(along), o.radius);
+            changed = draft.Stretch(*selection, 2.0f * (std::fabs(along) - 2.5f), o.radius);
         } else {
             const float across = std::fabs(-d.x * axis.y + d.y * axis.x);
-            changed = draft.Stretch(*selection, o.length, across);
+            changed = draft.Stretch(*selection, o.length, across - 2.5f);
         }
     }
     dirty_ |= changed;
@@ -316,10 +340,10 @@ void EditorView::UpdateCoveredField() {
     Vec2 bar[4], pal[4];
     editBar->GetComponent<engine::RectTransform>()->GetScreenCorners(bar);
     palette->GetComponent<engine::RectTransform>()->GetScreenCorners(pal);
-    // Half a ball's room from each edge.
+    // A ball's room below the top bar, where the player's finger cannot reach a ball's start.
     constexpr float kMargin = 1.5f;
     draft.coveredAbove = gm->ScreenToWorld(bar[0]).y - kMargin;
-    draft.coveredBelow = gm->ScreenToWorld(pal[3]).y + kMargin;
+    draft.coveredBelow = gm->ScreenToWorld(pal[3]).y;
 }
 
 // ---- commands ----
@@ -328,6 +352,17 @@ void EditorView::Arm(int entry) {
     if (entry < 0 || entry >= static_cast<int>(entries.size())) return;
     armed = armed == entry ? std::optional<int>() : std::optional<int>(entry);
     Refresh();
+}
+
+void EditorView::ShowPalettePage(int page) {
+    palettePage = page;
+    for (size_t k = 0; k < palettePages.size(); ++k)
+        palettePages[k]->SetActive(static_cast<int>(k) == page);
+}
+
+void EditorView::NextPaletteTapped() {
+    if (palettePages.empty()) return;
+    ShowPalettePage((palettePage + 1) % static_cast<int>(palettePages.size()));
 }
 
 void EditorView::UndoTapped() {
@@ -518,9 +553,10 @@ void EditorView::PlaceHandles() {
     const Vec2 axis = Axis(o.rotation);
     const Vec2 across{-axis.y, axis.x};
     const float half = kind.length.Stretches() ? o.length / 2 : 1.5f;
+    // Just past the thing's end and side, so that neither hides what it changes.
     PlaceOnField(rotateHandle, at + across * 5.0f, true);
-    PlaceOnField(lengthHandle, at + axis * std::max(half, 2.5f), kind.length.Stretches());
-    PlaceOnField(radiusHandle, at - across * std::max(o.radius, 2.5f), kind.radius.Stretches());
+    PlaceOnField(lengthHandle, at + axis * (half + 2.5f), kind.length.Stretches());
+    PlaceOnField(radiusHandle, at - across * (o.radius + 2.5f), kind.radius.Stretches());
 }
 
 EditorView::Handle EditorView::HandleAt(Vec2 screen) const {

@@ -6,7 +6,8 @@
 //
 // Buttons are named for scripted input: "editor_back", "undo", "redo", "snap", "theme", "bin",
 // "test", "share"; palette "ball_green", "ball_yellow", "ball_blue", "wall", "peg", "box",
-// "board", "iron", "trapdoor", "bomb", "star", "cuthole", "sand", "erase", "fill", "clear";
+// "board" | "iron", "trapdoor", "bomb", "star", "cuthole" | "sand", "erase", "fill", "clear",
+// one page at a time, and "palette_page" to turn to the next page;
 // test bar "test_stop", "test_restart"; share panel "copy", "share_close"; check bar
 // "check_cancel".
 #include <functional>
@@ -47,6 +48,16 @@ class EditorView : public ViewScript {
     void CheckLevel(const LevelData& level, int themeIndex, std::function<void()> accepted,
                     std::function<void()> refused);
 
+    // The choice behind the stage screen's Create: a new level, or a copy of a level cell the
+    // player taps next.
+    void ShowCreateChooser();
+    void NewLevelTapped();
+    void CopyLevelTapped();
+    // A level cell tapped while a copy is being chosen opens the editor on it: true then.
+    bool TakeCopyPick(int level_id);
+    bool pickingCopy = false;
+    engine::GameObject* chooser = nullptr;
+
     void Show() override;
     void Hide() override;
     void BackKeyPressed() override;
@@ -86,6 +97,10 @@ class EditorView : public ViewScript {
         engine::Button* button = nullptr;
     };
     std::vector<PaletteEntry> entries;
+    std::vector<engine::GameObject*> palettePages;
+    int palettePage = 0;
+    void ShowPalettePage(int page);
+    void NextPaletteTapped();
 
     // ---- commands (the buttons) ----
     void Arm(int entry);

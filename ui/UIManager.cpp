@@ -94,6 +94,7 @@ void UIManager::StateDidChange_(GameState newState) {
     switch (newState) {
         case GameState::mainView:
             HideView(EditorView::instance);
+            if (EditorView::instance) EditorView::instance->pickingCopy = false;
             if (state_ == GameState::levelCompletedView) {
                 // Home after a solve goes on to the next level first, so that play resumes
                 // there; its own change to the title finds the title current and does nothing.

@@ -10,6 +10,7 @@
 #include "game/GameManager.h"
 #include "game/ShellSeams.h"
 #include "support/EzLerp.h"
+#include "ui/EditorView.h"
 #include "ui/UIManager.h"
 #include "ui/stage/StageArt.h"
 
@@ -65,6 +66,7 @@ void LevelCellScript::LevelCellButtonTapped() {
         engine::Log::Info("Level was locked, hold down ALT to unlock it");
         return;
     }
+    if (EditorView::instance && EditorView::instance->TakeCopyPick(level_id)) return;
     CrossPromotion::RequestHideAll();
     GameManager* gm = GameManager::instance;
     if (gm) gm->_CurrentLevelPlay = _CurrentLevel;

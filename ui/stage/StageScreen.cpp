@@ -205,7 +205,7 @@ StageScreen* StageScreen::Build(engine::Transform* container) {
     ViewScript::Wire(UIArt::RoundButton(s, top, "create", {1, 0.5f}, {-kButton * 1.5f - 50, 0},
                                         kButton, UIArt::kGreen, "create"),
                      [] {
-                         if (EditorView::instance) EditorView::instance->OpenEditor(0);
+                         if (EditorView::instance) EditorView::instance->ShowCreateChooser();
                      });
     ViewScript::Wire(UIArt::RoundButton(s, top, "import", {0, 0.5f}, {kButton * 1.5f + 50, 0},
                                         kButton, UIArt::kGreen, "import"),
