@@ -148,6 +148,9 @@ class GameManager : public engine::Behaviour, public ActorHost, public TerrainHo
     void RestartButtonTapped();
     void HintButtonTapped();
     void VideoRW();
+    // The name of the level in play ("Level 4-1"), the one every screen shows; set on every
+    // entry into a level.
+    const std::string& LevelName() const { return levelName_; }
     // The hint of the level in play is paid for: it replays free until the level is solved or
     // left, and a restart replays it.
     bool HintPaidForThisLevel() const;
@@ -244,6 +247,9 @@ class GameManager : public engine::Behaviour, public ActorHost, public TerrainHo
     // Snapshots taken as strokes began, newest last; the oldest is reused when full.
     std::vector<LevelSnapshot> undoStack_;
     std::size_t undoDepth_ = 0;
+    std::string levelName_;
+    // Names the level entered and gives it its running number.
+    void NameLevel(int level_id);
     // The level whose hint was paid for in this visit (0: none).
     int hintPaidLevel_ = 0;
     // Forgets a paid hint when `level_id` is another level than the one it was paid for.

@@ -138,13 +138,10 @@ void UIManager::StateDidChange_(GameState newState) {
             if (gm && ui) ui->UpdateSolutions(gm->playerData->solutions);
             if (GameView::instance && GameView::instance->solutionButton)
                 GameView::instance->solutionButton->interactable = true;
-            if (gm && gm->localDB) {
-                const std::string name = gm->localDB->GetNameOfLevel(gm->playerData->level_id);
-                if (ui) ui->levelName = name;
-                if (GameView::instance) {
-                    GameView::instance->NoteLevelEntered(gm->playerData->level_id);
-                    if (GameView::instance->levelPlate) GameView::instance->levelPlate->Show(name);
-                }
+            if (gm && gm->localDB && GameView::instance) {
+                GameView::instance->NoteLevelEntered(gm->playerData->level_id);
+                if (GameView::instance->levelPlate)
+                    GameView::instance->levelPlate->Show(gm->LevelName());
             }
             break;
         case GameState::levelCompletedView:
