@@ -6,6 +6,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Current.h"
 
 namespace engine {
 class Button;
@@ -18,7 +19,8 @@ class Text;
 class UIManager;
 
 // Keeps the undo button in step with the game: shown in free play, faded when there is
-// nothing to undo or no undo left, the badge counting what is left.
+// nothing to undo or no undo left, the badge counting what is left. It sits on the button's
+// parent, which stays active while the button is hidden during a replay.
 class UndoButtonScript : public engine::Behaviour {
   public:
     engine::Button* button = nullptr;
@@ -30,7 +32,7 @@ class UndoButtonScript : public engine::Behaviour {
 // in, and a finger on the field takes it away.
 class LostPromptView : public engine::Behaviour {
   public:
-    static LostPromptView* instance;
+    static inline engine::Current<LostPromptView> instance;
     ~LostPromptView() override;
     engine::GameObject* card = nullptr;
     engine::CanvasGroup* group = nullptr;
