@@ -1,6 +1,5 @@
 #include "ui/IntroCardView.h"
 
-#include "engine/core/Current.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Preferences.h"
 #include "engine/widgets/Button.h"
@@ -17,15 +16,14 @@ using engine::GameObject;
 using engine::Vec2;
 using namespace UIArt;
 
-IntroCardView* IntroCardView::instance = nullptr;
 bool IntroCardView::enabled = false;
 
 IntroCardView::~IntroCardView() {
-    engine::ReleaseCurrent(instance, this);
+    instance.Release(this);
 }
 
 void IntroCardView::Awake() {
-    engine::ClaimCurrent(instance, this);
+    instance.Claim(this);
     ViewScript::Awake();
 }
 

@@ -4,6 +4,7 @@
 // that the player has seen it. A level with several new kinds shows one card after another.
 #include <vector>
 
+#include "engine/core/Current.h"
 #include "records/LevelData.h"
 #include "ui/ViewScript.h"
 
@@ -15,7 +16,7 @@ class Text;
 
 class IntroCardView : public ViewScript {
   public:
-    static IntroCardView* instance;
+    static inline engine::Current<IntroCardView> instance;
     // Off for runs that replay hints by themselves (autoplay, the level tool, tests): nothing
     // may wait for a tap there.
     static bool enabled;

@@ -85,11 +85,18 @@ void PaintPeg(IntroCanvas& c) {
 void PaintBox(IntroCanvas& c) {
     Channel(c, {{-0.7f, -0.15f}, {0.7f, -0.15f}});
     c.Shape([](P p) { return Sdf::Box(p, {0, 0.28f}, {0.3f, 0.3f}, 0.03f); }, kWood, 0.05f);
-    c.Shape([](P p) { return Plank(p, {-0.27f, 0.02f}, {0.27f, 0.55f}, 0.035f); }, Color{kWood.r * 0.75f, kWood.g * 0.75f, kWood.b * 0.75f, 1});
+    c.Shape(
+        [](P p) {
+            return Plank(p, {-0.27f, 0.02f}, {0.27f, 0.55f}, 0.035f);
+        },
+        Color{kWood.r * 0.75f, kWood.g * 0.75f, kWood.b * 0.75f, 1});
     // Arrows: it falls when the sand below is gone.
     for (float x : {-0.45f, 0.45f})
-        c.Shape([x](P p) { return Polygon(p, {{x - 0.09f, 0.1f}, {x + 0.09f, 0.1f}, {x, -0.05f}}); },
-                Color{1, 1, 1, 0.9f});
+        c.Shape(
+            [x](P p) {
+                return Polygon(p, {{x - 0.09f, 0.1f}, {x + 0.09f, 0.1f}, {x, -0.05f}});
+            },
+            Color{1, 1, 1, 0.9f});
 }
 
 void PaintBoard(IntroCanvas& c) {
@@ -143,8 +150,11 @@ const std::vector<IntroCard> kCards = {
 
 IntroCanvas::IntroCanvas(int size) : size_(size), px_(static_cast<size_t>(size) * size * 4, 0) {
     // A rounded patch of sand, lighter towards the top.
-    Shape([](P p) { return Sdf::Box(p, {0, 0}, {0.98f, 0.98f}, 0.18f); },
-          Color::FromBytes(236, 214, 160), 0.03f);
+    Shape(
+        [](P p) {
+            return Sdf::Box(p, {0, 0}, {0.98f, 0.98f}, 0.18f);
+        },
+        Color::FromBytes(236, 214, 160), 0.03f);
 }
 
 void IntroCanvas::Shape(const std::function<float(P)>& shape, Color color, float rim) {

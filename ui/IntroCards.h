@@ -52,4 +52,5 @@ inline constexpr int kIntroPictureSize = 256;
 std::string IntroSeenKey(ObstacleType type);
 // The kinds of `level` that have a card the player has not seen, in the order they first
 // appear among its obstacles.
-std::vector<ObstacleType> KindsToIntroduce(const LevelData& level, const engine::Preferences& prefs);
+std::vector<ObstacleType> KindsToIntroduce(const LevelData& level,
+                                           const engine::Preferences& prefs);

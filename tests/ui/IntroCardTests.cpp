@@ -3,8 +3,8 @@
 // comes the first time a kind appears, one per new kind, and never again once seen.
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "../game/GameTestSupport.h"
@@ -32,8 +32,8 @@ TEST(IntroCardTable, EveryKindTheShippedLevelsUseHasACardWithItsLineInEveryLangu
     for (const auto& s : ContentJson("stages.json"))
         if (s.value("state", 0) == 2) stages.insert(s["id"].get<int>());
     std::set<ObstacleType> used;
-    for (const auto& entry : fs::directory_iterator(std::string(ZANDOR_SOURCE_DIR) +
-                                                    "/content/levels")) {
+    for (const auto& entry :
+         fs::directory_iterator(std::string(ZANDOR_SOURCE_DIR) + "/content/levels")) {
         const auto level = nlohmann::json::parse(ReadText(entry.path().string()));
         if (!stages.count(level.value("stage_id", 0))) continue;
         for (const auto& o : level["leveldata"].value("obstacles", nlohmann::json::array()))
