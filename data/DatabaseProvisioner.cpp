@@ -7,7 +7,9 @@
 #include <map>
 #include <set>
 
+#include "data/DatabaseSchema.h"
 #include "data/FileOps.h"
+#include "data/LocalDB.h"
 #include "engine/core/Log.h"
 
 namespace {
@@ -118,6 +120,30 @@ std::string SharedColumns(const Schema& kept, const Schema& fresh, const std::st
     return list;
 }
 
+// The levels the player made or imported, with their stages and the facts kept beside them; a
+// new catalogue never holds them (their proofs travel with the device-recorded solutions).
+void CarryOwnLevels(SQLite::Database& fresh, const Schema& kept, const Schema& mine) {
+    const std::string first = std::to_string(LocalDB::kFirstOwnLevelId);
+    std::string stages = "(";
+    stages += std::to_string(LocalDB::kImportedStage);
+    stages += ", ";
+    stages += std::to_string(LocalDB::kMyLevelsStage);
+    stages += ")";
+    const std::string stageColumns = SharedColumns(kept, mine, "Stage");
+    if (stageColumns.find("\"id\"") != std::string::npos)
+        fresh.exec("INSERT OR REPLACE INTO main.Stage (" + stageColumns + ") SELECT " +
+                   stageColumns + " FROM kept.Stage WHERE id IN " + stages);
+    const std::string levelColumns = SharedColumns(kept, mine, "Level");
+    if (levelColumns.find("\"id\"") != std::string::npos)
+        fresh.exec("INSERT OR REPLACE INTO main.Level (" + levelColumns + ") SELECT " +
+                   levelColumns + " FROM kept.Level WHERE id >= " + first);
+    if (!kept.count("OwnLevel")) return;
+    fresh.exec(kOwnLevelSchema);
+    fresh.exec(
+        "INSERT OR REPLACE INTO main.OwnLevel (level_id, theme_index, proven) SELECT level_id, "
+        "theme_index, proven FROM kept.OwnLevel");
+}
+
 // Moves the player's statistics and own recordings from `keptPath` into the open new copy,
 // as far as the kept tables hold them: an older copy may lack a column, or a table.
 void CarryProgress(SQLite::Database& fresh, const std::string& keptPath) {
@@ -140,6 +166,7 @@ void CarryProgress(SQLite::Database& fresh, const std::string& keptPath) {
             fresh.exec("INSERT OR REPLACE INTO main.LevelSolution (" + solutions + ") SELECT " +
                        solutions + " FROM kept.LevelSolution WHERE uploaded = 0");
         }
+        CarryOwnLevels(fresh, kept, mine);
         transaction.commit();
     } catch (...) {
         fresh.exec("DETACH DATABASE kept");

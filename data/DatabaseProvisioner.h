@@ -10,8 +10,9 @@
 // Progress is never thrown away while it can be read. A copy that is readable (read-only, of
 // another catalogue, with a table or column missing) has its LevelStats rows and its
 // device-recorded solutions (LevelSolution with uploaded 0) carried into the new copy, as far
-// as its columns hold them, before the rename. When that carry-over fails the old file stays
-// untouched: a copy that still works is played on, any other stops the start with a message.
+// as its columns hold them, before the rename; so are the player's own and imported levels
+// (their Level and Stage rows and the OwnLevel table). When that carry-over fails the old file
+// stays untouched: a copy that still works is played on, any other stops the start with a message.
 // A damaged copy (not a database, failing the quick check) is kept as BrokenPathFor.
 #include <functional>
 #include <string>

@@ -165,10 +165,29 @@ class LocalDB {
     bool IsStageLocked(int stage_id);
     // Always 0: no newly unlocked stage is ever announced.
     int NextStageWillBeUnlocked() { return 0; }
-    // Solved live levels of live stages.
+    // Solved live levels of live stages, the player's own levels left out.
     int GetNumberOfSolvedLevels();
-    // Live levels of live stages.
+    // Live levels of live stages, the player's own levels left out.
     int GetNumberOfStageLevels();
+
+    // --- The player's own and imported levels (LocalDBOwn.cpp) ---
+    // They live in two stages of their own, after every shipped stage, with ids from
+    // kFirstOwnLevelId on; provisioning carries them over a catalogue update. Their solves
+    // never raise the score: a player could otherwise make the stages open themselves.
+
+    static constexpr int kImportedStage = 998;  // "Imported"
+    static constexpr int kMyLevelsStage = 999;  // "My levels", shown last
+    static constexpr int kFirstOwnLevelId = 1000000;
+    static bool IsOwnLevel(int level_id) { return level_id >= kFirstOwnLevelId; }
+    static bool IsOwnStage(int stage_id) {
+        return stage_id == kImportedStage || stage_id == kMyLevelsStage;
+    }
+    // Stores the level in stage_id (one of the two) under level_id, or under a new id when
+    // level_id is 0, with its solution as the proof when `proven`. Unlocks it. Returns the id,
+    // or 0 when nothing could be written (then nothing was).
+    int SaveOwnLevel(int level_id, int stage_id, int creator, const LevelData& level,
+                     int theme_index, bool proven);
+    std::optional<OwnLevel> GetOwnLevel(int level_id);
 
     // --- Localization ---
 

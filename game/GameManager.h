@@ -151,6 +151,9 @@ class GameManager : public engine::Behaviour, public ActorHost, public TerrainHo
     void RestartButtonTapped();
     void HintButtonTapped();
     void VideoRW();
+    // The hint of the level in play is paid for: it replays free until the level is solved or
+    // left, and a restart replays it.
+    bool HintPaidForThisLevel() const;
     void PlayButtonTapped();
     void PausePhysics();
     void ResumePhysics();
@@ -247,6 +250,10 @@ class GameManager : public engine::Behaviour, public ActorHost, public TerrainHo
     // Snapshots taken as strokes began, newest last; the oldest is reused when full.
     std::vector<LevelSnapshot> undoStack_;
     std::size_t undoDepth_ = 0;
+    // The level whose hint was paid for in this visit (0: none).
+    int hintPaidLevel_ = 0;
+    // Forgets a paid hint when `level_id` is another level than the one it was paid for.
+    void EnteringLevel(int level_id);
     bool progressWarningShown_ = false;
     bool progressWarningPending_ = false;  // to be shown once the screens are up
 };

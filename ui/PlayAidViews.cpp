@@ -48,6 +48,8 @@ GameManager* GM() {
 void UndoButtonScript::Update() {
     GameManager* gm = GM();
     if (!button || !gm) return;
+    // This runs on the bar, not on the button: a button switched off runs nothing, so it could
+    // never switch itself back on after a replay.
     const bool replaying = gm->isShowingSolution || gm->isRecordingSolution;
     GameObject* obj = button->gameObject();
     if (obj->activeSelf() == replaying) obj->SetActive(!replaying);
@@ -161,7 +163,7 @@ engine::Button* BuildUndoButton(engine::Scene& s, GameView& view) {
     img->color = kOrange;
     img->cornerRadius = 28;
     img->raycastTarget = false;
-    auto* script = undo->gameObject()->AddComponent<UndoButtonScript>();
+    auto* script = bar->AddComponent<UndoButtonScript>();
     script->button = undo;
     script->badge = Label(s, badge, "3", 38, kCream, Vec2{0.5f, 0.5f}, Vec2{0, 2}, Vec2{60, 52});
     ViewScript::Wire(undo, [] {

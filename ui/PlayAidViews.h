@@ -18,7 +18,8 @@ class Text;
 class UIManager;
 
 // Keeps the undo button in step with the game: shown in free play, faded when there is
-// nothing to undo or no undo left, the badge counting what is left.
+// nothing to undo or no undo left, the badge counting what is left. It sits on the button's
+// parent, which stays active while the button is hidden during a replay.
 class UndoButtonScript : public engine::Behaviour {
   public:
     engine::Button* button = nullptr;

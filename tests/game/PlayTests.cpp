@@ -215,6 +215,41 @@ TEST_F(PlayTest, ABallRunningThroughAStarTakesItAndOnlyThatOne) {
     EXPECT_TRUE(stars[1]->activeSelf()) << "the star off the way stays";
 }
 
+// The wooden frame is a wall: a channel dug out to the side and down to the bottom keeps the
+// ball inside the field, at rest against the wood, on both sides.
+TEST_F(PlayTest, TheFrameHoldsABallDugToTheFieldsEdge) {
+    struct Case {
+        int id;
+        float startX, edgeX, innerWall;
+    };
+    const float inset = GameGlobals::frameInset, width = GameGlobals::fieldWidth;
+    const Case cases[] = {{9120, 8, 1, inset}, {9121, 32, width - 1, width - inset}};
+    std::vector<ExtraLevel> levels;
+    for (const Case& c : cases) {
+        LevelData d = FixtureLevel("one_ball");
+        d.ballItems[0].startPos = Vec2{c.startX, 58};
+        d.ballItems[0].basketPos = Vec2{width - c.startX, 30};
+        levels.push_back({c.id, d});
+    }
+    StartGame(levels);
+    for (const Case& c : cases) {
+        session->EnterLevel(c.id);
+        auto balls = LevelComponents<BallScript>();
+        ASSERT_EQ(balls.size(), 1u);
+        // Out to the edge, down along it and through the bottom of the field.
+        session->Stroke({{c.startX, 58}, {c.edgeX, 54}, {c.edgeX, 1}, {20, -1}});
+        session->RunSeconds(8);
+        const Vec3 p = balls[0]->transform()->position();
+        SCOPED_TRACE(testing::Message() << c.startX << ": " << p.x << "," << p.y);
+        ASSERT_TRUE(balls[0]->gameObject()->activeInHierarchy());
+        EXPECT_GT(p.y, inset) << "the bottom bar holds the ball";
+        EXPECT_GT(p.x, inset);
+        EXPECT_LT(p.x, width - inset);
+        EXPECT_NEAR(std::fabs(p.x - c.innerWall), 1.3f, 1.5f) << "it lies against the side bar";
+        EXPECT_LT(p.y, 10.0f) << "it ran down the channel";
+    }
+}
+
 TEST_F(PlayTest, DeliveriesCountOnlyMatchingColours) {
     LevelData d;
     const float xs[] = {8, 20, 32};
