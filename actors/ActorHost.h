@@ -2,6 +2,7 @@
 // What the level's actors ask of the play session above them. The game manager implements it
 // and sets `instance`; tests put a fake in its place. Actors read `instance` at the moment
 // they call, so it may change between levels; with no host the calls are skipped.
+#include "engine/core/Current.h"
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -16,7 +17,7 @@ struct LevelData;
 
 class ActorHost {
   public:
-    static ActorHost* instance;
+    static inline engine::Current<ActorHost> instance;
     virtual ~ActorHost() = default;
 
     // A ball came to rest within reach of the basket of `basketItem` (once per ball).

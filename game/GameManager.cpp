@@ -28,13 +28,6 @@ using engine::Log;
 using engine::Vec2;
 using engine::Vec3;
 
-GameManager* GameManager::instance = nullptr;
-ScreenHost* ScreenHost::instance = nullptr;
-AdsHost* AdsHost::instance = nullptr;
-RatingPrompt* RatingPrompt::instance = nullptr;
-CrossPromotion* CrossPromotion::instance = nullptr;
-InterstitialFront* InterstitialFront::instance = nullptr;
-
 // Lets the database raise the player's score on a first solve.
 class PlayerScoreKeeper : public IScoreKeeper {
   public:
@@ -48,8 +41,8 @@ class PlayerScoreKeeper : public IScoreKeeper {
 GameManager::GameManager() = default;
 
 GameManager::~GameManager() {
-    engine::ReleaseCurrent(instance, this);
-    engine::ReleaseCurrent(ActorHost::instance, this);
+    instance.Release(this);
+    ActorHost::instance.Release(this);
 }
 
 int GameManager::_MaxLevelCurrent() const {
@@ -73,8 +66,8 @@ engine::Camera* GameManager::camera() const {
 // ---- creation and start ----
 
 void GameManager::Awake() {
-    if (!engine::ClaimCurrent(instance, this)) return;
-    ActorHost::instance = this;
+    if (!instance.Claim(this)) return;
+    ActorHost::instance.Claim(this);
     prefs_ = &engine::Preferences::Shared();
     // The store outlives the game, so its handler reaches the game through the instance.
     prefs_->SetWriteFailureHandler([](const std::string& reason) {

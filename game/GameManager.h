@@ -17,6 +17,7 @@
 
 #include "actors/ActorHost.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Current.h"
 #include "engine/input/Input.h"
 #include "engine/render/Render.h"
 #include "game/LevelSnapshot.h"
@@ -43,7 +44,7 @@ class Preferences;
 
 class GameManager : public engine::Behaviour, public ActorHost, public TerrainHost {
   public:
-    static GameManager* instance;
+    static inline engine::Current<GameManager> instance;
     GameManager();
     ~GameManager() override;
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/Current.h"
 #include "engine/core/GameObject.h"
 #include "game/GameState.h"
 #include "game/ShellSeams.h"
@@ -11,8 +12,7 @@
 class ScreenHost {
   public:
     virtual ~ScreenHost() = default;
-    static ScreenHost* instance;
-
+    static inline engine::Current<ScreenHost> instance;
     virtual GameState state() const = 0;
     virtual void StateDidChange(GameState newState) = 0;
     virtual void LevelCompleted(int level_id, bool firstTime) = 0;
@@ -33,7 +33,7 @@ class ScreenHost {
 class AdsHost {
   public:
     virtual ~AdsHost() = default;
-    static AdsHost* instance;
+    static inline engine::Current<AdsHost> instance;
     // Shows a rewarded video; calls onWatched (at the end of a frame) only when it was watched.
     virtual void ShowVideo(std::function<void()> onWatched) = 0;
 };

@@ -9,14 +9,12 @@
 #include "ui/SkipButton.h"
 #include "ui/UIManager.h"
 
-GameView* GameView::instance = nullptr;
-
 GameView::~GameView() {
-    engine::ReleaseCurrent(instance, this);
+    instance.Release(this);
 }
 
 void GameView::Awake() {
-    engine::ClaimCurrent(instance, this);
+    instance.Claim(this);
     ViewScript::Awake();
 }
 

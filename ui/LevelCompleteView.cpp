@@ -21,8 +21,6 @@
 #include "ui/UIArt.h"
 #include "ui/UIManager.h"
 
-LevelCompleteView* LevelCompleteView::instance = nullptr;
-
 void LevelRatingRequest::DidTapStarButton(int starCount) {
     rating = starCount;
     UpdateStars();
@@ -56,11 +54,11 @@ void StarParty::OnEnable() {
 }
 
 LevelCompleteView::~LevelCompleteView() {
-    engine::ReleaseCurrent(instance, this);
+    instance.Release(this);
 }
 
 void LevelCompleteView::Awake() {
-    engine::ClaimCurrent(instance, this);
+    instance.Claim(this);
     ViewScript::Awake();
 }
 

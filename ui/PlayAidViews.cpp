@@ -59,14 +59,12 @@ void UndoButtonScript::Update() {
 
 // ---- lost-level prompt ----
 
-LostPromptView* LostPromptView::instance = nullptr;
-
 LostPromptView::~LostPromptView() {
-    engine::ReleaseCurrent(instance, this);
+    instance.Release(this);
 }
 
 void LostPromptView::Awake() {
-    engine::ClaimCurrent(instance, this);
+    instance.Claim(this);
     if (card) card->SetActive(false);
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Current.h"
 
 namespace engine {
 class Button;
@@ -31,7 +32,7 @@ class UndoButtonScript : public engine::Behaviour {
 // in, and a finger on the field takes it away.
 class LostPromptView : public engine::Behaviour {
   public:
-    static LostPromptView* instance;
+    static inline engine::Current<LostPromptView> instance;
     ~LostPromptView() override;
     engine::GameObject* card = nullptr;
     engine::CanvasGroup* group = nullptr;

@@ -203,7 +203,7 @@ void BuildLevelCompleteView(engine::Scene& s, GameObject* safe, GameManager* gm)
         if (GM()) GM()->RestartButtonTapped();
     });
     ViewScript::Wire(view->continueButton, [] {
-        if (UIManager::instance) UIManager::instance->NextLevelTapped();
+        if (UIManager* ui = UIManager::instance.Need()) ui->NextLevelTapped();
     });
     // The rating stars, kept switched off.
     GameObject* rating = Node(s, "Rating", panel, Vec2{0.5f, 0.5f}, Vec2{0, -20}, Vec2{700, 140});

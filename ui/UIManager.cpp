@@ -32,7 +32,6 @@
 
 using engine::Log;
 
-UIManager* UIManager::instance = nullptr;
 GameState UIManager::state_ = GameState::loading;
 
 namespace {
@@ -41,23 +40,21 @@ constexpr int kKeyEscape = 41;
 constexpr int kKeyAcBack = 270;
 
 template <typename V>
-void HideView(V* v) {
-    if (v) v->Hide();
+void HideView(const engine::Current<V>& slot) {
+    if (V* v = slot) v->Hide();
 }
 }  // namespace
 
 UIManager::~UIManager() {
-    if (instance == this) {
-        instance = nullptr;
-        engine::ReleaseCurrent(ScreenHost::instance, this);
-        state_ = GameState::loading;
-    }
+    if (instance != this) return;
+    instance.Release(this);
+    ScreenHost::instance.Release(this);
+    state_ = GameState::loading;
 }
 
 void UIManager::Awake() {
-    if (instance) return;
-    instance = this;
-    ScreenHost::instance = this;
+    if (!instance.Claim(this)) return;
+    ScreenHost::instance.Claim(this);
     state_ = GameState::loading;
     backState = GameState::mainView;
     if (!canvasTransform) canvasTransform = gameObject()->GetComponent<engine::RectTransform>();

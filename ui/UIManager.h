@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Current.h"
 #include "game/ScreenHost.h"
 
 namespace engine {
@@ -20,7 +21,7 @@ class Text;
 
 class UIManager : public engine::Behaviour, public ScreenHost {
   public:
-    static UIManager* instance;
+    static inline engine::Current<UIManager> instance;
     static GameState state_;
     ~UIManager() override;
 

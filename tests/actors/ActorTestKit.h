@@ -77,9 +77,9 @@ class ActorTest : public ::testing::Test {
         host.scene = &scene;
         host.obstaclesRoot = obstacles = scene.CreateObject("Obstacles");
         host.ballsRoot = balls = scene.CreateObject("Balls");
-        ActorHost::instance = &host;
+        ActorHost::instance.Reset(&host);
     }
-    ~ActorTest() override { ActorHost::instance = nullptr; }
+    ~ActorTest() override { ActorHost::instance.Reset(); }
 
     engine::GameObject* Spawn(const std::string& name, engine::Vec3 pos,
                               engine::GameObject* parent = nullptr) {

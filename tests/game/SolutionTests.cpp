@@ -60,7 +60,7 @@ class FakeAds : public AdsHost {
 class SolutionTest : public GameFixture {
   protected:
     void TearDown() override {
-        if (AdsHost::instance == &ads) AdsHost::instance = nullptr;
+        if (AdsHost::instance == &ads) AdsHost::instance.Reset();
         GameFixture::TearDown();
     }
 
@@ -360,7 +360,7 @@ TEST_F(SolutionTest, TheHintButtonSpendsACreditOnlyForARecordedSolution) {
         {1, false, 1, 0, false, true}, {0, false, 0, 0, false, true},
     };
     StartGame({{9209, FixtureLevel("with_solution")}, {9210, FixtureLevel("one_ball")}});
-    AdsHost::instance = &ads;
+    AdsHost::instance.Reset(&ads);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.credits << " credits, solution " << c.solution);
         session->EnterLevel(c.solution ? 9209 : 9210);
@@ -382,7 +382,7 @@ TEST_F(SolutionTest, TheHintButtonSpendsACreditOnlyForARecordedSolution) {
 
 TEST_F(SolutionTest, APaidHintStaysUntilTheLevelIsSolvedOrLeft) {
     StartGame({{9213, FixtureLevel("stars"), 100}, {9214, FixtureLevel("one_ball"), 101}});
-    AdsHost::instance = &ads;
+    AdsHost::instance.Reset(&ads);
     session->EnterLevel(9213);
     gm().playerData->AddSolutions(1 - gm().playerData->solutions);
     gm().HintButtonTapped();

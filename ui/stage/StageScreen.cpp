@@ -211,11 +211,11 @@ StageScreen* StageScreen::Build(engine::Transform* container) {
 }
 
 void StageScreen::Awake() {
-    engine::ClaimCurrent(StageCellHost::instance, this);
+    StageCellHost::instance.Claim(this);
 }
 
 void StageScreen::OnDestroy() {
-    engine::ReleaseCurrent(StageCellHost::instance, this);
+    StageCellHost::instance.Release(this);
 }
 
 void StageScreen::Show() {
