@@ -130,8 +130,8 @@ bool SwitchScript::pressed() const {
 bool SwitchScript::SomethingOnThePlate() const {
     const Vec2 at = engine::ToVec2(transform()->position());
     const engine::LayerMask mask = (1u << Layers::ball) | (1u << Layers::obstacle);
-    for (engine::Collider2D* c : gameObject()->scene()->physics().OverlapCircleAll(
-             at, kSwitchRadius, mask)) {
+    for (engine::Collider2D* c :
+         gameObject()->scene()->physics().OverlapCircleAll(at, kSwitchRadius, mask)) {
         // Only what moves presses: the fixed walls and spikes beside a plate never do, and a
         // paused body (a hint being shown) waits for the recorded press instead.
         engine::Rigidbody2D* rb = c->attachedRigidbody();

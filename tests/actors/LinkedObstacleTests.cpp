@@ -15,8 +15,8 @@ class LinkedObstacleTest : public ActorTest {
 
     // Builds an obstacle as level construction does: rotation at creation, then Setup.
     template <typename Script>
-    Script* Make(ObstacleType type, Vec2 pos, float length = 6, int channel = 0,
-                 float rotation = 0, int index = 0) {
+    Script* Make(ObstacleType type, Vec2 pos, float length = 6, int channel = 0, float rotation = 0,
+                 int index = 0) {
         const Prefab* p = TemplateRegistry::Find(std::string(ObstacleTemplateName(type)));
         EXPECT_NE(p, nullptr);
         engine::GameObject* obj = Instantiate(*p, {pos.x, pos.y, KindOf(type)->depth},
@@ -160,7 +160,9 @@ TEST_F(LinkedObstacleTest, SwitchAndGatesShowTheirChannelByShapeAndTint) {
                 if ((mark = c->Find("Mark"))) break;
         }
         EXPECT_NE(mark, nullptr);
-        return mark ? mark->gameObject()->GetComponent<engine::MeshRenderer>()->material()
+        return mark ? mark->gameObject()
+                          ->GetComponent<engine::MeshRenderer>()
+                          ->material()
                           ->GetTexture("_MainTex")
                     : nullptr;
     };
@@ -171,12 +173,16 @@ TEST_F(LinkedObstacleTest, SwitchAndGatesShowTheirChannelByShapeAndTint) {
               ColourSymbols::Texture(ChannelSymbol(0)));
     EXPECT_NE(ChannelSymbol(0), ChannelSymbol(1));
     for (int c = 0; c < kChannelCount; ++c)
-        for (BallItem::BallColor b : {BallItem::BallColor::Green, BallItem::BallColor::Yellow,
-                                      BallItem::BallColor::Blue})
+        for (BallItem::BallColor b :
+             {BallItem::BallColor::Green, BallItem::BallColor::Yellow, BallItem::BallColor::Blue})
             EXPECT_NE(ChannelSymbol(c), SymbolFor(b)) << "a channel must not read as a ball colour";
     auto tintOf = [](engine::GameObject* bars) {
-        return bars->transform()->Find("Tint")->gameObject()->GetComponent<engine::MeshRenderer>()
-            ->material()->GetColor("_Color");
+        return bars->transform()
+            ->Find("Tint")
+            ->gameObject()
+            ->GetComponent<engine::MeshRenderer>()
+            ->material()
+            ->GetColor("_Color");
     };
     EXPECT_EQ(tintOf(gate->bars).r, ChannelColor(1).r);
     EXPECT_EQ(tintOf(plain->bars).r, ChannelColor(0).r);
