@@ -105,10 +105,6 @@ class GameManager : public engine::Behaviour, public ActorHost, public TerrainHo
     std::int32_t lastSolveNewStars = 0;
     // Balls that came to rest in a basket of another colour in this attempt.
     std::int32_t wrongDeliveries = 0;
-    // Strokes begun in this attempt, and whether a ball has rolled since the last one began
-    // (the lost-level prompt waits for that).
-    std::int32_t strokesThisAttempt = 0;
-    bool ballMovedSinceStroke = false;
     static constexpr int kUndosPerAttempt = 3;
     static constexpr int kStarsPerHint = 9;
     std::int32_t undosUsed = 0;
@@ -160,6 +156,9 @@ class GameManager : public engine::Behaviour, public ActorHost, public TerrainHo
     void ResumePhysics();
     bool TriggerBombExplosion(BombScript* bomb) override;
     void StarCollected(engine::GameObject* star) override;
+    // A popped ball is lost like one in a wrong basket: only undo or restart mends it.
+    void BallPopped(BallScript* ball, engine::Vec3 at) override;
+    void SwitchPressed(ObstacleScript* switchObstacle) override;
     void HandleTouch(const engine::Touch& touch);
 
     // Stars: the Star obstacles of the level in play (at most three count).

@@ -209,8 +209,8 @@ engine::Sequence UIManager::AutoContinue(float seconds) {
     if (state_ == GameState::levelCompletedView) StateDidChange_(GameState::mainView);
 }
 
-void UIManager::SetLostPromptVisible(bool on) {
-    if (LostPromptView::instance) LostPromptView::instance->SetVisible(on);
+void UIManager::SetLostPrompt(LostLevelWatch::Prompt prompt) {
+    if (LostPromptView::instance) LostPromptView::instance->SetPrompt(prompt);
 }
 
 void UIManager::UpdateSolutions(int solutions) {
