@@ -159,6 +159,9 @@ class GameManager : public engine::Behaviour, public ActorHost, public TerrainHo
     void ResumePhysics();
     bool TriggerBombExplosion(BombScript* bomb) override;
     void StarCollected(engine::GameObject* star) override;
+    // A popped ball is lost like one in a wrong basket: only undo or restart mends it.
+    void BallPopped(BallScript* ball, engine::Vec3 at) override;
+    void SwitchPressed(ObstacleScript* switchObstacle) override;
     void HandleTouch(const engine::Touch& touch);
 
     // Stars: the Star obstacles of the level in play (at most three count).

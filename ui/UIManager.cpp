@@ -21,6 +21,7 @@
 #include "support/GameSettings.h"
 #include "ui/AlertView.h"
 #include "ui/GameView.h"
+#include "ui/IntroCardView.h"
 #include "ui/LevelCompleteView.h"
 #include "ui/LevelPlateScript.h"
 #include "ui/MainView.h"
@@ -289,6 +290,8 @@ void UIManager::BackKeyPressed() {
     if (ads::BackKeyPressed()) return;
     if (AlertView::instance && AlertView::instance->isShown()) {
         AlertView::instance->BackKeyPressed();
+    } else if (IntroCardView::instance && IntroCardView::instance->isShown()) {
+        IntroCardView::instance->BackKeyPressed();
     } else if (SettingsView::instance && SettingsView::instance->isShown()) {
         SettingsView::instance->BackKeyPressed();
     } else if (state_ == GameState::levelCompletedView && LevelCompleteView::instance) {
