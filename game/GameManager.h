@@ -149,6 +149,9 @@ class GameManager : public engine::Behaviour, public ActorHost, public TerrainHo
     void RestartButtonTapped();
     void HintButtonTapped();
     void VideoRW();
+    // The name of the level in play ("Level 4-1"), the one every screen shows; set on every
+    // entry into a level.
+    const std::string& LevelName() const { return levelName_; }
     // The hint of the level in play is paid for: it replays free until the level is solved or
     // left, and a restart replays it.
     bool HintPaidForThisLevel() const;
@@ -157,6 +160,9 @@ class GameManager : public engine::Behaviour, public ActorHost, public TerrainHo
     void ResumePhysics();
     bool TriggerBombExplosion(BombScript* bomb) override;
     void StarCollected(engine::GameObject* star) override;
+    // A popped ball is lost like one in a wrong basket: only undo or restart mends it.
+    void BallPopped(BallScript* ball, engine::Vec3 at) override;
+    void SwitchPressed(ObstacleScript* switchObstacle) override;
     void HandleTouch(const engine::Touch& touch);
 
     // Stars: the Star obstacles of the level in play (at most three count).
@@ -279,6 +285,9 @@ class GameManager : public engine::Behaviour, public ActorHost, public TerrainHo
     // Snapshots taken as strokes began, newest last; the oldest is reused when full.
     std::vector<LevelSnapshot> undoStack_;
     std::size_t undoDepth_ = 0;
+    std::string levelName_;
+    // Names the level entered and gives it its running number.
+    void NameLevel(int level_id);
     // The level whose hint was paid for in this visit (0: none).
     int hintPaidLevel_ = 0;
     // Forgets a paid hint when `level_id` is another level than the one it was paid for.

@@ -14,9 +14,9 @@
 class LevelDraft {
   public:
     static constexpr int kUndoSteps = 64;
-    static constexpr float kGrid = 0.5f;        // world units
-    static constexpr float kAngleStep = 15;     // degrees
-    static constexpr float kPickRadius = 2.5f;  // world units a finger may miss a thing by
+    static constexpr float kGrid = 0.5f;         // world units
+    static constexpr float kAngleStep = 15;      // degrees
+    static constexpr float kPickRadius = 2.5f;   // world units a finger may miss a thing by
     static constexpr float kBasketDrop = 30.0f;  // a new ball's basket sits this far below it
 
     enum class PickKind { Ball, Basket, Obstacle };

@@ -11,9 +11,11 @@
 #include "data/LocalizationManager.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Preferences.h"
+#include "game/GameHaptics.h"
 #include "game/GameManager.h"
 #include "game/StarTally.h"
 #include "support/GameSettings.h"
+#include "support/PrefabManager.h"
 
 using engine::Log;
 using engine::Vec2;
@@ -47,6 +49,26 @@ int GameManager::StarsAvailable() const {
 
 void GameManager::StarCollected(engine::GameObject* /*star*/) {
     ++starsCollected;
+}
+
+void GameManager::BallPopped(BallScript* ball, engine::Vec3 at) {
+    Log::Info("ball popped");
+    ++wrongDeliveries;
+    GameHaptics::Play(GameHaptics::kWrongBasket);
+    if (const Prefab* puff = PrefabManager::instance->getPrefab("PopParty"))
+        levelObjects.push_back(Instantiate(*puff, at));
+    if (isRecordingSolution)
+        AppendEventEntry(SolutionPlayback(PlaybackItem::ball, ball->index, engine::ToVec2(at), 0,
+                                          PlaybackAction::Pop));
+}
+
+void GameManager::SwitchPressed(ObstacleScript* switchObstacle) {
+    Log::Info("switch pressed");
+    GameHaptics::Play(GameHaptics::kBallHome);
+    if (!isRecordingSolution || !switchObstacle) return;
+    const engine::Vec3 at = switchObstacle->transform()->position();
+    AppendEventEntry(SolutionPlayback(PlaybackItem::obstacle, switchObstacle->index,
+                                      engine::ToVec2(at), 0, PlaybackAction::Press));
 }
 
 void GameManager::RecordSolveStars(int level_id) {

@@ -67,10 +67,11 @@ void BuildEditBar(engine::Scene& s, EditorView* v, GameObject* c) {
     v->statusLabel = Label(s, bar, "", 40, kCream, Vec2{0, 0}, Vec2{200, -34}, Vec2{380, 56});
 }
 
-void AddEntry(engine::Scene& s, EditorView* v, GameObject* page, int column, const std::string& name,
-              const std::string& icon, Color color, LevelDraft::Item item, int tool) {
-    engine::Button* b = RoundButton(s, page, name, Vec2{0, 0.5f}, Vec2{Column(column), 0}, kButton,
-                                    color, icon);
+void AddEntry(engine::Scene& s, EditorView* v, GameObject* page, int column,
+              const std::string& name, const std::string& icon, Color color, LevelDraft::Item item,
+              int tool) {
+    engine::Button* b =
+        RoundButton(s, page, name, Vec2{0, 0.5f}, Vec2{Column(column), 0}, kButton, color, icon);
     const int index = static_cast<int>(v->entries.size());
     v->entries.push_back(EditorView::PaletteEntry{name, item, tool, b});
     ViewScript::Wire(b, [v, index] { v->Arm(index); });
@@ -118,14 +119,14 @@ void BuildPalette(engine::Scene& s, EditorView* v, GameObject* c) {
     const Color sandColor = Color::FromBytes(214, 160, 90);
     AddEntry(s, v, sand, 0, "sand", "sand", sandColor, {}, 1);
     AddEntry(s, v, sand, 1, "erase", "erase", sandColor, {}, 2);
-    ViewScript::Wire(RoundButton(s, sand, "fill", Vec2{0, 0.5f}, Vec2{Column(2), 0}, kButton,
-                                 sandColor, "fill"),
-                     [v] { v->FillTapped(true); });
+    ViewScript::Wire(
+        RoundButton(s, sand, "fill", Vec2{0, 0.5f}, Vec2{Column(2), 0}, kButton, sandColor, "fill"),
+        [v] { v->FillTapped(true); });
     ViewScript::Wire(RoundButton(s, sand, "clear", Vec2{0, 0.5f}, Vec2{Column(3), 0}, kButton,
                                  sandColor, "clear"),
                      [v] { v->FillTapped(false); });
-    ViewScript::Wire(RoundButton(s, v->palette, "palette_page", Vec2{0, 0.5f},
-                                 Vec2{Column(7), 0}, kButton, kTeal, "more"),
+    ViewScript::Wire(RoundButton(s, v->palette, "palette_page", Vec2{0, 0.5f}, Vec2{Column(7), 0},
+                                 kButton, kTeal, "more"),
                      [v] { v->NextPaletteTapped(); });
     v->ShowPalettePage(0);
 }
@@ -211,9 +212,9 @@ void BuildChooser(engine::Scene& s, EditorView* v, GameObject* holder) {
     ViewScript::Wire(PillButton(s, panel, "copy_level", Vec2{0.5f, 0.5f}, Vec2{0, -150},
                                 Vec2{640, 150}, kTeal, "stages", L("COPY A LEVEL"), 56),
                      [v] { v->CopyLevelTapped(); });
-    ViewScript::Wire(RoundButton(s, panel, "chooser_close", Vec2{1, 1}, Vec2{-40, -40}, 140,
-                                 kRed, "close"),
-                     [v] { v->chooser->SetActive(false); });
+    ViewScript::Wire(
+        RoundButton(s, panel, "chooser_close", Vec2{1, 1}, Vec2{-40, -40}, 140, kRed, "close"),
+        [v] { v->chooser->SetActive(false); });
     v->chooser->SetActive(false);
 }
 

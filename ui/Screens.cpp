@@ -15,6 +15,7 @@
 #include "ui/EditorView.h"
 #include "ui/GameView.h"
 #include "ui/IconArt.h"
+#include "ui/IntroCardView.h"
 #include "ui/LevelCompleteView.h"
 #include "ui/LevelPlateScript.h"
 #include "ui/MainView.h"
@@ -321,6 +322,7 @@ void BuildScreens(engine::Scene& s, UIManager& ui) {
     BuildStageView(s, safe);
     BuildLevelCompleteView(s, safe, gm);
     BuildSettingsView(s, safe, gm);
+    BuildIntroCardView(s, safe);
     EditorView::Build(s, safe);
     BuildAlertView(s, safe);
     BuildToast(s, safe, ui);

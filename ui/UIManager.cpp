@@ -22,6 +22,7 @@
 #include "ui/AlertView.h"
 #include "ui/EditorView.h"
 #include "ui/GameView.h"
+#include "ui/IntroCardView.h"
 #include "ui/LevelCompleteView.h"
 #include "ui/LevelPlateScript.h"
 #include "ui/MainView.h"
@@ -147,13 +148,10 @@ void UIManager::StateDidChange_(GameState newState) {
             if (gm && ui) ui->UpdateSolutions(gm->playerData->solutions);
             if (GameView::instance && GameView::instance->solutionButton)
                 GameView::instance->solutionButton->interactable = true;
-            if (gm && gm->localDB) {
-                const std::string name = gm->localDB->GetNameOfLevel(gm->playerData->level_id);
-                if (ui) ui->levelName = name;
-                if (GameView::instance) {
-                    GameView::instance->NoteLevelEntered(gm->playerData->level_id);
-                    if (GameView::instance->levelPlate) GameView::instance->levelPlate->Show(name);
-                }
+            if (gm && gm->localDB && GameView::instance) {
+                GameView::instance->NoteLevelEntered(gm->playerData->level_id);
+                if (GameView::instance->levelPlate)
+                    GameView::instance->levelPlate->Show(gm->LevelName());
             }
             break;
         case GameState::editorView:
@@ -309,6 +307,8 @@ void UIManager::BackKeyPressed() {
     if (ads::BackKeyPressed()) return;
     if (AlertView::instance && AlertView::instance->isShown()) {
         AlertView::instance->BackKeyPressed();
+    } else if (IntroCardView::instance && IntroCardView::instance->isShown()) {
+        IntroCardView::instance->BackKeyPressed();
     } else if (SettingsView::instance && SettingsView::instance->isShown()) {
         SettingsView::instance->BackKeyPressed();
     } else if (state_ == GameState::editorView && EditorView::instance) {
