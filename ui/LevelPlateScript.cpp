@@ -6,7 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/widgets/CanvasGroup.h"
 #include "engine/widgets/Text.h"
-#include "game/GameManager.h"
+#include "game/PlayFront.h"
 
 void LevelPlateScript::Awake() {
     if (!group) group = gameObject()->GetComponent<engine::CanvasGroup>();
@@ -23,7 +23,8 @@ float LevelPlateScript::opacity() const {
 
 void LevelPlateScript::Show(const std::string& levelText) {
     (void)levelText;
-    const int number = GameManager::instance ? GameManager::instance->_CurrentLevelPlay : 1;
+    const PlayFront* play = PlayFront::instance.Need();
+    const int number = play ? play->CurrentLevelPlay() : 1;
     if (levelLabel)
         levelLabel->text = LocalizationManager::GetLocalizedValue("Level", std::string("Level")) +
                            ": " + std::to_string(number);

@@ -13,7 +13,7 @@
 #include "engine/widgets/LayoutGroup.h"
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
-#include "game/GameManager.h"
+#include "game/PlayFront.h"
 #include "ui/IconArt.h"
 #include "ui/UIArt.h"
 #include "ui/UIManager.h"
@@ -219,9 +219,8 @@ void StageScreen::OnDestroy() {
 }
 
 void StageScreen::Show() {
-    GameManager* gm = GameManager::instance;
-    if (scoreLabel && gm && gm->playerData)
-        scoreLabel->text = std::to_string(gm->playerData->score);
+    const PlayFront* play = PlayFront::instance.Need();
+    if (scoreLabel && play) scoreLabel->text = std::to_string(play->score());
     stagePicker->Init();
     stagePicker->Setup();
     StartSequence("ScrollToCell", ScrollToCellSequence());
