@@ -110,10 +110,6 @@ class GameManager : public engine::Behaviour,
     std::int32_t lastSolveNewStars = 0;
     // Balls that came to rest in a basket of another colour in this attempt.
     std::int32_t wrongDeliveries = 0;
-    // Strokes begun in this attempt, and whether a ball has rolled since the last one began
-    // (the lost-level prompt waits for that).
-    std::int32_t strokesThisAttempt = 0;
-    bool ballMovedSinceStroke = false;
     static constexpr int kUndosPerAttempt = 3;
     static constexpr int kStarsPerHint = 9;
     std::int32_t undosUsed = 0;
@@ -165,6 +161,9 @@ class GameManager : public engine::Behaviour,
     void ResumePhysics() override;
     bool TriggerBombExplosion(BombScript* bomb) override;
     void StarCollected(engine::GameObject* star) override;
+    // A popped ball is lost like one in a wrong basket: only undo or restart mends it.
+    void BallPopped(BallScript* ball, engine::Vec3 at) override;
+    void SwitchPressed(ObstacleScript* switchObstacle) override;
     void HandleTouch(const engine::Touch& touch);
 
     // Stars: the Star obstacles of the level in play (at most three count).
@@ -195,6 +194,8 @@ class GameManager : public engine::Behaviour,
     void ResumeMusic() override;
     engine::AudioSource* music() const override { return musicSource; }
     bool ToggleLevelLock(int level_id) override;
+    const LevelData* levelInPlay() const override { return levelData.get(); }
+    int levelInPlayId() const override { return lastLevel_id; }
     int CurrentLevelPlay() const override { return _CurrentLevelPlay; }
     int LastSolveStars() const override { return lastSolveStars; }
     bool IsReplaying() const override { return isShowingSolution || isRecordingSolution; }

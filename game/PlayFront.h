@@ -10,6 +10,7 @@
 #include "data/DbRecords.h"
 #include "engine/core/Current.h"
 #include "game/ThemePack.h"
+#include "records/LevelData.h"
 
 namespace engine {
 class AudioSource;
@@ -65,6 +66,10 @@ class PlayFront {
 
     // ---- the attempt in play ----
 
+    // The description of the level built last (none before the first build), valid until the
+    // next build, and that level's id (the title's level too).
+    virtual const LevelData* levelInPlay() const = 0;
+    virtual int levelInPlayId() const = 0;
     // Running number (1-based over all live stages) of the level being played.
     virtual int CurrentLevelPlay() const = 0;
     // Stars of the level in play (at most three), and those the last solve took.

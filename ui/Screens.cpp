@@ -14,6 +14,7 @@
 #include "ui/AlertView.h"
 #include "ui/GameView.h"
 #include "ui/IconArt.h"
+#include "ui/IntroCardView.h"
 #include "ui/LevelCompleteView.h"
 #include "ui/LevelPlateScript.h"
 #include "ui/MainView.h"
@@ -320,6 +321,7 @@ void BuildScreens(engine::Scene& s, UIManager& ui) {
     BuildStageView(s, safe);
     BuildLevelCompleteView(s, safe, play);
     BuildSettingsView(s, safe, play);
+    BuildIntroCardView(s, safe);
     BuildAlertView(s, safe);
     BuildToast(s, safe, ui);
 }

@@ -20,6 +20,7 @@
 #include "support/GameSettings.h"
 #include "ui/AlertView.h"
 #include "ui/GameView.h"
+#include "ui/IntroCardView.h"
 #include "ui/LevelCompleteView.h"
 #include "ui/LevelPlateScript.h"
 #include "ui/MainView.h"
@@ -204,8 +205,8 @@ engine::Sequence UIManager::AutoContinue(float seconds) {
     if (state_ == GameState::levelCompletedView) StateDidChange_(GameState::mainView);
 }
 
-void UIManager::SetLostPromptVisible(bool on) {
-    if (LostPromptView::instance) LostPromptView::instance->SetVisible(on);
+void UIManager::SetLostPrompt(LostLevelWatch::Prompt prompt) {
+    if (LostPromptView::instance) LostPromptView::instance->SetPrompt(prompt);
 }
 
 void UIManager::UpdateSolutions(int solutions) {
@@ -286,6 +287,8 @@ void UIManager::BackKeyPressed() {
     if (ads::BackKeyPressed()) return;
     if (AlertView::instance && AlertView::instance->isShown()) {
         AlertView::instance->BackKeyPressed();
+    } else if (IntroCardView::instance && IntroCardView::instance->isShown()) {
+        IntroCardView::instance->BackKeyPressed();
     } else if (SettingsView::instance && SettingsView::instance->isShown()) {
         SettingsView::instance->BackKeyPressed();
     } else if (state_ == GameState::levelCompletedView && LevelCompleteView::instance) {

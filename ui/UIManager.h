@@ -61,7 +61,7 @@ class UIManager : public engine::Behaviour, public ScreenHost {
     void HideSkipButton() override;
     void HideLevelPlate(float duration) override;
     void SetLevelEditorVisible(bool on) override;
-    void SetLostPromptVisible(bool on) override;
+    void SetLostPrompt(LostLevelWatch::Prompt prompt) override;
     engine::GameObject* gameViewObject() override { return gameViewObj; }
 
     void NextLevelTapped();

@@ -94,12 +94,12 @@ TEST_F(ScreenTest, EachStateShowsItsViewsAndARepeatChangesNothing) {
 
 TEST_F(ScreenTest, PlayResumesTheStoredLevelUnderItsRunningNumber) {
     StartGame();
-    gm().playerData->EnterNewLevel(1002);  // as a previous run left it; the sixth of stage 1
+    gm().playerData->EnterNewLevel(1002);  // as a previous run left it; the fifth of stage 1
     gm()._CurrentLevelPlay = 1;
     gm().PlayButtonTapped();
     EXPECT_EQ(gm().lastLevel_id, 1002);
-    EXPECT_EQ(gm()._CurrentLevelPlay, 6);
-    EXPECT_EQ(GameView::instance->levelPlate->levelLabel->text, "Level: 6");
+    EXPECT_EQ(gm()._CurrentLevelPlay, 5);
+    EXPECT_EQ(GameView::instance->levelPlate->levelLabel->text, "Level: 5");
 }
 
 TEST_F(ScreenTest, SettingsButtonTwiceRunsItsActionsOnce) {
