@@ -181,6 +181,11 @@ void GameManager::SetTheme(int themeIndex) {
 
 // ---- level flow ----
 
+void GameManager::NameLevel(int level_id) {
+    levelName_ = localDB->GetNameOfLevel(level_id);
+    if (const int number = RunningNumberOf(level_id); number > 0) _CurrentLevelPlay = number;
+}
+
 void GameManager::EnteringLevel(int level_id) {
     if (level_id != hintPaidLevel_) hintPaidLevel_ = 0;
 }
@@ -228,6 +233,7 @@ void GameManager::SwitchToLevel(int level_id, const LevelData* levelDataIn, bool
     levelData = std::make_unique<LevelData>(std::move(data));
     // A level picked again is a new visit; only a restart keeps what was paid for.
     hintPaidLevel_ = 0;
+    NameLevel(played);
     playerData->EnterNewLevel(played);
     SetupLevel(played, *levelData, -1);
     if (ScreenHost::instance) {
@@ -242,6 +248,7 @@ void GameManager::StartLevel(int level_id) {
     int played = level_id;
     levelData = std::make_unique<LevelData>(localDB->GetLevelDataForID(level_id, &played));
     EnteringLevel(played);
+    NameLevel(played);
     playerData->EnterNewLevel(played);
     SetupLevel(played, *levelData, -1);
     if (solutionArrow) solutionArrow->CleanUp();

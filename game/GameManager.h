@@ -153,6 +153,9 @@ class GameManager : public engine::Behaviour,
     void RestartButtonTapped() override;
     void HintButtonTapped() override;
     void VideoRW() override;
+    // The name of the level in play ("Level 4-1"), the one every screen shows; set on every
+    // entry into a level.
+    const std::string& LevelName() const override { return levelName_; }
     // The hint of the level in play is paid for: it replays free until the level is solved or
     // left, and a restart replays it.
     bool HintPaidForThisLevel() const;
@@ -212,6 +215,7 @@ class GameManager : public engine::Behaviour,
     std::optional<LevelStats> GetLevelStats(int level_id) override;
     int StarsAvailable(int level_id) override;
     bool IsStageLocked(int stage_id) override;
+    int StarsCollectedInStage(int stage_id) override;
     int GetNumberOfSolvedLevels() override;
     int NextStageWillBeUnlocked() override;
     std::vector<StageLevelView> OpenStageCard(const Stage& stage) override;
@@ -280,6 +284,9 @@ class GameManager : public engine::Behaviour,
     // Snapshots taken as strokes began, newest last; the oldest is reused when full.
     std::vector<LevelSnapshot> undoStack_;
     std::size_t undoDepth_ = 0;
+    std::string levelName_;
+    // Names the level entered and gives it its running number.
+    void NameLevel(int level_id);
     // The level whose hint was paid for in this visit (0: none).
     int hintPaidLevel_ = 0;
     // Forgets a paid hint when `level_id` is another level than the one it was paid for.

@@ -60,6 +60,9 @@ int GameManager::StarsAvailable(int level_id) {
 bool GameManager::IsStageLocked(int stage_id) {
     return localDB ? localDB->IsStageLocked(stage_id) : true;
 }
+int GameManager::StarsCollectedInStage(int stage_id) {
+    return localDB ? StarTally::ForStage(*localDB, stage_id).collected : 0;
+}
 int GameManager::GetNumberOfSolvedLevels() {
     return localDB ? localDB->GetNumberOfSolvedLevels() : 0;
 }
@@ -79,6 +82,7 @@ std::vector<StageLevelView> GameManager::OpenStageCard(const Stage& stage) {
     for (const Level& level : db.GetStageLevels(stage.id)) {
         ++p;
         StageLevelView v{level, db.GetLevelStats(level.id)};
+        v.position = p;
         if (p == 1 && score() >= stage.required_score_to_unlock) {
             v.stats = db.GetOrCreateLevelStats(level.id);
             if (v.stats->unlocked == 0) {
@@ -108,6 +112,7 @@ std::vector<StageLevelView> GameManager::OpenStageSection(const Stage& stage) {
     std::optional<LevelStats> previous;
     for (const Level& level : db.GetStageLevels(stage.id)) {
         StageLevelView v{level, db.GetLevelStats(level.id)};
+        v.position = static_cast<int>(views.size()) + 1;
         if (views.empty() && score() >= stage.required_score_to_unlock) {
             if (v.stats) v.stats = db.GetOrCreateLevelStats(level.id);
             engine::Log::Info("Unlock first level in next stage");

@@ -23,6 +23,7 @@ struct StageLevelView {
     std::optional<LevelStats> stats;  // as read before this showing unlocked anything
     bool unlocked = false;
     bool solved = false;
+    int position = 0;       // 1-based among the stage's live levels
     int runningNumber = 0;  // the number on the cell (stage cards only; 0 in list sections)
 };
 
@@ -70,6 +71,8 @@ class PlayFront {
     // next build, and that level's id (the title's level too).
     virtual const LevelData* levelInPlay() const = 0;
     virtual int levelInPlayId() const = 0;
+    // The name of the level in play ("Level 4-1"), the one every screen shows.
+    virtual const std::string& LevelName() const = 0;
     // Running number (1-based over all live stages) of the level being played.
     virtual int CurrentLevelPlay() const = 0;
     // Stars of the level in play (at most three), and those the last solve took.
@@ -101,6 +104,8 @@ class PlayFront {
     // Stars a level of the catalogue holds (0 for an unknown one).
     virtual int StarsAvailable(int level_id) = 0;
     virtual bool IsStageLocked(int stage_id) = 0;
+    // The best stars collected over a stage's levels.
+    virtual int StarsCollectedInStage(int stage_id) = 0;
     virtual int GetNumberOfSolvedLevels() = 0;
     virtual int NextStageWillBeUnlocked() = 0;
     // The levels of a stage for its card on the stage picker, numbered in running order as the

@@ -37,14 +37,13 @@ void GameView::NoteLevelEntered(int level_id) {
 
 void GameView::Update() {
     if (!isShown()) return;
-    UIManager* ui = UIManager::instance;
-    if (levelLabel && ui) levelLabel->text = ui->levelName;
+    PlayFront* play = PlayFront::instance.Need();
+    if (!play) return;
+    if (levelLabel) levelLabel->text = play->LevelName();
     // The name gives way to the plate while the plate shows.
     if (levelLabel && levelPlate) levelLabel->color.a = 1 - levelPlate->opacity();
     // A player stuck on a level is offered the way past it, when there is a level to go to.
     if (!skipButton || skipButton->isShowing || UIManager::state_ != GameState::gameView) return;
-    PlayFront* play = PlayFront::instance.Need();
-    if (!play) return;
     const bool stuck =
         restarts_ >= skipAfterRestarts || engine::Time::time() - enteredAt_ >= skipAfterSeconds;
     if (stuck && play->FindNextLevelIDInStage(play->level_id()) > 0) {

@@ -83,7 +83,7 @@ void LevelCompleteView::Show(int level_id, int nextStageIndex, int solvedLevels)
         if (auto* r = panel->gameObject()->GetComponent<engine::RectTransform>())
             r->sizeDelta.y =
                 play && play->StarsAvailable() > 0 ? kPanelHeight : kPanelHeightNoStars;
-    if (levelText && play) levelText->text = UIArt::LevelCaption(play->CurrentLevelPlay());
+    if (levelText && play) levelText->text = play->LevelName();
     if (levelRatingRequest) levelRatingRequest->gameObject()->SetActive(false);
     const int number = play ? play->CurrentLevelPlay() : 0;
     if (number >= 1 && number % 5 == 0) StartSequence("Rating", RatingSequence());

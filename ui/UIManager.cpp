@@ -136,13 +136,10 @@ void UIManager::StateDidChange_(GameState newState) {
             if (play && ui) ui->UpdateSolutions(play->solutions());
             if (GameView::instance && GameView::instance->solutionButton)
                 GameView::instance->solutionButton->interactable = true;
-            if (play) {
-                const std::string name = play->GetNameOfLevel(play->level_id());
-                if (ui) ui->levelName = name;
-                if (GameView::instance) {
-                    GameView::instance->NoteLevelEntered(play->level_id());
-                    if (GameView::instance->levelPlate) GameView::instance->levelPlate->Show(name);
-                }
+            if (play && GameView::instance) {
+                GameView::instance->NoteLevelEntered(play->level_id());
+                if (GameView::instance->levelPlate)
+                    GameView::instance->levelPlate->Show(play->LevelName());
             }
             break;
         case GameState::levelCompletedView:

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "data/LocalDB.h"
 #include "data/LocalizationManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -139,7 +140,7 @@ void StageScript::Setup(int stage_id_, int stageNumber, const std::string& title
         auto* c = LevelCellButtonScript::Build<LevelCellScript>(levelGrid->transform(), cell);
         c->gameObject()->SetName("level " + std::to_string(v.level.id));
         c->_CurrentLevel = v.runningNumber;
-        c->Setup(v.level.id, std::to_string(c->_CurrentLevel), v.unlocked, v.solved,
+        c->Setup(v.level.id, LocalDB::PlaceName(stage_id, v.position), v.unlocked, v.solved,
                  theme.stageColor);
         const StarTally::Count stars = StarTally::Of(v.level, v.stats);
         StarMarks::DressCell(c->gameObject(), cell, stars.collected, stars.available);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/LocalDB.h"
 #include "data/LocalizationManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -73,7 +74,8 @@ void StageSectionScript::Setup(int stage_id_, int stageNumber, const std::string
         auto* r = c->gameObject()->GetComponent<engine::RectTransform>();
         r->anchorMin = r->anchorMax = Vec2{0.5f, 1};
         r->anchoredPosition = StageArt::GridSlot(p - 1, kColumns, cell, kGap);
-        c->Setup(v.level.id, std::to_string(p) + ".", v.unlocked, v.solved, theme.stageColor);
+        c->Setup(v.level.id, LocalDB::PlaceName(stage_id, p), v.unlocked, v.solved,
+                 theme.stageColor);
         const StarTally::Count stars = StarTally::Of(v.level, v.stats);
         StarMarks::DressCell(c->gameObject(), cell, stars.collected, stars.available);
         cells.push_back(c);
