@@ -7,6 +7,7 @@
 #include "engine/core/Current.h"
 #include "engine/core/GameObject.h"
 #include "game/GameState.h"
+#include "game/LostLevelWatch.h"
 #include "game/ShellSeams.h"
 
 class ScreenHost {
@@ -26,8 +27,8 @@ class ScreenHost {
     virtual void ShowToast(const std::string& /*text*/, float /*seconds*/) {}
     // The game screen's rectangle, for effects placed in interface coordinates (may be null).
     virtual engine::GameObject* gameViewObject() { return nullptr; }
-    // The friendly "try again" prompt of a level that can no longer be won as it stands.
-    virtual void SetLostPromptVisible(bool /*on*/) {}
+    // The "try again" prompt of a lost level, the nudge of a stuck one, or neither.
+    virtual void SetLostPrompt(LostLevelWatch::Prompt /*prompt*/) {}
 };
 
 class AdsHost {

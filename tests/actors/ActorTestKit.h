@@ -53,6 +53,10 @@ class FakeHost : public ActorHost {
         scene->SendMessageToTree(ballsRoot, "BombDidExplode", engine::MessageArg(bomb));
         return true;
     }
+    void BallPopped(BallScript* ball, engine::Vec3) override { popped.push_back(ball); }
+    void SwitchPressed(ObstacleScript* s) override { pressed.push_back(s); }
+    std::vector<BallScript*> popped;
+    std::vector<ObstacleScript*> pressed;
     const LevelData* currentLevel() const override { return &level; }
     engine::Transform* gameViewRect() const override { return viewRect; }
 };

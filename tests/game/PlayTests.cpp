@@ -123,14 +123,14 @@ TEST_F(PlayTest, EveryObstacleKindIsBuiltOnceAtItsDepth) {
 }
 
 TEST_F(PlayTest, UnknownObstacleTypeIsPlacedAndLeftAlone) {
-    TemplateRegistry::Register("12", [](engine::Scene& s) {
+    TemplateRegistry::Register("15", [](engine::Scene& s) {
         engine::GameObject* o = s.CreateObject("Mystery");
         o->AddComponent<ObstacleScript>();
         return o;
     });
     LevelData d;
     Obstacle o;
-    o.type = static_cast<ObstacleType>(12);
+    o.type = static_cast<ObstacleType>(15);
     o.pos = Vec2{12, 30};
     o.rotation = 30;
     d.obstacles.push_back(o);
@@ -139,13 +139,13 @@ TEST_F(PlayTest, UnknownObstacleTypeIsPlacedAndLeftAlone) {
     session->EnterLevel(9106);
     engine::GameObject* mystery = nullptr;
     for (engine::GameObject* obj : gm().levelObjects)
-        if (obj->name() == "12") mystery = obj;
+        if (obj->name() == "15") mystery = obj;
     ASSERT_NE(mystery, nullptr);
     EXPECT_NEAR(mystery->transform()->position().x, 12, 1e-4);
     EXPECT_FLOAT_EQ(mystery->transform()->position().z, 4);
     EXPECT_NEAR(mystery->transform()->eulerAngles().z, 30, 1e-4);
     EXPECT_NEAR(SandArea(), before, 0.5f) << "no clearing cut for an unknown kind";
-    TemplateRegistry::Unregister("12");
+    TemplateRegistry::Unregister("15");
 }
 
 TEST_F(PlayTest, MissingTemplateEndsTheObstacleLoopOnly) {
