@@ -7,7 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
-#include "game/GameManager.h"
+#include "game/PlayFront.h"
 #include "game/ShellSeams.h"
 #include "support/EzLerp.h"
 #include "ui/EditorView.h"
@@ -27,18 +27,18 @@ void LevelCellScript::Setup(int level_id_, const std::string& title, bool unlock
 }
 
 bool LevelCellScript::IsPlayersLevel() const {
-    const GameManager* gm = GameManager::instance;
-    return gm && gm->playerData && level_id == gm->playerData->level_id;
+    const PlayFront* play = PlayFront::instance.Need();
+    return play && level_id == play->level_id();
 }
 
 void LevelCellScript::UpdateCell(bool, bool) {
-    const GameManager* gm = GameManager::instance;
-    const int reached = gm ? gm->_MaxLevelCurrent() : 1;
+    PlayFront* play = PlayFront::instance.Need();
+    const int reached = play ? play->_MaxLevelCurrent() : 1;
     solved = _CurrentLevel < reached;
     unlocked = _CurrentLevel <= reached;
     // The player's own and imported levels stand outside the running order: always open.
-    if (LocalDB::IsOwnLevel(level_id) && gm && gm->localDB) {
-        const auto stats = gm->localDB->GetLevelStats(level_id);
+    if (LocalDB::IsOwnLevel(level_id) && play) {
+        const auto stats = play->GetLevelStats(level_id);
         solved = stats && stats->solved != 0;
         unlocked = true;
     }
@@ -68,8 +68,6 @@ void LevelCellScript::LevelCellButtonTapped() {
     }
     if (EditorView::instance && EditorView::instance->TakeCopyPick(level_id)) return;
     CrossPromotion::RequestHideAll();
-    GameManager* gm = GameManager::instance;
-    if (gm) gm->_CurrentLevelPlay = _CurrentLevel;
     if (UIManager* ui = UIManager::instance.Need()) ui->LevelCellTapped(level_id);
 }
 
