@@ -228,6 +228,12 @@ int RunLogged(const AppOptions& o) {
         engine::Audio::SetBackend(nullptr);
         return 2;
     }
+    if (o.editLevel > 0 && !session->gm().localDB->GetLevelForID(o.editLevel)) {
+        std::fprintf(stderr, "zandor: there is no level %d to edit\n", o.editLevel);
+        session.reset();
+        engine::Audio::SetBackend(nullptr);
+        return 2;
+    }
     std::vector<std::string> shotsDue;
     bool shotsFailed = false;
     if (script) script->onScreenshot = [&](const std::string& f) { shotsDue.push_back(f); };

@@ -183,22 +183,21 @@ class GameManager : public engine::Behaviour,
     // The first-level tutorial hand runs on this level for this player.
     bool WantsTutorial() const;
 
-    // ---- a level played from memory, outside the catalogue (LevelTrial.cpp) ----
-    // The editor's test (the player's solve recorded as the level's proof) and the check of an
-    // imported level (its proof replayed by the bot, as a hint is). Statistics, the score and
-    // the player's current level are left alone. `done` is called once, from a frame's update,
-    // with whether the level was solved and the solve (the recording or the proof).
-    enum class TrialKind { RecordSolve, ReplayProof };
-    using TrialDone = std::function<void(bool solved, const Solution& solve)>;
-    void BeginTrial(const LevelData& level, int themeIndex, TrialKind kind, TrialDone done);
-    // Builds the trial's level afresh and starts over (a new recording, or the proof again).
-    void RestartTrial();
-    // Leaves the trial without a verdict; `done` is not called.
-    void EndTrial();
+    // ---- a level played from memory, outside the catalogue (LevelTrial.cpp; PlayFront) ----
+    void BuildStill(const LevelData& level, int themeIndex) override;
+    void BeginTrial(const LevelData& level, int themeIndex, TrialKind kind,
+                    TrialDone done) override;
+    void RestartTrial() override;
+    void EndTrial() override;
     bool inTrial() const { return trial_.active; }
     // Game seconds a proof may take to bring the last ball home: its recorded steps and drags
     // at their pace, and time for the balls to roll in after its last step.
     static float ProofBoundSeconds(const Solution& proof);
+    LevelData GetLevelDataForID(int level_id) override;
+    int ThemeOfLevel(int level_id) override;
+    std::optional<OwnLevel> GetOwnLevel(int level_id) override;
+    int SaveOwnLevel(int level_id, int stage_id, int creator, const LevelData& level,
+                     int theme_index, bool proven) override;
 
     // Recording and replay.
     void BeginRecordSolution();
@@ -207,8 +206,8 @@ class GameManager : public engine::Behaviour,
     // The replay is waiting for the player to trace dragList from solutionDragIndex.
     bool IsWaitingForDrag() const;
     // Screen pixels of a world point through the main camera (the bot's finger).
-    engine::Vec2 WorldToScreen(engine::Vec2 world) const;
-    engine::Vec2 ScreenToWorld(engine::Vec2 screen) const;
+    engine::Vec2 WorldToScreen(engine::Vec2 world) const override;
+    engine::Vec2 ScreenToWorld(engine::Vec2 screen) const override;
 
     // The rest of PlayFront (GameManagerFront.cpp).
     void EnterLevel(int level_id) override;

@@ -1,4 +1,5 @@
 // A level played from memory: the editor's test and the check of an imported level's proof.
+#include "data/LocalDB.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -21,6 +22,35 @@ float GameManager::ProofBoundSeconds(const Solution& proof) {
         seconds += static_cast<float>(section.playbackFrames.size()) * kStepSeconds +
                    static_cast<float>(section.dragList.size()) * kSecondsPerDragPoint + 0.1f;
     return seconds;
+}
+
+void GameManager::BuildStill(const LevelData& level, int themeIndex) {
+    if (levelData) CleanupLevel();
+    levelData = std::make_unique<LevelData>(level);
+    SetupLevel(level.level_id, *levelData, themeIndex);
+    PausePhysics();
+}
+
+LevelData GameManager::GetLevelDataForID(int level_id) {
+    return localDB ? localDB->GetLevelDataForID(level_id) : LevelData();
+}
+
+int GameManager::ThemeOfLevel(int level_id) {
+    if (!localDB) return 0;
+    if (const auto own = localDB->GetOwnLevel(level_id)) return own->theme_index;
+    const auto row = localDB->GetLevelForID(level_id);
+    const auto stage = row ? localDB->GetStageForID(row->stage_id) : std::nullopt;
+    return stage ? stage->theme_index : 0;
+}
+
+std::optional<OwnLevel> GameManager::GetOwnLevel(int level_id) {
+    return localDB ? localDB->GetOwnLevel(level_id) : std::nullopt;
+}
+
+int GameManager::SaveOwnLevel(int level_id, int stage_id, int creator, const LevelData& level,
+                              int theme_index, bool proven) {
+    return localDB ? localDB->SaveOwnLevel(level_id, stage_id, creator, level, theme_index, proven)
+                   : 0;
 }
 
 void GameManager::BeginTrial(const LevelData& level, int themeIndex, TrialKind kind,

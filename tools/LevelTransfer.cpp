@@ -7,9 +7,9 @@
 
 #include "data/LocalDB.h"
 #include "engine/platform/FileWrite.h"
+#include "game/GameManager.h"
 #include "records/LevelRules.h"
 #include "records/RecordJson.h"
-#include "game/GameManager.h"
 #include "session/GameSession.h"
 #include "tools/SolutionTool.h"
 
@@ -63,8 +63,10 @@ bool LevelTransfer::Export(const std::string& dbPath, int level_id, std::string*
     SharedLevel shared;
     int served = 0;
     shared.level = db->GetLevelDataForID(level_id, &served);
-    if (served != level_id) return Fail(error, "level " + std::to_string(level_id) + " cannot be read");
-    if (const auto stage = db->GetStageForID(row->stage_id)) shared.theme_index = stage->theme_index;
+    if (served != level_id)
+        return Fail(error, "level " + std::to_string(level_id) + " cannot be read");
+    if (const auto stage = db->GetStageForID(row->stage_id))
+        shared.theme_index = stage->theme_index;
     if (const auto own = db->GetOwnLevel(level_id)) shared.theme_index = own->theme_index;
     shared.level.level_id = 0;
     std::string why;

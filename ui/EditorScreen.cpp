@@ -5,7 +5,7 @@
 #include "engine/widgets/Image.h"
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
-#include "game/GameManager.h"
+#include "game/PlayFront.h"
 #include "ui/EditorView.h"
 #include "ui/IconArt.h"
 #include "ui/UIArt.h"
@@ -136,7 +136,7 @@ void BuildPlayBars(engine::Scene& s, EditorView* v, GameObject* c) {
     ViewScript::Wire(BarButton(s, v->testBar, "test_stop", 0, kTeal, "back"),
                      [v] { v->StopTest(); });
     ViewScript::Wire(BarButton(s, v->testBar, "test_restart", 1, kTeal, "restart"), [v] {
-        if (GameManager* gm = GameManager::instance) gm->RestartTrial();
+        if (PlayFront* play = PlayFront::instance) play->RestartTrial();
     });
     v->testLabel =
         Title(s, v->testBar, "", 52, kCream, Vec2{0, 0.5f}, Vec2{650, 0}, Vec2{700, 110});

@@ -21,8 +21,8 @@
 #include "engine/widgets/Image.h"
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
-#include "game/GameManager.h"
 #include "game/InputHelper.h"
+#include "game/PlayFront.h"
 #include "records/ShareCode.h"
 #include "ui/IconArt.h"
 #include "ui/UIArt.h"
@@ -37,8 +37,8 @@ constexpr float kDegPerRad = 57.29578f;
 // Screen pixels a finger may miss a handle by, at the reference scale.
 constexpr float kHandleReach = 80.0f;
 
-GameManager* GM() {
-    return GameManager::instance;
+PlayFront* Play() {
+    return PlayFront::instance;
 }
 
 std::string T(const char* key) {
@@ -77,22 +77,19 @@ void EditorView::Awake() {
 void EditorView::OpenEditor(int level_id) {
     pickingCopy = false;
     if (chooser) chooser->SetActive(false);
-    GameManager* gm = GM();
-    if (!gm || !gm->localDB) return;
-    LevelData level =
-        level_id > 0 ? gm->localDB->GetLevelDataForID(level_id) : LevelDraft::NewLevel();
+    PlayFront* play = Play();
+    if (!play) return;
+    LevelData level = level_id > 0 ? play->GetLevelDataForID(level_id) : LevelDraft::NewLevel();
     int theme = 0;
     bool proven = false;
     savedLevelId = 0;
     if (level_id > 0) {
-        if (const auto own = gm->localDB->GetOwnLevel(level_id)) {
-            theme = own->theme_index;
+        theme = play->ThemeOfLevel(level_id);
+        if (const auto own = play->GetOwnLevel(level_id)) {
             proven = own->proven != 0;
-            if (gm->localDB->GetStageIDforLevel(level_id) == LocalDB::kMyLevelsStage)
+            // A level of "My levels" is edited in place; an imported one is copied.
+            if (play->GetStageIDforLevel(level_id) == LocalDB::kMyLevelsStage)
                 savedLevelId = level_id;
-        } else if (const auto row = gm->localDB->GetLevelForID(level_id)) {
-            if (const auto stage = gm->localDB->GetStageForID(row->stage_id))
-                theme = stage->theme_index;
         }
     }
     level.level_id = savedLevelId;
@@ -145,7 +142,7 @@ void EditorView::CloseEditor() {
         return;
     }
     SaveDraft();
-    if (GM()) GM()->EndTrial();
+    if (Play()) Play()->EndTrial();
     Hide();
     UIManager::StateDidChange_(GameState::stageView);
 }
@@ -163,7 +160,7 @@ void EditorView::BackKeyPressed() {
             StopTest();
             break;
         case Mode::Check:
-            if (GM()) GM()->EndTrial();
+            if (Play()) Play()->EndTrial();
             SetMode(Mode::Edit);
             if (auto refused = std::move(checkRefused_)) refused();
             break;
@@ -171,10 +168,10 @@ void EditorView::BackKeyPressed() {
 }
 
 void EditorView::SaveDraft() {
-    GameManager* gm = GM();
-    if (!gm || !gm->localDB || !changedSinceSave_ || draft.level().ballItems.empty()) return;
-    const int id = gm->localDB->SaveOwnLevel(savedLevelId, LocalDB::kMyLevelsStage, CreatorId(),
-                                             draft.level(), draft.themeIndex(), draft.proven());
+    PlayFront* play = Play();
+    if (!play || !changedSinceSave_ || draft.level().ballItems.empty()) return;
+    const int id = play->SaveOwnLevel(savedLevelId, LocalDB::kMyLevelsStage, CreatorId(),
+                                      draft.level(), draft.themeIndex(), draft.proven());
     if (id == 0) return;
     savedLevelId = id;
     changedSinceSave_ = false;
@@ -184,14 +181,11 @@ void EditorView::SaveDraft() {
 // ---- the field ----
 
 void EditorView::Rebuild() {
-    GameManager* gm = GM();
-    if (!gm) return;
-    if (gm->levelData) gm->CleanupLevel();
+    PlayFront* play = Play();
+    if (!play) return;
     LevelData level = draft.level();
     level.level_id = savedLevelId;
-    gm->levelData = std::make_unique<LevelData>(std::move(level));
-    gm->SetupLevel(savedLevelId, *gm->levelData, draft.themeIndex());
-    gm->PausePhysics();
+    play->BuildStill(level, draft.themeIndex());
     dirty_ = false;
 }
 
@@ -220,8 +214,7 @@ void EditorView::Update() {
 }
 
 void EditorView::HandleEditTouch(const engine::Touch& t) {
-    GameManager* gm = GM();
-    const Vec2 world = gm->ScreenToWorld(t.position);
+    const Vec2 world = Play()->ScreenToWorld(t.position);
     engine::Input& input = gameObject()->scene()->input();
     switch (t.phase) {
         case engine::TouchPhase::Began:
@@ -335,15 +328,15 @@ int EditorView::PaletteEntryAt(Vec2 screen) const {
 
 // The bars' edges on the screen in use, as heights of the field: nothing goes under them.
 void EditorView::UpdateCoveredField() {
-    GameManager* gm = GM();
-    if (!gm || !editBar || !palette) return;
+    PlayFront* play = Play();
+    if (!play || !editBar || !palette) return;
     Vec2 bar[4], pal[4];
     editBar->GetComponent<engine::RectTransform>()->GetScreenCorners(bar);
     palette->GetComponent<engine::RectTransform>()->GetScreenCorners(pal);
     // A ball's room below the top bar, where the player's finger cannot reach a ball's start.
     constexpr float kMargin = 1.5f;
-    draft.coveredAbove = gm->ScreenToWorld(bar[0]).y - kMargin;
-    draft.coveredBelow = gm->ScreenToWorld(pal[3]).y;
+    draft.coveredAbove = play->ScreenToWorld(bar[0]).y - kMargin;
+    draft.coveredBelow = play->ScreenToWorld(pal[3]).y;
 }
 
 // ---- commands ----
@@ -385,8 +378,7 @@ void EditorView::SnapTapped() {
 }
 
 void EditorView::ThemeTapped() {
-    GameManager* gm = GM();
-    const int count = gm ? static_cast<int>(gm->themePack.themeList.size()) : 0;
+    const int count = Play() ? static_cast<int>(Play()->themes().size()) : 0;
     if (!draft.SetTheme(draft.themeIndex() + 1, count)) return;
     changedSinceSave_ = true;
     Rebuild();
@@ -406,8 +398,8 @@ void EditorView::FillTapped(bool filled) {
 }
 
 void EditorView::TestTapped() {
-    GameManager* gm = GM();
-    if (!gm) return;
+    PlayFront* play = Play();
+    if (!play) return;
     if (draft.level().ballItems.empty()) {
         if (UIManager::instance) UIManager::instance->ShowToast(T("Add a ball first"), 2);
         return;
@@ -417,8 +409,8 @@ void EditorView::TestTapped() {
     SetMode(Mode::Test);
     LevelData level = draft.level();
     level.level_id = savedLevelId;
-    gm->BeginTrial(level, draft.themeIndex(), GameManager::TrialKind::RecordSolve,
-                   [this](bool solved, const Solution& solve) { TestDone(solved, solve); });
+    play->BeginTrial(level, draft.themeIndex(), PlayFront::TrialKind::RecordSolve,
+                     [this](bool solved, const Solution& solve) { TestDone(solved, solve); });
 }
 
 void EditorView::TestDone(bool solved, const Solution& solve) {
@@ -434,7 +426,7 @@ void EditorView::TestDone(bool solved, const Solution& solve) {
 }
 
 void EditorView::StopTest() {
-    if (GM()) GM()->EndTrial();
+    if (Play()) Play()->EndTrial();
     SetMode(Mode::Edit);
     Rebuild();
 }
@@ -477,20 +469,20 @@ void EditorView::CopyTapped() {
 
 void EditorView::CheckLevel(const LevelData& level, int themeIndex, std::function<void()> accepted,
                             std::function<void()> refused) {
-    GameManager* gm = GM();
-    if (!gm) return;
+    PlayFront* play = Play();
+    if (!play) return;
     checkAccepted_ = std::move(accepted);
     checkRefused_ = std::move(refused);
     UIManager::StateDidChange_(GameState::editorView);
     SetMode(Mode::Check);
-    gm->BeginTrial(level, themeIndex, GameManager::TrialKind::ReplayProof,
-                   [this](bool solved, const Solution&) {
-                       SetMode(Mode::Edit);
-                       auto accepted = std::move(checkAccepted_);
-                       auto refused = std::move(checkRefused_);
-                       if (solved && accepted) accepted();
-                       if (!solved && refused) refused();
-                   });
+    play->BeginTrial(level, themeIndex, PlayFront::TrialKind::ReplayProof,
+                     [this](bool solved, const Solution&) {
+                         SetMode(Mode::Edit);
+                         auto accepted = std::move(checkAccepted_);
+                         auto refused = std::move(checkRefused_);
+                         if (solved && accepted) accepted();
+                         if (!solved && refused) refused();
+                     });
 }
 
 // ---- looks ----
@@ -505,7 +497,7 @@ void EditorView::SetMode(Mode m) {
     if (testBar) testBar->SetActive(m == Mode::Test);
     if (checkBar) checkBar->SetActive(m == Mode::Check);
     if (sharePanel) sharePanel->SetActive(false);
-    if (GM() && m != Mode::Edit) GM()->ResumePhysics();
+    if (Play() && m != Mode::Edit) Play()->ResumePhysics();
     Refresh();
 }
 
@@ -525,9 +517,9 @@ void EditorView::Refresh() {
 void EditorView::PlaceOnField(engine::RectTransform* r, Vec2 world, bool show) {
     if (!r) return;
     r->gameObject()->SetActive(show);
-    if (!show || !GM() || !handleLayer) return;
+    if (!show || !Play() || !handleLayer) return;
     auto* layer = handleLayer->GetComponent<engine::RectTransform>();
-    const Vec2 screen = GM()->WorldToScreen(world);
+    const Vec2 screen = Play()->WorldToScreen(world);
     r->anchoredPosition = layer->localToScreen().Inverse().Apply(screen);
 }
 

@@ -3,7 +3,7 @@
 #include "data/LocalDB.h"
 #include "data/LocalizationManager.h"
 #include "engine/core/Log.h"
-#include "game/GameManager.h"
+#include "game/PlayFront.h"
 #include "ui/AlertView.h"
 #include "ui/EditorView.h"
 #include "ui/UIManager.h"
@@ -43,18 +43,16 @@ ImportResult ImportLevelCode(const std::string& code,
         if (r.refusal != ShareCode::Refusal::None) Tell(r);
         if (done) done(r);
     };
-    GameManager* gm = GameManager::instance;
+    PlayFront* play = PlayFront::instance;
     SharedLevel shared;
     std::string detail;
     ShareCode::Refusal why = ShareCode::Decode(code, &shared, &detail);
-    if (why == ShareCode::Refusal::None && gm &&
-        (shared.theme_index < 0 ||
-         shared.theme_index >= static_cast<int>(gm->themePack.themeList.size()))) {
+    if (why == ShareCode::Refusal::None && play &&
+        (shared.theme_index < 0 || shared.theme_index >= static_cast<int>(play->themes().size()))) {
         why = ShareCode::Refusal::BreaksRules;
         detail = "theme " + std::to_string(shared.theme_index) + " is not one of ours";
     }
-    if (why == ShareCode::Refusal::None &&
-        (!gm || !gm->localDB || !EditorView::instance || running)) {
+    if (why == ShareCode::Refusal::None && (!play || !EditorView::instance || running)) {
         why = ShareCode::Refusal::Empty;
         detail = "the game cannot import now";
     }
@@ -72,9 +70,9 @@ ImportResult ImportLevelCode(const std::string& code,
         [shared, finish] {
             running = false;
             ImportResult r;
-            GameManager* gm = GameManager::instance;
-            r.level_id = gm->localDB->SaveOwnLevel(0, LocalDB::kImportedStage, 0, shared.level,
-                                                   shared.theme_index, true);
+            PlayFront* play = PlayFront::instance;
+            r.level_id = play->SaveOwnLevel(0, LocalDB::kImportedStage, 0, shared.level,
+                                            shared.theme_index, true);
             if (r.level_id == 0) {
                 finish(Refused(ShareCode::Refusal::Empty, "the level could not be stored"));
                 return;

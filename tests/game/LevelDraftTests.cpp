@@ -98,10 +98,22 @@ TEST(LevelDraftTest, CountsStopAtTheRules) {
 TEST(LevelDraftTest, EveryEditClearsTheProof) {
     using Edit = std::function<bool(LevelDraft&)>;
     const std::vector<std::pair<const char*, Edit>> edits = {
-        {"place", [](LevelDraft& d) { return d.Place(Thing(ObstacleType::Star), {5, 5}).has_value(); }},
-        {"move", [](LevelDraft& d) { return d.Move(Pick{PickKind::Basket, 0}, {30, 10}); }},
-        {"remove", [](LevelDraft& d) { return d.Remove(Pick{PickKind::Ball, 0}); }},
-        {"paint", [](LevelDraft& d) { return d.PaintSoil({4, 76}, true); }},
+        {"place",
+         [](LevelDraft& d) {
+             return d.Place(Thing(ObstacleType::Star), {5, 5}).has_value();
+         }},
+        {"move",
+         [](LevelDraft& d) {
+             return d.Move(Pick{PickKind::Basket, 0}, {30, 10});
+         }},
+        {"remove",
+         [](LevelDraft& d) {
+             return d.Remove(Pick{PickKind::Ball, 0});
+         }},
+        {"paint",
+         [](LevelDraft& d) {
+             return d.PaintSoil({4, 76}, true);
+         }},
         {"clear all", [](LevelDraft& d) { return d.FillAll(false); }},
         {"theme", [](LevelDraft& d) { return d.SetTheme(3, 16); }},
     };
