@@ -259,6 +259,12 @@ const std::map<std::string, Shape>& Shapes() {
              d = Union(d, Polygon(p, {{-0.34f, 0.02f}, {0.34f, 0.02f}, {0, -0.36f}}));
              return Union(d, Box(p, {0, -0.56f}, {0.6f, 0.08f}, 0.04f));
          }},
+        {"more",
+         [](P p) {
+             float d = Circle(p, {-0.45f, 0}, 0.15f);
+             d = Union(d, Circle(p, {0, 0}, 0.15f));
+             return Union(d, Circle(p, {0.45f, 0}, 0.15f));
+         }},
         {"ball",
          [](P p) {
              return Circle(p, {0, 0}, 0.5f);
