@@ -29,10 +29,12 @@ bool LevelCellScript::IsPlayersLevel() const {
     return gm && gm->playerData && level_id == gm->playerData->level_id;
 }
 
-void LevelCellScript::UpdateCell(bool, bool) {
+void LevelCellScript::UpdateCell(bool dbUnlocked, bool dbSolved) {
     const int reached = GameManager::instance ? GameManager::instance->_MaxLevelCurrent() : 1;
-    solved = _CurrentLevel < reached;
-    unlocked = _CurrentLevel <= reached;
+    // The running order opens cells up to the highest level reached; it may add to what the
+    // database has unlocked (a stage the score opened), never take it away.
+    solved = _CurrentLevel < reached || dbSolved;
+    unlocked = _CurrentLevel <= reached || dbUnlocked || solved;
     engine::Color c;
     if (solved) {
         if (statusImage) statusImage->sprite = checkSprite;
@@ -54,7 +56,7 @@ void LevelCellScript::UpdateCell(bool, bool) {
 void LevelCellScript::LevelCellButtonTapped() {
     if (ToggleLockWithAlt()) return;
     if (!unlocked) {
-        engine::Log::Info("Level was locked, hold down ALT to unlock it");
+        RefuseLocked();
         return;
     }
     CrossPromotion::RequestHideAll();
