@@ -148,6 +148,8 @@ class GameManager : public engine::Behaviour, public ActorHost, public TerrainHo
     void RestartButtonTapped();
     void HintButtonTapped();
     void VideoRW();
+    // The stage the last solve opened by raising the score (0: none).
+    int StageOpenedBySolve() const { return stageOpened_; }
     // The name of the level in play ("Level 4-1"), the one every screen shows; set on every
     // entry into a level.
     const std::string& LevelName() const { return levelName_; }
@@ -251,6 +253,9 @@ class GameManager : public engine::Behaviour, public ActorHost, public TerrainHo
     std::vector<LevelSnapshot> undoStack_;
     std::size_t undoDepth_ = 0;
     std::string levelName_;
+    int stageOpened_ = 0;
+    // Records the solve; notes the stage it opened.
+    bool SolveAndNoteOpenedStage(int level_id);
     // Names the level entered and gives it its running number.
     void NameLevel(int level_id);
     // The level whose hint was paid for in this visit (0: none).

@@ -190,7 +190,8 @@ void UIManager::LevelCompleted(int level_id, bool firstTime) {
     }
     Log::InfoParts("LevelCompleted:", level_id, " firstTime:", firstTime ? "True" : "False");
     Log::InfoParts("solved ", solved, " of ", total);
-    const int nextStage = gm->localDB->NextStageWillBeUnlocked();
+    // The stage this solve opened, which the panel announces.
+    const int nextStage = gm->StageOpenedBySolve();
     if (LevelCompleteView::instance)
         LevelCompleteView::instance->Show(gm->playerData->level_id, nextStage, solved);
     if (solved == total && firstTime) AllLevelsSolved();

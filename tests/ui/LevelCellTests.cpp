@@ -6,8 +6,12 @@
 #include "StageTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/RectTransform.h"
+#include "engine/widgets/Text.h"
+#include "game/AutoplayBot.h"
+#include "ui/LevelCompleteView.h"
 #include "ui/UIManager.h"
 #include "ui/stage/StageArt.h"
 
@@ -192,6 +196,62 @@ TEST_F(StageFixture, ACellShownWhileShrinkingGrowsFromItsCurrentSize) {
     EXPECT_LT(ScaleOf(cell), mid + 0.1f);
     Frames(40);
     EXPECT_FLOAT_EQ(ScaleOf(cell), 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The level-complete panel's stage block, after real solves through the hint bot.
+class PanelStageTest : public StageFixture {
+  protected:
+    // Every fixture level is a copy of the first shipped level: its recorded hint solves it.
+    void SolveByHint(int level) {
+        LocalDB& db = *gm().localDB;
+        if (!db.GetLevelSolution(level))
+            db.UpdateSolution(level, db.GetLevelSolution(GameGlobals::first_level_id)->solution,
+                              "2026-12-22 00:00:00", 0);
+        session->EnterLevel(level);
+        AutoplayBot& bot = session->StartAutoplay();
+        ASSERT_TRUE(session->RunUntil([&] { return session->levelCompleted(); }, 60)) << level;
+        session->scene().Destroy(bot.gameObject());
+        session->RunSeconds(1);
+    }
+    LevelCompleteView& panel() { return *LevelCompleteView::instance; }
+};
+
+TEST_F(PanelStageTest, AStageTheSolveOpensGetsItsMomentAndAButtonThere) {
+    Start({{3}, {3, 2}});
+    gm().localDB->DidSolveLevel(LevelId(1, 1));
+    SolveByHint(LevelId(1, 2));
+    ASSERT_EQ(gm().playerData->score, 2);
+    EXPECT_EQ(panel().offeredStage(), 2);
+    EXPECT_TRUE(panel().stageObject->activeInHierarchy());
+    EXPECT_EQ(panel().stageTitle->text, "Stage 2 is open!");
+    EXPECT_TRUE(panel().continueButton->gameObject()->activeSelf()) << "1-3 still comes next";
+    panel().stageButton->onClick.Invoke();
+    session->Frame();
+    EXPECT_EQ(UIManager::state_, GameState::stageView);
+    EXPECT_EQ(picker->index, 1) << "on the stage that opened, not the player's";
+    EXPECT_FALSE(panel().isShown());
+}
+
+TEST_F(PanelStageTest, TheLastLevelOfAStageOffersTheNextOpenOrNot) {
+    Start({{2}, {3, 9}});
+    gm().localDB->DidSolveLevel(LevelId(1, 1));
+    SolveByHint(LevelId(1, 2));
+    EXPECT_EQ(panel().offeredStage(), 2);
+    EXPECT_EQ(panel().stageTitle->text, "Stage 2 opens at 9 solved levels");
+    EXPECT_FALSE(panel().continueButton->gameObject()->activeSelf()) << "nothing to go on to";
+
+    // Once it is open, the last level offers it as the next stage.
+    gm().localDB->CheckUnlockStages(9);
+    SolveByHint(LevelId(1, 2));
+    EXPECT_EQ(panel().stageTitle->text, "Next stage: Stage 2");
+    // A level with a level after it in its stage offers nothing.
+    SolveByHint(LevelId(2, 1));
+    EXPECT_EQ(panel().offeredStage(), 0);
+    EXPECT_FALSE(panel().stageObject->activeSelf());
 }
 
 }  // namespace

@@ -75,9 +75,11 @@ void StagePicker2::Setup() {
     if (stageSections.empty()) return;
     GameManager* gm = GameManager::instance;
     if (gm && gm->localDB && gm->playerData) {
-        const int s = gm->localDB->GetStageIDforLevel(gm->playerData->level_id);
+        const int s =
+            focusStage > 0 ? focusStage : gm->localDB->GetStageIDforLevel(gm->playerData->level_id);
         if (s > 0) index = s - 1;
     }
+    focusStage = 0;
     // A stage id beyond the cards (a gap in the catalogue) must not index past the list.
     index = std::clamp(index, 0, static_cast<int>(stageSections.size()) - 1);
     pos = rTRN->anchoredPosition;
