@@ -113,9 +113,14 @@ class LocalDB {
     // checkNextStage, the first live level of the next live stage that is not locked; else 0.
     // 0 for an unknown level or one in no stage.
     int FindNextLevelIDInStage(int level_id, bool checkNextStage);
-    // "Level 2 - 3" (localized "Level", stage id, position among the stage's live levels), or
-    // "Level ID: 1150" for a hidden level or one in no stage.
+    // "Level 2-3": the localized "Level" and the level's place; "Level ID: 1150" for a hidden
+    // level or one in no stage.
     std::string GetNameOfLevel(int level_id);
+    // The one form a level is named by everywhere: "2-3", its stage id and its position among
+    // the stage's live levels; empty for a hidden level or one in no stage.
+    std::string GetPlaceOfLevel(int level_id);
+    // The place of the `position`-th (from 1) live level of stage `stage_id`: "2-3".
+    static std::string PlaceName(int stage_id, int position);
     // A new description of the level with its recorded solution. An unknown or unreadable
     // level falls back to level 1000, and to an empty default level when 1000 fails too.
     // *servedId, when given, is the id of the level served: level_id, or 1000 after a fallback.
