@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "data/LocalDB.h"
 #include "data/LocalizationManager.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Current.h"
@@ -15,7 +14,7 @@
 #include "engine/widgets/Image.h"
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
-#include "game/GameManager.h"
+#include "game/PlayFront.h"
 #include "game/ShellSeams.h"
 #include "support/GameSettings.h"
 #include "ui/PlayAidViews.h"
@@ -78,24 +77,25 @@ std::string Filled(const std::string& key, const std::string& a, const std::stri
 }  // namespace
 
 int LevelCompleteView::OfferStage(int level_id, int openedStage) {
-    GameManager* gm = GameManager::instance;
-    if (!gm || !gm->localDB) return 0;
-    LocalDB& db = *gm->localDB;
+    PlayFront* db = PlayFront::instance.Need();
+    if (!db) return 0;
     auto title = [&](const Stage& s) {
         return LocalizationManager::GetLocalizedValue(s.title, s.title);
     };
     if (openedStage > 0)
-        if (const auto stage = db.GetStageForID(openedStage)) {
+        if (const auto stage = db->GetStageForID(openedStage)) {
             if (stageTitle) stageTitle->text = Filled("{0} is open!", title(*stage));
             return stage->id;
         }
     // After the last level of a stage: the next stage, open or not.
-    const auto level = db.GetLevelForID(level_id);
-    if (!level || db.FindNextLevelIDInStage(level_id, false) != 0) return 0;
-    for (const Stage& stage : db.GetStages()) {
+    const auto level = db->GetLevelForID(level_id);
+    if (!level) return 0;
+    const std::vector<Level> levels = db->GetStageLevels(level->stage_id);
+    if (levels.empty() || levels.back().id != level_id) return 0;
+    for (const Stage& stage : db->GetStages()) {
         if (stage.id <= level->stage_id) continue;
         if (!stageTitle) return stage.id;
-        stageTitle->text = db.IsStageLocked(stage.id)
+        stageTitle->text = db->IsStageLocked(stage.id)
                                ? Filled("{0} opens at {1} solved levels", title(stage),
                                         std::to_string(stage.required_score_to_unlock))
                                : Filled("Next stage: {0}", title(stage));
@@ -114,10 +114,10 @@ void LevelCompleteView::GoToOfferedStage() {
 
 void LevelCompleteView::Show(int level_id, int nextStageIndex, int solvedLevels) {
     (void)solvedLevels;
-    GameManager* gm = GameManager::instance;
+    PlayFront* play = PlayFront::instance.Need();
     offeredStage_ = OfferStage(level_id, nextStageIndex);
     if (stageObject) stageObject->SetActive(offeredStage_ > 0);
-    const int next = gm && gm->localDB ? gm->localDB->FindNextLevelIDInStage(level_id, true) : 0;
+    const int next = play ? play->FindNextLevelIDInStage(level_id) : 0;
     if (continueButton) {
         continueButton->gameObject()->SetActive(next > 0);
         continueButton->interactable = false;
@@ -132,30 +132,31 @@ void LevelCompleteView::Show(int level_id, int nextStageIndex, int solvedLevels)
     // hole there, so the panel closes up around its title and buttons instead.
     if (auto* panel = topImage ? topImage->transform()->parent() : nullptr)
         if (auto* r = panel->gameObject()->GetComponent<engine::RectTransform>()) {
-            const bool stars = gm && gm->StarsAvailable() > 0;
+            const bool stars = play && play->StarsAvailable() > 0;
             r->sizeDelta.y = stars ? kPanelHeight : kPanelHeightNoStars;
             if (offeredStage_ > 0)
                 r->sizeDelta.y += stars ? kStageBlockHeight : kStageBlockHeightNoStars;
         }
-    if (levelText && gm) levelText->text = gm->LevelName();
+    if (levelText && play) levelText->text = play->LevelName();
     if (levelRatingRequest) levelRatingRequest->gameObject()->SetActive(false);
-    const int play = gm ? gm->_CurrentLevelPlay : 0;
-    if (play >= 1 && play % 5 == 0) StartSequence("Rating", RatingSequence());
+    const int number = play ? play->CurrentLevelPlay() : 0;
+    if (number >= 1 && number % 5 == 0) StartSequence("Rating", RatingSequence());
     StartSequence("Appear", DelayedAppearance());
 }
 
 engine::Sequence LevelCompleteView::RatingSequence() {
     co_await engine::Seconds(1);
-    RatingPrompt::Request(GameManager::instance ? GameManager::instance->_CurrentLevelPlay : 0);
+    const PlayFront* play = PlayFront::instance.Need();
+    RatingPrompt::Request(play ? play->CurrentLevelPlay() : 0);
 }
 
 engine::Sequence LevelCompleteView::DelayedAppearance() {
     co_await engine::Seconds(0.8f);
     ViewScript::Show();
     shownAt_ = engine::Time::time();
-    if (GameManager* gm = GameManager::instance; gm && container)
+    if (PlayFront* play = PlayFront::instance.Need(); play && container)
         if (auto* stars = container->GetComponentInChildren<PanelStarsScript>(true))
-            stars->Begin(gm->lastSolveStars, gm->StarsAvailable());
+            stars->Begin(play->LastSolveStars(), play->StarsAvailable());
     co_await engine::Seconds(0.2f);
     if (GameSettings::soundOn && completeSound) {
         completeSound->Stop();

@@ -114,8 +114,9 @@ TEST_F(StageFixture, ALockedCellSaysWhatOpensIt) {
         {LevelId(1, 1), 0, ""},  // the first of an open stage: nothing holds it
     };
     for (const Case& c : cases) {
+        gm().playerData->SetScore(c.score);
         if (c.score >= 4) db.CheckUnlockStages(c.score);
-        EXPECT_EQ(LevelCellScript::LockedReason(db, c.level, c.score), c.says) << c.level;
+        EXPECT_EQ(LevelCellScript::LockedReason(gm(), c.level), c.says) << c.level;
     }
 }
 

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <iterator>
 
-#include "data/LocalDB.h"
 #include "data/LocalizationManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -14,7 +13,7 @@
 #include "engine/widgets/Image.h"
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
-#include "game/GameManager.h"
+#include "game/PlayFront.h"
 #include "support/GameSettings.h"
 #include "ui/IconArt.h"
 #include "ui/UIManager.h"
@@ -119,8 +118,8 @@ void LevelCellButtonScript::UpdateCell(bool unlocked_, bool solved_) {
         statusImage->sprite = !unlocked ? lockSprite : solved ? checkSprite : playSprite;
     // A locked cell's number is dimmed, as in the carousel.
     if (levelLabel) levelLabel->color.a = unlocked ? 1.0f : 0.6f;
-    GameManager* gm = GameManager::instance;
-    const bool current = gm && gm->playerData && level_id == gm->playerData->level_id;
+    const PlayFront* play = PlayFront::instance.Need();
+    const bool current = play && level_id == play->level_id();
     if (currentImage) currentImage->SetActive(current);
     if (current && StageCellHost::instance) StageCellHost::instance->ScrollToCell(this);
 }
@@ -128,16 +127,9 @@ void LevelCellButtonScript::UpdateCell(bool unlocked_, bool solved_) {
 bool LevelCellButtonScript::ToggleLockWithAlt() {
     if (!GameSettings::developerMode) return false;
     if (!gameObject()->scene()->input().GetKey(engine::kKeyLeftAlt)) return false;
-    GameManager* gm = GameManager::instance;
-    if (!gm || !gm->localDB) return true;
-    const auto stats = gm->localDB->GetLevelStats(level_id);
-    if (stats && stats->unlocked) {
-        gm->localDB->LockLevel(level_id);
-        UpdateCell(false, false);
-    } else {
-        gm->localDB->UnlockLevel(level_id);
-        UpdateCell(true, false);
-    }
+    PlayFront* play = PlayFront::instance.Need();
+    if (!play) return true;
+    UpdateCell(play->ToggleLevelLock(level_id), false);
     return true;
 }
 
@@ -150,7 +142,8 @@ void LevelCellButtonScript::LevelCellButtonTapped() {
     if (UIManager* ui = UIManager::instance.Need()) ui->LevelCellTapped(level_id);
 }
 
-std::string LevelCellButtonScript::LockedReason(LocalDB& db, int level_id, int score) {
+std::string LevelCellButtonScript::LockedReason(PlayFront& db, int level_id) {
+    const int score = db.score();
     const auto level = db.GetLevelForID(level_id);
     if (!level) return "";
     const auto stage = db.GetStageForID(level->stage_id);
@@ -168,9 +161,9 @@ std::string LevelCellButtonScript::LockedReason(LocalDB& db, int level_id, int s
 void LevelCellButtonScript::RefuseLocked() {
     engine::Log::Info("Level was locked, hold down ALT to unlock it");
     StartSequence("Shake", Shake());
-    GameManager* gm = GameManager::instance;
-    if (!gm || !gm->localDB || !gm->playerData) return;
-    const std::string why = LockedReason(*gm->localDB, level_id, gm->playerData->score);
+    PlayFront* play = PlayFront::instance.Need();
+    if (!play) return;
+    const std::string why = LockedReason(*play, level_id);
     if (!why.empty() && UIManager::instance) UIManager::instance->ShowToast(why, 2.5f);
 }
 

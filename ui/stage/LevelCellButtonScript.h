@@ -14,7 +14,7 @@ class Text;
 class Button;
 }  // namespace engine
 
-class LocalDB;
+class PlayFront;
 
 class LevelCellButtonScript : public engine::Behaviour {
   public:
@@ -46,7 +46,7 @@ class LevelCellButtonScript : public engine::Behaviour {
     // What opens a locked level, in the player's language: "Score 22 to open this stage" while
     // its stage waits for the score, else "Solve 4-3 first" (the level before it); empty when
     // there is nothing to say.
-    static std::string LockedReason(LocalDB& db, int level_id, int score);
+    static std::string LockedReason(PlayFront& play, int level_id);
     static constexpr float kShakeSeconds = 0.4f;
 
   protected:
