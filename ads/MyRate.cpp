@@ -15,17 +15,14 @@ namespace ads {
 using engine::GameObject;
 using engine::Vec2;
 
-MyRate* MyRate::instance = nullptr;
-
 MyRate::~MyRate() {
-    engine::ReleaseCurrent(instance, this);
-    engine::ReleaseCurrent(RatingPrompt::instance, this);
+    instance.Release(this);
+    RatingPrompt::instance.Release(this);
 }
 
 void MyRate::Awake() {
-    if (instance) return;
-    instance = this;
-    RatingPrompt::instance = this;
+    if (!instance.Claim(this)) return;
+    RatingPrompt::instance.Claim(this);
 }
 
 MyRate* MyRate::Build(engine::Scene& s, GameObject* canvasRoot) {

@@ -3,6 +3,7 @@
 // for on every fifth running level. The answer stays in the preferences store: once the player
 // has rated, or said "not now" twice, it does not ask again.
 #include "engine/core/Behaviour.h"
+#include "engine/core/Current.h"
 #include "game/ShellSeams.h"
 
 namespace engine {
@@ -20,7 +21,7 @@ class MyRate : public engine::Behaviour, public RatingPrompt {
     static constexpr const char* kRatingKey = "MyRate_rating";      // 0: not rated, else 1-5
     static constexpr const char* kDeclinesKey = "MyRate_declines";  // "not now" answers
     static constexpr int kMaxDeclines = 2;
-    static MyRate* instance;
+    static inline engine::Current<MyRate> instance;
     ~MyRate() override;
 
     static MyRate* Build(engine::Scene& s, engine::GameObject* canvasRoot);

@@ -192,6 +192,7 @@ int RunLogged(const AppOptions& o) {
     so.dev = o.dev;
     so.publisherShell = true;
     so.adsFill = !o.noAds;
+    so.introCards = !o.autoplay;
     // A player's window keeps the diagnostic log quiet; developers and log files keep it.
     so.switchLogOff = !o.headless && !o.dev && o.logFile.empty();
     std::string error;

@@ -11,7 +11,9 @@
 #include <map>
 #include <set>
 
+#include "data/DatabaseSchema.h"
 #include "data/FileOps.h"
+#include "data/LocalDB.h"
 #include "engine/core/Log.h"
 #include "engine/platform/BrokenFiles.h"
 #include "engine/platform/FileKind.h"
@@ -189,6 +191,27 @@ int CarryRows(SQLite::Database& fresh, const std::string& table, const std::stri
     return skipped;
 }
 
+// The levels the player made or imported, with their stages and the facts kept beside them; a
+// new catalogue never holds them (their proofs travel with the device-recorded solutions).
+void CarryOwnLevels(SQLite::Database& fresh, const Schema& kept, const Schema& mine) {
+    const std::string first = std::to_string(LocalDB::kFirstOwnLevelId);
+    std::string stages = " WHERE id IN (";
+    stages += std::to_string(LocalDB::kImportedStage);
+    stages += ", ";
+    stages += std::to_string(LocalDB::kMyLevelsStage);
+    stages += ")";
+    const std::string stageColumns = SharedColumns(kept, mine, "Stage");
+    if (stageColumns.find("\"id\"") != std::string::npos)
+        CarryRows(fresh, "Stage", stageColumns, stages.c_str());
+    const std::string levelColumns = SharedColumns(kept, mine, "Level");
+    const std::string levels = " WHERE id >= " + first;
+    if (levelColumns.find("\"id\"") != std::string::npos)
+        CarryRows(fresh, "Level", levelColumns, levels.c_str());
+    if (!kept.count("OwnLevel")) return;
+    fresh.exec(kOwnLevelSchema);
+    CarryRows(fresh, "OwnLevel", "level_id, theme_index, proven", "");
+}
+
 // Moves the player's statistics and own recordings from `keptPath` into the open new copy,
 // as far as the kept tables hold them: an older copy may lack a column, or a table.
 void CarryProgress(SQLite::Database& fresh, const std::string& keptPath) {
@@ -207,6 +230,7 @@ void CarryProgress(SQLite::Database& fresh, const std::string& keptPath) {
         if (solutions.find("\"level_id\"") != std::string::npos &&
             solutions.find("\"uploaded\"") != std::string::npos)
             CarryRows(fresh, "LevelSolution", solutions, " WHERE uploaded = 0");
+        CarryOwnLevels(fresh, kept, mine);
         transaction.commit();
     } catch (...) {
         fresh.exec("DETACH DATABASE kept");

@@ -10,8 +10,11 @@
 // Progress is never thrown away while it can be read. A copy that is readable (read-only, of
 // another catalogue, with a table or column missing) has its LevelStats rows and its
 // device-recorded solutions (LevelSolution with uploaded 0) carried into the new copy, as far
-// as its columns hold them, before the rename. When that carry-over fails the old file stays
-// untouched: a copy that still works is played on, any other stops the start with a message.
+// as its columns hold them, before the rename; so are the player's own and imported levels
+// (their Level and Stage rows and the OwnLevel table). The carry goes row by row: a row that
+// cannot be carried is skipped and logged. When the carry-over fails as a whole the old file
+// stays untouched: a copy that still works is played on, any other stops the start with a
+// message.
 // The same when the new copy cannot be written at all (a full disk): a working copy plays on
 // and the next start tries again. A damaged copy (not a database, corrupt, failing the quick
 // check) is moved aside to the first free numbered name (engine/platform/BrokenFiles.h); a copy

@@ -123,9 +123,14 @@ class LocalDB {
     // checkNextStage, the first live level of the next live stage that is not locked; else 0.
     // 0 for an unknown level or one in no stage.
     int FindNextLevelIDInStage(int level_id, bool checkNextStage);
-    // "Level 2 - 3" (localized "Level", stage id, position among the stage's live levels), or
-    // "Level ID: 1150" for a hidden level or one in no stage.
+    // "Level 2-3": the localized "Level" and the level's place; "Level ID: 1150" for a hidden
+    // level or one in no stage.
     std::string GetNameOfLevel(int level_id);
+    // The one form a level is named by everywhere: "2-3", its stage id and its position among
+    // the stage's live levels; empty for a hidden level or one in no stage.
+    std::string GetPlaceOfLevel(int level_id);
+    // The place of the `position`-th (from 1) live level of stage `stage_id`: "2-3".
+    static std::string PlaceName(int stage_id, int position);
     // A new description of the level with its recorded solution. An unknown or unreadable
     // level falls back to level 1000, and to an empty default level when 1000 fails too.
     // *servedId, when given, is the id of the level served: level_id, or 1000 after a fallback.
@@ -175,10 +180,29 @@ class LocalDB {
     bool IsStageLocked(int stage_id);
     // Always 0: no newly unlocked stage is ever announced.
     int NextStageWillBeUnlocked() { return 0; }
-    // Solved live levels of live stages.
+    // Solved live levels of live stages, the player's own levels left out.
     int GetNumberOfSolvedLevels();
-    // Live levels of live stages.
+    // Live levels of live stages, the player's own levels left out.
     int GetNumberOfStageLevels();
+
+    // --- The player's own and imported levels (LocalDBOwn.cpp) ---
+    // They live in two stages of their own, after every shipped stage, with ids from
+    // kFirstOwnLevelId on; provisioning carries them over a catalogue update. Their solves
+    // never raise the score: a player could otherwise make the stages open themselves.
+
+    static constexpr int kImportedStage = 998;  // "Imported"
+    static constexpr int kMyLevelsStage = 999;  // "My levels", shown last
+    static constexpr int kFirstOwnLevelId = 1000000;
+    static bool IsOwnLevel(int level_id) { return level_id >= kFirstOwnLevelId; }
+    static bool IsOwnStage(int stage_id) {
+        return stage_id == kImportedStage || stage_id == kMyLevelsStage;
+    }
+    // Stores the level in stage_id (one of the two) under level_id, or under a new id when
+    // level_id is 0, with its solution as the proof when `proven`. Unlocks it. Returns the id,
+    // or 0 when nothing could be written (then nothing was).
+    int SaveOwnLevel(int level_id, int stage_id, int creator, const LevelData& level,
+                     int theme_index, bool proven);
+    std::optional<OwnLevel> GetOwnLevel(int level_id);
 
     // --- Localization ---
 

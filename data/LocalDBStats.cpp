@@ -40,8 +40,9 @@ bool LocalDB::DidSolveLevel(int level_id) {
     stats.solved_times = 1;
     const char* sql = "UPDATE LevelStats SET solved = ?, solved_times = ? WHERE level_id = ?";
     Log::InfoParts("query:", sql);
-    if (!scoreKeeper_) {
+    if (!scoreKeeper_ || IsOwnLevel(level_id)) {
         ExecuteRetried(sql, {1, 1, level_id}, kSolveWriteAttempts);
+        if (IsOwnLevel(level_id)) return true;
         Log::Error("DidSolveLevel: no score keeper, the score is not raised");
         return true;
     }
@@ -131,15 +132,20 @@ bool LocalDB::IsStageLocked(int stage_id) {
     return !stats || stats->unlocked == 0;
 }
 
+// The player's own levels are no part of the catalogue's counts.
 int LocalDB::GetNumberOfSolvedLevels() {
-    return CountQuery(
+    static const std::string sql =
         "SELECT COUNT(*) as levelSum FROM LevelStats INNER JOIN Level ON Level.id = "
         "LevelStats.level_id INNER JOIN Stage ON Stage.id=Level.stage_id WHERE Level.state = 2 "
-        "AND Stage.state=2 AND solved=1");
+        "AND Stage.state=2 AND solved=1 AND Level.id < " +
+        std::to_string(kFirstOwnLevelId);
+    return CountQuery(sql.c_str());
 }
 
 int LocalDB::GetNumberOfStageLevels() {
-    return CountQuery(
+    static const std::string sql =
         "SELECT COUNT(*) as levelSum FROM Level INNER JOIN Stage ON Stage.id=Level.stage_id "
-        "WHERE Level.state=2 AND Stage.state=2");
+        "WHERE Level.state=2 AND Stage.state=2 AND Level.id < " +
+        std::to_string(kFirstOwnLevelId);
+    return CountQuery(sql.c_str());
 }

@@ -17,6 +17,7 @@
 
 #include "actors/ActorHost.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Current.h"
 #include "engine/input/Input.h"
 #include "engine/render/Render.h"
 #include "game/LevelSnapshot.h"
@@ -43,7 +44,7 @@ class Preferences;
 
 class GameManager : public engine::Behaviour, public ActorHost, public TerrainHost {
   public:
-    static GameManager* instance;
+    static inline engine::Current<GameManager> instance;
     GameManager();
     ~GameManager() override;
 
@@ -104,10 +105,6 @@ class GameManager : public engine::Behaviour, public ActorHost, public TerrainHo
     std::int32_t lastSolveNewStars = 0;
     // Balls that came to rest in a basket of another colour in this attempt.
     std::int32_t wrongDeliveries = 0;
-    // Strokes begun in this attempt, and whether a ball has rolled since the last one began
-    // (the lost-level prompt waits for that).
-    std::int32_t strokesThisAttempt = 0;
-    bool ballMovedSinceStroke = false;
     static constexpr int kUndosPerAttempt = 3;
     static constexpr int kStarsPerHint = 9;
     std::int32_t undosUsed = 0;
@@ -151,11 +148,20 @@ class GameManager : public engine::Behaviour, public ActorHost, public TerrainHo
     void RestartButtonTapped();
     void HintButtonTapped();
     void VideoRW();
+    // The name of the level in play ("Level 4-1"), the one every screen shows; set on every
+    // entry into a level.
+    const std::string& LevelName() const { return levelName_; }
+    // The hint of the level in play is paid for: it replays free until the level is solved or
+    // left, and a restart replays it.
+    bool HintPaidForThisLevel() const;
     void PlayButtonTapped();
     void PausePhysics();
     void ResumePhysics();
     bool TriggerBombExplosion(BombScript* bomb) override;
     void StarCollected(engine::GameObject* star) override;
+    // A popped ball is lost like one in a wrong basket: only undo or restart mends it.
+    void BallPopped(BallScript* ball, engine::Vec3 at) override;
+    void SwitchPressed(ObstacleScript* switchObstacle) override;
     void HandleTouch(const engine::Touch& touch);
 
     // Stars: the Star obstacles of the level in play (at most three count).
@@ -244,6 +250,13 @@ class GameManager : public engine::Behaviour, public ActorHost, public TerrainHo
     // Snapshots taken as strokes began, newest last; the oldest is reused when full.
     std::vector<LevelSnapshot> undoStack_;
     std::size_t undoDepth_ = 0;
+    std::string levelName_;
+    // Names the level entered and gives it its running number.
+    void NameLevel(int level_id);
+    // The level whose hint was paid for in this visit (0: none).
+    int hintPaidLevel_ = 0;
+    // Forgets a paid hint when `level_id` is another level than the one it was paid for.
+    void EnteringLevel(int level_id);
     bool progressWarningShown_ = false;
     bool progressWarningPending_ = false;  // to be shown once the screens are up
 };

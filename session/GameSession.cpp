@@ -12,6 +12,7 @@
 #include "game/GameManager.h"
 #include "support/GameSettings.h"
 #include "support/OptimizeFPS.h"
+#include "ui/IntroCardView.h"
 #include "ui/UIManager.h"
 
 using engine::Vec2;
@@ -71,6 +72,7 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& o, std::s
     if (!PreparePlatform(o, error)) return nullptr;
     std::unique_ptr<GameSession> s(new GameSession());
     s->scene_ = std::make_unique<engine::Scene>();
+    IntroCardView::enabled = o.introCards;
     MainSceneOptions mo;
     mo.lang = o.lang;
     mo.dev = o.dev;

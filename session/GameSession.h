@@ -32,6 +32,8 @@ struct SessionOptions {
     bool adsFill = true;
     ads::AdsSdk* adsSdk = nullptr;
     bool switchLogOff = false;
+    // The introduction card of a new obstacle kind; off where hints replay by themselves.
+    bool introCards = false;
 };
 
 class GameSession {

@@ -9,14 +9,12 @@
 #include "ui/SkipButton.h"
 #include "ui/UIManager.h"
 
-GameView* GameView::instance = nullptr;
-
 GameView::~GameView() {
-    engine::ReleaseCurrent(instance, this);
+    instance.Release(this);
 }
 
 void GameView::Awake() {
-    engine::ClaimCurrent(instance, this);
+    instance.Claim(this);
     ViewScript::Awake();
 }
 
@@ -40,8 +38,7 @@ void GameView::NoteLevelEntered(int level_id) {
 
 void GameView::Update() {
     if (!isShown()) return;
-    UIManager* ui = UIManager::instance;
-    if (levelLabel && ui) levelLabel->text = ui->levelName;
+    if (levelLabel && GameManager::instance) levelLabel->text = GameManager::instance->LevelName();
     // The name gives way to the plate while the plate shows.
     if (levelLabel && levelPlate) levelLabel->color.a = 1 - levelPlate->opacity();
     // A player stuck on a level is offered the way past it, when there is a level to go to.

@@ -21,8 +21,6 @@
 #include "ui/UIArt.h"
 #include "ui/UIManager.h"
 
-LevelCompleteView* LevelCompleteView::instance = nullptr;
-
 void LevelRatingRequest::DidTapStarButton(int starCount) {
     rating = starCount;
     UpdateStars();
@@ -56,11 +54,11 @@ void StarParty::OnEnable() {
 }
 
 LevelCompleteView::~LevelCompleteView() {
-    engine::ReleaseCurrent(instance, this);
+    instance.Release(this);
 }
 
 void LevelCompleteView::Awake() {
-    engine::ClaimCurrent(instance, this);
+    instance.Claim(this);
     ViewScript::Awake();
 }
 
@@ -85,7 +83,7 @@ void LevelCompleteView::Show(int level_id, int nextStageIndex, int solvedLevels)
     if (auto* panel = topImage ? topImage->transform()->parent() : nullptr)
         if (auto* r = panel->gameObject()->GetComponent<engine::RectTransform>())
             r->sizeDelta.y = gm && gm->StarsAvailable() > 0 ? kPanelHeight : kPanelHeightNoStars;
-    if (levelText && gm) levelText->text = UIArt::LevelCaption(gm->_CurrentLevelPlay);
+    if (levelText && gm) levelText->text = gm->LevelName();
     if (levelRatingRequest) levelRatingRequest->gameObject()->SetActive(false);
     const int play = gm ? gm->_CurrentLevelPlay : 0;
     if (play >= 1 && play % 5 == 0) StartSequence("Rating", RatingSequence());

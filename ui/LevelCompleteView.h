@@ -2,6 +2,7 @@
 // The level-complete panel: it appears 0.8 s after the solve, plays the completion sound 0.2 s
 // later and stops the music; it offers home, restart, and continue when a next level exists;
 // every fifth running level it asks for an app rating.
+#include "engine/core/Current.h"
 #include "engine/render/Render.h"
 #include "ui/ViewScript.h"
 
@@ -43,7 +44,7 @@ class StarParty : public engine::Behaviour {
 
 class LevelCompleteView : public ViewScript {
   public:
-    static LevelCompleteView* instance;
+    static inline engine::Current<LevelCompleteView> instance;
     ~LevelCompleteView() override;
 
     static constexpr float kPanelHeight = 780;         // with the row of stars

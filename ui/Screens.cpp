@@ -14,6 +14,7 @@
 #include "ui/AlertView.h"
 #include "ui/GameView.h"
 #include "ui/IconArt.h"
+#include "ui/IntroCardView.h"
 #include "ui/LevelCompleteView.h"
 #include "ui/LevelPlateScript.h"
 #include "ui/MainView.h"
@@ -203,7 +204,7 @@ void BuildLevelCompleteView(engine::Scene& s, GameObject* safe, GameManager* gm)
         if (GM()) GM()->RestartButtonTapped();
     });
     ViewScript::Wire(view->continueButton, [] {
-        if (UIManager::instance) UIManager::instance->NextLevelTapped();
+        if (UIManager* ui = UIManager::instance.Need()) ui->NextLevelTapped();
     });
     // The rating stars, kept switched off.
     GameObject* rating = Node(s, "Rating", panel, Vec2{0.5f, 0.5f}, Vec2{0, -20}, Vec2{700, 140});
@@ -320,6 +321,7 @@ void BuildScreens(engine::Scene& s, UIManager& ui) {
     BuildStageView(s, safe);
     BuildLevelCompleteView(s, safe, gm);
     BuildSettingsView(s, safe, gm);
+    BuildIntroCardView(s, safe);
     BuildAlertView(s, safe);
     BuildToast(s, safe, ui);
 }

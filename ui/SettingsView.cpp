@@ -13,14 +13,12 @@
 #include "ui/UIArt.h"
 #include "ui/UIManager.h"
 
-SettingsView* SettingsView::instance = nullptr;
-
 SettingsView::~SettingsView() {
-    engine::ReleaseCurrent(instance, this);
+    instance.Release(this);
 }
 
 void SettingsView::Awake() {
-    engine::ClaimCurrent(instance, this);
+    instance.Claim(this);
     ViewScript::Awake();
 }
 

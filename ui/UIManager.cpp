@@ -21,6 +21,7 @@
 #include "support/GameSettings.h"
 #include "ui/AlertView.h"
 #include "ui/GameView.h"
+#include "ui/IntroCardView.h"
 #include "ui/LevelCompleteView.h"
 #include "ui/LevelPlateScript.h"
 #include "ui/MainView.h"
@@ -32,7 +33,6 @@
 
 using engine::Log;
 
-UIManager* UIManager::instance = nullptr;
 GameState UIManager::state_ = GameState::loading;
 
 namespace {
@@ -41,23 +41,21 @@ constexpr int kKeyEscape = 41;
 constexpr int kKeyAcBack = 270;
 
 template <typename V>
-void HideView(V* v) {
-    if (v) v->Hide();
+void HideView(const engine::Current<V>& slot) {
+    if (V* v = slot) v->Hide();
 }
 }  // namespace
 
 UIManager::~UIManager() {
-    if (instance == this) {
-        instance = nullptr;
-        engine::ReleaseCurrent(ScreenHost::instance, this);
-        state_ = GameState::loading;
-    }
+    if (instance != this) return;
+    instance.Release(this);
+    ScreenHost::instance.Release(this);
+    state_ = GameState::loading;
 }
 
 void UIManager::Awake() {
-    if (instance) return;
-    instance = this;
-    ScreenHost::instance = this;
+    if (!instance.Claim(this)) return;
+    ScreenHost::instance.Claim(this);
     state_ = GameState::loading;
     backState = GameState::mainView;
     if (!canvasTransform) canvasTransform = gameObject()->GetComponent<engine::RectTransform>();
@@ -141,13 +139,10 @@ void UIManager::StateDidChange_(GameState newState) {
             if (gm && ui) ui->UpdateSolutions(gm->playerData->solutions);
             if (GameView::instance && GameView::instance->solutionButton)
                 GameView::instance->solutionButton->interactable = true;
-            if (gm && gm->localDB) {
-                const std::string name = gm->localDB->GetNameOfLevel(gm->playerData->level_id);
-                if (ui) ui->levelName = name;
-                if (GameView::instance) {
-                    GameView::instance->NoteLevelEntered(gm->playerData->level_id);
-                    if (GameView::instance->levelPlate) GameView::instance->levelPlate->Show(name);
-                }
+            if (gm && gm->localDB && GameView::instance) {
+                GameView::instance->NoteLevelEntered(gm->playerData->level_id);
+                if (GameView::instance->levelPlate)
+                    GameView::instance->levelPlate->Show(gm->LevelName());
             }
             break;
         case GameState::levelCompletedView:
@@ -211,8 +206,8 @@ engine::Sequence UIManager::AutoContinue(float seconds) {
     if (state_ == GameState::levelCompletedView) StateDidChange_(GameState::mainView);
 }
 
-void UIManager::SetLostPromptVisible(bool on) {
-    if (LostPromptView::instance) LostPromptView::instance->SetVisible(on);
+void UIManager::SetLostPrompt(LostLevelWatch::Prompt prompt) {
+    if (LostPromptView::instance) LostPromptView::instance->SetPrompt(prompt);
 }
 
 void UIManager::UpdateSolutions(int solutions) {
@@ -295,6 +290,8 @@ void UIManager::BackKeyPressed() {
     if (ads::BackKeyPressed()) return;
     if (AlertView::instance && AlertView::instance->isShown()) {
         AlertView::instance->BackKeyPressed();
+    } else if (IntroCardView::instance && IntroCardView::instance->isShown()) {
+        IntroCardView::instance->BackKeyPressed();
     } else if (SettingsView::instance && SettingsView::instance->isShown()) {
         SettingsView::instance->BackKeyPressed();
     } else if (state_ == GameState::levelCompletedView && LevelCompleteView::instance) {

@@ -28,6 +28,11 @@ constexpr ObstacleKind kKinds[] = {
     {T::HeavyButton, 2.9f, Scale::Template, 0, Clearing::Line, 0, 0, false},
     {T::Logo_zan, 1.3f, Scale::Template, 0, Clearing::Polygon, 0, 0, false},
     {T::Logo_dor, 1.3f, Scale::Template, 0, Clearing::Polygon, 0, 0, false},
+    // Spikes, switches and gates size their own parts from the length (their scripts' Setup),
+    // so a gate's channel mark and a spike's teeth keep their shape at every length.
+    {T::Spike, 4, Scale::Template, 0, Clearing::None, 0, 0, false},
+    {T::Switch, -0.2f, Scale::Template, 0, Clearing::None, 0, 0, false},
+    {T::Gate, 4, Scale::Template, 0, Clearing::None, 0, 0, false},
 };
 static_assert(std::size(kKinds) == kObstacleTypeCount, "one row per obstacle kind");
 

@@ -348,7 +348,8 @@ TEST_F(DesktopStandInTest, CountdownGrantsTheHintOnlyWhenItRunsOut) {
     EXPECT_TRUE(gm().isShowingSolution) << "the reward starts the hint replay";
     EXPECT_EQ(replays, 1);
 
-    gm().RestartButtonTapped();
+    // A new visit of the level: its hint is to be paid for again.
+    session->EnterLevel(1000);
     session->RunSeconds(1);  // the next video, asked for when this one closed
     gm().HintButtonTapped();
     ASSERT_TRUE(video->playing());

@@ -204,6 +204,48 @@ TEST_F(ProvisionRunsTest, NewerCatalogueCarriesStatisticsAndDeviceSolutionsOver)
     EXPECT_EQ(keeper.score, 1);
 }
 
+// A level the player made, proven, and one imported: both outlive a catalogue update with their
+// theme, proof, solve and stage, and neither counts toward the score or the catalogue's counts.
+TEST_F(ProvisionRunsTest, NewerCatalogueKeepsThePlayersOwnAndImportedLevels) {
+    LevelData made;
+    made.ballItems.push_back(BallItem{BallItem::BallColor::Yellow, {12, 50}, {12, 10}});
+    made.solution.sectionList.resize(2);
+    made.solution.sectionList[0].dragList = {DragPos(1200, 5000), DragPos(1200, 1000)};
+    const int mine = db->SaveOwnLevel(0, LocalDB::kMyLevelsStage, 4242, made, 5, true);
+    const int theirs = db->SaveOwnLevel(0, LocalDB::kImportedStage, 0, made, 2, true);
+    ASSERT_GE(mine, LocalDB::kFirstOwnLevelId);
+    ASSERT_GT(theirs, mine);
+    const int solvedBefore = db->GetNumberOfSolvedLevels();
+    const int levelsBefore = db->GetNumberOfStageLevels();
+    EXPECT_TRUE(db->DidSolveLevel(mine));
+    EXPECT_EQ(keeper.score, 0) << "an own level must not raise the score";
+    EXPECT_EQ(db->GetNumberOfSolvedLevels(), solvedBefore);
+    EXPECT_EQ(db->GetNumberOfStageLevels(), levelsBefore);
+    db.reset();
+
+    BuildShipped(packageDir, NewerContent(dir));
+    db = OpenDb();
+    ASSERT_TRUE(db);
+    EXPECT_EQ(db->GetVersion("catalogue"), "2026-06-01 00:00:00");
+    const std::vector<Stage> stages = db->GetStages();
+    ASSERT_GE(stages.size(), 2u);
+    EXPECT_EQ(stages.back().id, LocalDB::kMyLevelsStage);
+    EXPECT_EQ(stages.back().title, "My levels");
+    EXPECT_EQ(stages[stages.size() - 2].title, "Imported");
+    ASSERT_EQ(db->GetStageLevels(LocalDB::kMyLevelsStage).size(), 1u);
+    EXPECT_EQ(db->GetStageLevels(LocalDB::kMyLevelsStage)[0].creator, 4242);
+    ASSERT_EQ(db->GetStageLevels(LocalDB::kImportedStage).size(), 1u);
+    const LevelData back = db->GetLevelDataForID(mine);
+    EXPECT_EQ(back.ballItems, made.ballItems);
+    EXPECT_EQ(back.solution, made.solution);
+    ASSERT_TRUE(db->GetOwnLevel(mine));
+    EXPECT_EQ(db->GetOwnLevel(mine)->theme_index, 5);
+    EXPECT_EQ(db->GetOwnLevel(mine)->proven, 1);
+    EXPECT_EQ(db->GetOwnLevel(theirs)->theme_index, 2);
+    EXPECT_EQ(db->GetLevelStats(mine)->solved, 1);
+    EXPECT_EQ(db->GetLevelStats(theirs)->unlocked, 1);
+}
+
 struct InterruptedCase {
     const char* name;
     bool reportsSuccess;  // a copy that claims success after writing half the file

@@ -18,8 +18,6 @@
 using engine::GameObject;
 using engine::Vec2;
 
-StageCellHost* StageCellHost::instance = nullptr;
-
 namespace {
 
 engine::RectTransform* Place(GameObject* o, Vec2 pos, Vec2 size) {
@@ -64,7 +62,7 @@ void LevelCellButtonScript::Dress(LevelCellButtonScript* cell, float size) {
     auto* button = cell->gameObject()->AddComponent<engine::Button>();
     button->targetGraphic = img;
     button->onClick.AddListener([cell] {
-        if (UIManager::instance) UIManager::instance->PlayClick();
+        if (UIManager* ui = UIManager::instance.Need()) ui->PlayClick();
         cell->LevelCellButtonTapped();
     });
 
@@ -135,5 +133,5 @@ void LevelCellButtonScript::LevelCellButtonTapped() {
         engine::Log::Info("Level was locked, hold down ALT to unlock it");
         return;
     }
-    if (UIManager::instance) UIManager::instance->LevelCellTapped(level_id);
+    if (UIManager* ui = UIManager::instance.Need()) ui->LevelCellTapped(level_id);
 }

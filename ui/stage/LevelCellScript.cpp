@@ -60,7 +60,7 @@ void LevelCellScript::LevelCellButtonTapped() {
     CrossPromotion::RequestHideAll();
     GameManager* gm = GameManager::instance;
     if (gm) gm->_CurrentLevelPlay = _CurrentLevel;
-    if (UIManager::instance) UIManager::instance->LevelCellTapped(level_id);
+    if (UIManager* ui = UIManager::instance.Need()) ui->LevelCellTapped(level_id);
 }
 
 void LevelCellScript::SetScale(float s) {

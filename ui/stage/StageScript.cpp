@@ -161,7 +161,7 @@ void StageScript::Setup(int stage_id_, int stageNumber, const std::string& title
             unlocked = true;
         }
         c->_CurrentLevel = before[stage_id - 1] + p;
-        c->Setup(level.id, std::to_string(c->_CurrentLevel), unlocked, solved, theme.stageColor);
+        c->Setup(level.id, LocalDB::PlaceName(stage_id, p), unlocked, solved, theme.stageColor);
         const StarTally::Count stars = StarTally::Of(level, stats);
         StarMarks::DressCell(c->gameObject(), cell, stars.collected, stars.available);
         stageStars.collected += stars.collected;

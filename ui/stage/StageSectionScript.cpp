@@ -91,7 +91,7 @@ void StageSectionScript::Setup(int stage_id_, int stageNumber, const std::string
             db.UnlockLevel(level.id);
             unlocked = true;
         }
-        c->Setup(level.id, std::to_string(p) + ".", unlocked, solved, theme.stageColor);
+        c->Setup(level.id, LocalDB::PlaceName(stage_id, p), unlocked, solved, theme.stageColor);
         const StarTally::Count stars = StarTally::Of(level, stats);
         StarMarks::DressCell(c->gameObject(), cell, stars.collected, stars.available);
         cells.push_back(c);
