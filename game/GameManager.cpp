@@ -43,6 +43,7 @@ GameManager::GameManager() = default;
 GameManager::~GameManager() {
     instance.Release(this);
     ActorHost::instance.Release(this);
+    PlayFront::instance.Release(this);
 }
 
 int GameManager::_MaxLevelCurrent() const {
@@ -68,6 +69,7 @@ engine::Camera* GameManager::camera() const {
 void GameManager::Awake() {
     if (!instance.Claim(this)) return;
     ActorHost::instance.Claim(this);
+    PlayFront::instance.Claim(this);
     prefs_ = &engine::Preferences::Shared();
     // The store outlives the game, so its handler reaches the game through the instance.
     prefs_->SetWriteFailureHandler([](const std::string& reason) {
@@ -136,8 +138,7 @@ void GameManager::Start() {
     SetupMainMenu();
     if (ScreenHost::instance) ScreenHost::instance->StateDidChange(GameState::mainView);
     // The tune plays from the title screen on; resuming restarts it when it stopped.
-    if (musicSource && GameSettings::musicOn && !engine::Audio::backend().IsMusicPlaying())
-        engine::Audio::backend().PlayMusic(musicSource->clip, musicSource->volume());
+    ResumeMusic();
 }
 
 void GameManager::LoadThemePack() {
@@ -409,8 +410,7 @@ void GameManager::PausePhysics() {
 
 void GameManager::ResumePhysics() {
     if (!physicsPaused) return;
-    if (musicSource && GameSettings::musicOn && !engine::Audio::backend().IsMusicPlaying())
-        engine::Audio::backend().PlayMusic(musicSource->clip, musicSource->volume());
+    ResumeMusic();
     Log::Info("Resume Physics");
     SendToActors("Resume");
     physicsPaused = false;

@@ -6,7 +6,7 @@
 #include "engine/widgets/Image.h"
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
-#include "game/GameManager.h"
+#include "game/PlayFront.h"
 #include "ui/IntroCards.h"
 #include "ui/UIArt.h"
 #include "ui/UIManager.h"
@@ -28,19 +28,19 @@ void IntroCardView::Awake() {
 }
 
 void IntroCardView::Update() {
-    GameManager* gm = GameManager::instance;
-    const bool playing = UIManager::state_ == GameState::gameView && gm && gm->levelData;
+    const PlayFront* play = PlayFront::instance.Need();
+    const bool playing = UIManager::state_ == GameState::gameView && play && play->levelInPlay();
     if (!playing) {
         if (isShown()) Hide();
         checkedLevel_ = nullptr;
         return;
     }
-    if (!enabled || isShown() || gm->isShowingSolution || gm->isRecordingSolution) return;
-    if (checkedLevel_ == gm->levelData.get() && checkedLevelId_ == gm->lastLevel_id) return;
-    checkedLevel_ = gm->levelData.get();
-    checkedLevelId_ = gm->lastLevel_id;
+    if (!enabled || isShown() || play->IsReplaying()) return;
+    if (checkedLevel_ == play->levelInPlay() && checkedLevelId_ == play->levelInPlayId()) return;
+    checkedLevel_ = play->levelInPlay();
+    checkedLevelId_ = play->levelInPlayId();
     const std::vector<ObstacleType> kinds =
-        KindsToIntroduce(*gm->levelData, engine::Preferences::Shared());
+        KindsToIntroduce(*play->levelInPlay(), engine::Preferences::Shared());
     if (!kinds.empty()) ShowKind(kinds.front());
 }
 

@@ -5,7 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/widgets/CanvasGroup.h"
 #include "engine/widgets/Text.h"
-#include "game/GameManager.h"
+#include "game/PlayFront.h"
 
 void LevelPlateScript::Awake() {
     if (!group) group = gameObject()->GetComponent<engine::CanvasGroup>();

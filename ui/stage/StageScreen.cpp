@@ -14,8 +14,7 @@
 #include "engine/widgets/LayoutGroup.h"
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
-#include "game/GameManager.h"
-#include "game/StarTally.h"
+#include "game/PlayFront.h"
 #include "ui/IconArt.h"
 #include "ui/UIArt.h"
 #include "ui/UIManager.h"
@@ -221,12 +220,11 @@ void StageScreen::OnDestroy() {
 }
 
 void StageScreen::Show() {
-    GameManager* gm = GameManager::instance;
+    PlayFront* play = PlayFront::instance.Need();
     // The counter beside the star counts stars, as the cards under it do.
-    if (starsLabel && gm && gm->localDB) {
+    if (starsLabel && play) {
         int stars = 0;
-        for (const Stage& stage : gm->localDB->GetStages())
-            stars += StarTally::ForStage(*gm->localDB, stage.id).collected;
+        for (const Stage& stage : play->GetStages()) stars += play->StarsCollectedInStage(stage.id);
         starsLabel->text = std::to_string(stars);
     }
     stagePicker->Init();
