@@ -50,8 +50,10 @@ std::vector<std::string> SystemLocales() {
 
 // Exit code of a run whose screenshot or log could not be written whole.
 constexpr int kOutputFailed = 1;
+// Exit code of a copy started on a data folder another copy of the game is playing in.
+constexpr int kAlreadyRunning = 4;
 // Exit code of a run whose --import was refused.
-constexpr int kImportRefused = 4;
+constexpr int kImportRefused = 5;
 // Most bytes of a file given to --import that are read: a code is far shorter, and the reader
 // refuses anything longer than a code may be.
 constexpr std::size_t kMaxCodeFile = ShareCode::kMaxCodeChars + 1024;
@@ -155,6 +157,14 @@ int RunLogged(const AppOptions& o) {
             return 2;
         }
         script = std::make_unique<ScriptedInput>(std::move(steps));
+    }
+    // Before any window: a second copy brings nothing up, it only says why.
+    bool inUse = false;
+    std::string claimError;
+    if (!GameSession::ClaimDataFolder(o.dataDir, &claimError, &inUse)) {
+        std::fprintf(stderr, "zandor: %s\n", claimError.c_str());
+        engine::Log::Error(claimError);
+        return inUse ? kAlreadyRunning : 1;
     }
     bool scriptShots = false;
     if (script)

@@ -146,7 +146,7 @@ TEST(EditorFlow, BadCodesAreRefusedWithTheirMessageAndWriteNothing) {
         std::ofstream(file, std::ios::binary | std::ios::trunc) << bad.make(good);
         const ProgramResult r = RunCapturing(Zandor() + "--data-dir " + data + " --import " + file +
                                              " --seconds 60 --lang en");
-        EXPECT_EQ(r.exitCode, 4) << r.out;
+        EXPECT_EQ(r.exitCode, 5) << r.out;
         EXPECT_NE(r.out.find(ShareCode::RefusalText(bad.why)), std::string::npos) << r.out;
         const std::string db = data + "/LocalDB006.db";
         EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM Level WHERE id >= 1000000"), 0);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "data/LocalDB.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/widgets/Image.h"
@@ -31,17 +30,13 @@ bool LevelCellScript::IsPlayersLevel() const {
     return play && level_id == play->level_id();
 }
 
-void LevelCellScript::UpdateCell(bool, bool) {
-    PlayFront* play = PlayFront::instance.Need();
+void LevelCellScript::UpdateCell(bool dbUnlocked, bool dbSolved) {
+    const PlayFront* play = PlayFront::instance.Need();
     const int reached = play ? play->_MaxLevelCurrent() : 1;
-    solved = _CurrentLevel < reached;
-    unlocked = _CurrentLevel <= reached;
-    // The player's own and imported levels stand outside the running order: always open.
-    if (LocalDB::IsOwnLevel(level_id) && play) {
-        const auto stats = play->GetLevelStats(level_id);
-        solved = stats && stats->solved != 0;
-        unlocked = true;
-    }
+    // The running order opens cells up to the highest level reached; it may add to what the
+    // database has unlocked (a stage the score opened), never take it away.
+    solved = _CurrentLevel < reached || dbSolved;
+    unlocked = _CurrentLevel <= reached || dbUnlocked || solved;
     engine::Color c;
     if (solved) {
         if (statusImage) statusImage->sprite = checkSprite;
@@ -63,7 +58,7 @@ void LevelCellScript::UpdateCell(bool, bool) {
 void LevelCellScript::LevelCellButtonTapped() {
     if (ToggleLockWithAlt()) return;
     if (!unlocked) {
-        engine::Log::Info("Level was locked, hold down ALT to unlock it");
+        RefuseLocked();
         return;
     }
     if (EditorView::instance && EditorView::instance->TakeCopyPick(level_id)) return;
