@@ -17,8 +17,8 @@
 namespace {
 
 std::string Wrap(const std::uint8_t* data, std::size_t size) {
-    std::vector<std::uint8_t> bytes = {ShareCode::kVersion, size ? data[0] : std::uint8_t{0}, 0,
-                                       0, 0, 0};
+    std::vector<std::uint8_t> bytes = {
+        ShareCode::kVersion, size ? data[0] : std::uint8_t{0}, 0, 0, 0, 0};
     if (size > 1) bytes.insert(bytes.end(), data + 1, data + size);
     uLong crc = crc32(0, bytes.data(), 2);
     crc = crc32(crc, bytes.data() + 6, static_cast<uInt>(bytes.size() - 6));

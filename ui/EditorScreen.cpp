@@ -64,7 +64,9 @@ void BuildEditBar(engine::Scene& s, EditorView* v, GameObject* c) {
     ViewScript::Wire(BarButton(s, bar, "test", 6, kGreen, "play"), [v] { v->TestTapped(); });
     v->shareButton = BarButton(s, bar, "share", 7, kOrange, "share");
     ViewScript::Wire(v->shareButton, [v] { v->ShareTapped(); });
-    v->statusLabel = Label(s, bar, "", 40, kCream, Vec2{0, 0}, Vec2{200, -34}, Vec2{380, 56});
+    v->statusLabel = Label(s, bar, "", 40, kCream, Vec2{0, 0}, Vec2{260, -34}, Vec2{440, 56});
+    v->statusLabel->alignment = engine::TextAnchor::MiddleLeft;
+    v->statusLabel->bestFit = true;
 }
 
 void AddEntry(engine::Scene& s, EditorView* v, GameObject* page, int column,

@@ -404,6 +404,12 @@ void EditorView::TestTapped() {
         if (UIManager::instance) UIManager::instance->ShowToast(T("Add a ball first"), 2);
         return;
     }
+    if (const int ball = LevelRules::BallStartingInABasket(draft.level()); ball >= 0) {
+        selection = LevelDraft::Pick{LevelDraft::PickKind::Ball, ball};
+        if (UIManager::instance)
+            UIManager::instance->ShowToast(T("Move the ball away from the basket first"), 2.5f);
+        return;
+    }
     SaveDraft();
     selection.reset();
     SetMode(Mode::Test);
@@ -510,7 +516,7 @@ void EditorView::Refresh() {
     if (redoButton) redoButton->interactable = draft.CanRedo();
     for (size_t i = 0; i < entries.size(); ++i)
         if (auto* img = entries[i].button->gameObject()->GetComponent<engine::Image>())
-            img->color.a = armed && *armed == static_cast<int>(i) ? 1.0f : 0.72f;
+            img->color.a = !armed ? 0.9f : *armed == static_cast<int>(i) ? 1.0f : 0.45f;
     PlaceHandles();
 }
 
