@@ -1,8 +1,11 @@
 #include "ui/GameView.h"
 
+#include <algorithm>
+
 #include "data/LocalDB.h"
 #include "engine/core/Current.h"
 #include "engine/core/Time.h"
+#include "engine/widgets/CanvasGroup.h"
 #include "engine/widgets/Text.h"
 #include "game/GameManager.h"
 #include "ui/LevelPlateScript.h"
@@ -40,8 +43,12 @@ void GameView::Update() {
     if (!isShown()) return;
     UIManager* ui = UIManager::instance;
     if (levelLabel && ui) levelLabel->text = ui->levelName;
-    // The name gives way to the plate while the plate shows.
-    if (levelLabel && levelPlate) levelLabel->color.a = 1 - levelPlate->opacity();
+    // The name gives way to the plate and to the skip button while they show.
+    if (levelLabel) {
+        float covered = levelPlate ? levelPlate->opacity() : 0;
+        if (skipButton && skipButton->group) covered = std::max(covered, skipButton->group->alpha);
+        levelLabel->color.a = 1 - covered;
+    }
     // A player stuck on a level is offered the way past it, when there is a level to go to.
     GameManager* gm = GameManager::instance;
     if (!skipButton || skipButton->isShowing || UIManager::state_ != GameState::gameView || !gm ||
