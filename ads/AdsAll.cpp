@@ -8,7 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Preferences.h"
-#include "game/GameManager.h"
+#include "game/PlayFront.h"
 
 namespace ads {
 
@@ -137,8 +137,8 @@ engine::Sequence AdsAll::RewardAtEndOfFrame() {
     onWatched_ = nullptr;
     if (watched)
         watched();
-    else if (GameManager::instance)
-        GameManager::instance->VideoRW();
+    else if (PlayFront* play = PlayFront::instance)
+        play->VideoRW();
 }
 
 void AdsAll::OnVideoClosed() {

@@ -43,6 +43,7 @@ GameManager::GameManager() = default;
 GameManager::~GameManager() {
     instance.Release(this);
     ActorHost::instance.Release(this);
+    PlayFront::instance.Release(this);
 }
 
 int GameManager::_MaxLevelCurrent() const {
@@ -68,6 +69,7 @@ engine::Camera* GameManager::camera() const {
 void GameManager::Awake() {
     if (!instance.Claim(this)) return;
     ActorHost::instance.Claim(this);
+    PlayFront::instance.Claim(this);
     prefs_ = &engine::Preferences::Shared();
     // The store outlives the game, so its handler reaches the game through the instance.
     prefs_->SetWriteFailureHandler([](const std::string& reason) {
@@ -136,8 +138,7 @@ void GameManager::Start() {
     SetupMainMenu();
     if (ScreenHost::instance) ScreenHost::instance->StateDidChange(GameState::mainView);
     // The tune plays from the title screen on; resuming restarts it when it stopped.
-    if (musicSource && GameSettings::musicOn && !engine::Audio::backend().IsMusicPlaying())
-        engine::Audio::backend().PlayMusic(musicSource->clip, musicSource->volume());
+    ResumeMusic();
 }
 
 void GameManager::LoadThemePack() {
@@ -179,6 +180,11 @@ void GameManager::SetTheme(int themeIndex) {
 }
 
 // ---- level flow ----
+
+void GameManager::NameLevel(int level_id) {
+    levelName_ = localDB->GetNameOfLevel(level_id);
+    if (const int number = RunningNumberOf(level_id); number > 0) _CurrentLevelPlay = number;
+}
 
 void GameManager::EnteringLevel(int level_id) {
     if (level_id != hintPaidLevel_) hintPaidLevel_ = 0;
@@ -227,6 +233,7 @@ void GameManager::SwitchToLevel(int level_id, const LevelData* levelDataIn, bool
     levelData = std::make_unique<LevelData>(std::move(data));
     // A level picked again is a new visit; only a restart keeps what was paid for.
     hintPaidLevel_ = 0;
+    NameLevel(played);
     playerData->EnterNewLevel(played);
     SetupLevel(played, *levelData, -1);
     if (ScreenHost::instance) {
@@ -241,6 +248,7 @@ void GameManager::StartLevel(int level_id) {
     int played = level_id;
     levelData = std::make_unique<LevelData>(localDB->GetLevelDataForID(level_id, &played));
     EnteringLevel(played);
+    NameLevel(played);
     playerData->EnterNewLevel(played);
     SetupLevel(played, *levelData, -1);
     if (solutionArrow) solutionArrow->CleanUp();
@@ -402,8 +410,7 @@ void GameManager::PausePhysics() {
 
 void GameManager::ResumePhysics() {
     if (!physicsPaused) return;
-    if (musicSource && GameSettings::musicOn && !engine::Audio::backend().IsMusicPlaying())
-        engine::Audio::backend().PlayMusic(musicSource->clip, musicSource->volume());
+    ResumeMusic();
     Log::Info("Resume Physics");
     SendToActors("Resume");
     physicsPaused = false;

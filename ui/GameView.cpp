@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
-#include "data/LocalDB.h"
 #include "engine/core/Current.h"
 #include "engine/core/Time.h"
 #include "engine/widgets/CanvasGroup.h"
 #include "engine/widgets/Text.h"
-#include "game/GameManager.h"
+#include "game/PlayFront.h"
 #include "ui/LevelPlateScript.h"
 #include "ui/SkipButton.h"
 #include "ui/UIManager.h"
@@ -41,8 +40,9 @@ void GameView::NoteLevelEntered(int level_id) {
 
 void GameView::Update() {
     if (!isShown()) return;
-    UIManager* ui = UIManager::instance;
-    if (levelLabel && ui) levelLabel->text = ui->levelName;
+    PlayFront* play = PlayFront::instance.Need();
+    if (!play) return;
+    if (levelLabel) levelLabel->text = play->LevelName();
     // The name gives way to the plate and to the skip button while they show.
     if (levelLabel) {
         float covered = levelPlate ? levelPlate->opacity() : 0;
@@ -50,13 +50,10 @@ void GameView::Update() {
         levelLabel->color.a = 1 - covered;
     }
     // A player stuck on a level is offered the way past it, when there is a level to go to.
-    GameManager* gm = GameManager::instance;
-    if (!skipButton || skipButton->isShowing || UIManager::state_ != GameState::gameView || !gm ||
-        !gm->localDB)
-        return;
+    if (!skipButton || skipButton->isShowing || UIManager::state_ != GameState::gameView) return;
     const bool stuck =
         restarts_ >= skipAfterRestarts || engine::Time::time() - enteredAt_ >= skipAfterSeconds;
-    if (stuck && gm->localDB->FindNextLevelIDInStage(gm->playerData->level_id, true) > 0) {
+    if (stuck && play->FindNextLevelIDInStage(play->level_id()) > 0) {
         skipButton->Show();
         // Offered once per level visit.
         restarts_ = -1000000;

@@ -6,7 +6,7 @@
 #include "engine/widgets/Image.h"
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
-#include "game/GameManager.h"
+#include "game/PlayFront.h"
 #include "ui/IntroCards.h"
 #include "ui/UIArt.h"
 #include "ui/UIManager.h"
@@ -28,19 +28,18 @@ void IntroCardView::Awake() {
 }
 
 void IntroCardView::Update() {
-    GameManager* gm = GameManager::instance;
-    const bool playing = UIManager::state_ == GameState::gameView && gm && gm->levelData;
-    if (!playing) {
+    PlayFront* play = PlayFront::instance;
+    const LevelData* level = play ? play->levelInPlay() : nullptr;
+    if (UIManager::state_ != GameState::gameView || !level) {
         if (isShown()) Hide();
         checkedLevel_ = nullptr;
         return;
     }
-    if (!enabled || isShown() || gm->isShowingSolution || gm->isRecordingSolution) return;
-    if (checkedLevel_ == gm->levelData.get() && checkedLevelId_ == gm->lastLevel_id) return;
-    checkedLevel_ = gm->levelData.get();
-    checkedLevelId_ = gm->lastLevel_id;
-    const std::vector<ObstacleType> kinds =
-        KindsToIntroduce(*gm->levelData, engine::Preferences::Shared());
+    if (!enabled || isShown() || play->IsReplaying()) return;
+    if (checkedLevel_ == level && checkedLevelId_ == play->levelInPlayId()) return;
+    checkedLevel_ = level;
+    checkedLevelId_ = play->levelInPlayId();
+    const std::vector<ObstacleType> kinds = KindsToIntroduce(*level, engine::Preferences::Shared());
     if (!kinds.empty()) ShowKind(kinds.front());
 }
 

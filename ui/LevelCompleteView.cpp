@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "data/LocalDB.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Current.h"
 #include "engine/core/Time.h"
@@ -14,7 +13,7 @@
 #include "engine/widgets/Image.h"
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
-#include "game/GameManager.h"
+#include "game/PlayFront.h"
 #include "game/ShellSeams.h"
 #include "support/GameSettings.h"
 #include "ui/PlayAidViews.h"
@@ -65,9 +64,9 @@ void LevelCompleteView::Awake() {
 void LevelCompleteView::Show(int level_id, int nextStageIndex, int solvedLevels) {
     (void)nextStageIndex;
     (void)solvedLevels;
-    GameManager* gm = GameManager::instance;
+    PlayFront* play = PlayFront::instance.Need();
     if (stageObject) stageObject->SetActive(false);
-    const int next = gm && gm->localDB ? gm->localDB->FindNextLevelIDInStage(level_id, true) : 0;
+    const int next = play ? play->FindNextLevelIDInStage(level_id) : 0;
     if (continueButton) {
         continueButton->gameObject()->SetActive(next > 0);
         continueButton->interactable = false;
@@ -82,11 +81,12 @@ void LevelCompleteView::Show(int level_id, int nextStageIndex, int solvedLevels)
     // hole there, so the panel closes up around its title and buttons instead.
     if (auto* panel = topImage ? topImage->transform()->parent() : nullptr)
         if (auto* r = panel->gameObject()->GetComponent<engine::RectTransform>())
-            r->sizeDelta.y = gm && gm->StarsAvailable() > 0 ? kPanelHeight : kPanelHeightNoStars;
-    if (levelText && gm) levelText->text = UIArt::LevelCaption(gm->_CurrentLevelPlay);
+            r->sizeDelta.y =
+                play && play->StarsAvailable() > 0 ? kPanelHeight : kPanelHeightNoStars;
+    if (levelText && play) levelText->text = play->LevelName();
     if (levelRatingRequest) levelRatingRequest->gameObject()->SetActive(false);
-    const int play = gm ? gm->_CurrentLevelPlay : 0;
-    if (play >= 1 && play % 5 == 0) StartSequence("Rating", RatingSequence());
+    const int number = play ? play->CurrentLevelPlay() : 0;
+    if (number >= 1 && number % 5 == 0) StartSequence("Rating", RatingSequence());
     StartSequence("Appear", DelayedAppearance());
 }
 
@@ -99,9 +99,9 @@ engine::Sequence LevelCompleteView::DelayedAppearance() {
     co_await engine::Seconds(0.8f);
     ViewScript::Show();
     shownAt_ = engine::Time::time();
-    if (GameManager* gm = GameManager::instance; gm && container)
+    if (PlayFront* play = PlayFront::instance.Need(); play && container)
         if (auto* stars = container->GetComponentInChildren<PanelStarsScript>(true))
-            stars->Begin(gm->lastSolveStars, gm->StarsAvailable());
+            stars->Begin(play->LastSolveStars(), play->StarsAvailable());
     co_await engine::Seconds(0.2f);
     if (GameSettings::soundOn && completeSound) {
         completeSound->Stop();

@@ -12,7 +12,7 @@
 #include "engine/widgets/Image.h"
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
-#include "game/GameManager.h"
+#include "game/PlayFront.h"
 #include "support/Assets.h"
 #include "support/GameSettings.h"
 #include "ui/GameView.h"
@@ -39,23 +39,24 @@ constexpr float kCaptionX = 77;
 // wrong basket stays in sight.
 constexpr float kCardY = 660;
 
-GameManager* GM() {
-    return GameManager::instance;
+PlayFront* Play() {
+    return PlayFront::instance.Need();
 }
 }  // namespace
 
 // ---- undo button ----
 
 void UndoButtonScript::Update() {
-    GameManager* gm = GM();
-    if (!button || !gm) return;
+    if (!button) return;
+    PlayFront* play = Play();
+    if (!play) return;
     // This runs on the bar, not on the button: a button switched off runs nothing, so it could
     // never switch itself back on after a replay.
-    const bool replaying = gm->isShowingSolution || gm->isRecordingSolution;
+    const bool replaying = play->IsReplaying();
     GameObject* obj = button->gameObject();
     if (obj->activeSelf() == replaying) obj->SetActive(!replaying);
-    button->interactable = gm->CanUndo();
-    if (badge) badge->text = std::to_string(std::max(gm->undosLeft(), 0));
+    button->interactable = play->CanUndo();
+    if (badge) badge->text = std::to_string(std::max(play->undosLeft(), 0));
 }
 
 // ---- lost-level prompt ----
@@ -89,7 +90,8 @@ void LostPromptView::Slide(Card& c, bool shown, float t) {
     }
     if (auto* r = c.card->GetComponent<engine::RectTransform>())
         r->anchoredPosition = Vec2{0, c.y - 120 * (1 - f) * (1 - f)};
-    if (c.undoButton && GM()) c.undoButton->interactable = GM()->CanUndo();
+    if (PlayFront* play = Play(); c.undoButton && play)
+        c.undoButton->interactable = play->CanUndo();
     if (!shown && t >= 1) c.card->SetActive(false);
 }
 
@@ -180,7 +182,7 @@ engine::Button* BuildUndoButton(engine::Scene& s, GameView& view) {
     script->button = undo;
     script->badge = Label(s, badge, "3", 38, kCream, Vec2{0.5f, 0.5f}, Vec2{0, 2}, Vec2{60, 52});
     ViewScript::Wire(undo, [] {
-        if (GM()) GM()->UndoLastStroke();
+        if (PlayFront* play = Play()) play->UndoLastStroke();
     });
     return undo;
 }
@@ -213,10 +215,10 @@ LostPromptView::Card PromptCard(engine::Scene& s, GameObject* holder, GameView& 
     ViewScript::Wire(restart, [&view] {
         view.NoteRestart();
         view.Restart();
-        if (GM()) GM()->RestartButtonTapped();
+        if (PlayFront* play = Play()) play->RestartButtonTapped();
     });
     ViewScript::Wire(c.undoButton, [] {
-        if (GM()) GM()->UndoLastStroke();
+        if (PlayFront* play = Play()) play->UndoLastStroke();
     });
     return c;
 }

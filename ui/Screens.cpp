@@ -8,7 +8,7 @@
 #include "engine/widgets/Image.h"
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
-#include "game/GameManager.h"
+#include "game/PlayFront.h"
 #include "support/Assets.h"
 #include "support/SafeZone.h"
 #include "ui/AlertView.h"
@@ -32,8 +32,8 @@ using namespace UIArt;
 
 namespace {
 
-GameManager* GM() {
-    return GameManager::instance;
+PlayFront* Play() {
+    return PlayFront::instance.Need();
 }
 
 // A dark veil over everything behind a modal panel; it also keeps fingers off the field.
@@ -78,7 +78,7 @@ void BuildMainView(engine::Scene& s, GameObject* root) {
     engine::Button* settings =
         RoundButton(s, c, "settings", Vec2{0, 0}, Vec2{}, 170, kGreen, "settings");
     ViewScript::Wire(play, [] {
-        if (GM()) GM()->PlayButtonTapped();
+        if (PlayFront* play = Play()) play->PlayButtonTapped();
     });
     ViewScript::Wire(stages, [view] { view->StageButtonTapped(); });
     ViewScript::Wire(settings, [view] { view->SettingsButtonTapped(); });
@@ -129,11 +129,11 @@ void BuildGameView(engine::Scene& s, GameObject* safe, UIManager& ui) {
     ViewScript::Wire(view->restartButton, [view] {
         view->NoteRestart();
         view->Restart();
-        if (GM()) GM()->RestartButtonTapped();
+        if (PlayFront* play = Play()) play->RestartButtonTapped();
     });
     ViewScript::Wire(view->settingsButton, [view] { view->SettingsButtonTapped(); });
     ViewScript::Wire(view->solutionButton, [] {
-        if (GM()) GM()->HintButtonTapped();
+        if (PlayFront* play = Play()) play->HintButtonTapped();
     });
 
     // The level plate takes the level name's place in the top bar while it shows, so that it
@@ -164,7 +164,7 @@ void BuildGameView(engine::Scene& s, GameObject* safe, UIManager& ui) {
         // A swipe that ends on the button has already sent it away: that is no tap.
         if (!view->skipButton->isShowing) return;
         view->SkipButtonTapped();
-        if (GM()) GM()->SkipLevel();
+        if (PlayFront* play = Play()) play->SkipLevel();
     });
 }
 
@@ -179,7 +179,7 @@ void BuildStageView(engine::Scene& s, GameObject* safe) {
     view->screen->onClose = [view] { view->HomeButtonTapped(); };
 }
 
-void BuildLevelCompleteView(engine::Scene& s, GameObject* safe, GameManager* gm) {
+void BuildLevelCompleteView(engine::Scene& s, GameObject* safe, PlayFront* play) {
     GameObject* holder = Fill(s, "Level Complete View", safe);
     GameObject* c = Fill(s, "Level Complete Content", holder);
     auto* view = holder->AddComponent<LevelCompleteView>();
@@ -206,7 +206,7 @@ void BuildLevelCompleteView(engine::Scene& s, GameObject* safe, GameManager* gm)
                                       Vec2{440, 170}, kOrange, "play", L("CONTINUE"), 58);
     ViewScript::Wire(view->homeButton, [view] { view->HomeButtonTapped(); });
     ViewScript::Wire(view->restartButton, [] {
-        if (GM()) GM()->RestartButtonTapped();
+        if (PlayFront* play = Play()) play->RestartButtonTapped();
     });
     ViewScript::Wire(view->continueButton, [] {
         if (UIManager* ui = UIManager::instance.Need()) ui->NextLevelTapped();
@@ -229,7 +229,7 @@ void BuildLevelCompleteView(engine::Scene& s, GameObject* safe, GameManager* gm)
     rating->SetActive(false);
     view->completeSound = holder->AddComponent<engine::AudioSource>();
     view->completeSound->clip = Assets::Clip("level_complete");
-    view->musicSource = gm ? gm->musicSource : nullptr;
+    view->musicSource = play ? play->music() : nullptr;
 }
 
 engine::Button* SwitchRow(engine::Scene& s, GameObject* panel, const std::string& name, float y,
@@ -241,7 +241,7 @@ engine::Button* SwitchRow(engine::Scene& s, GameObject* panel, const std::string
     return b;
 }
 
-void BuildSettingsView(engine::Scene& s, GameObject* safe, GameManager* gm) {
+void BuildSettingsView(engine::Scene& s, GameObject* safe, PlayFront* play) {
     GameObject* c = nullptr;
     auto* view = ViewHolder<SettingsView>(s, "Settings View", safe, &c);
     Veil(s, c, 0.45f);
@@ -268,7 +268,7 @@ void BuildSettingsView(engine::Scene& s, GameObject* safe, GameManager* gm) {
     ViewScript::Wire(vibrate, [view] { view->VibrateButtonTapped(); });
     ViewScript::Wire(admin, [view] { view->AdminButtonTapped(); });
     ViewScript::Wire(close, [view] { view->Close(); });
-    view->musicSource = gm ? gm->musicSource : nullptr;
+    view->musicSource = play ? play->music() : nullptr;
 }
 
 void BuildAlertView(engine::Scene& s, GameObject* safe) {
@@ -311,7 +311,7 @@ void BuildScreens(engine::Scene& s, UIManager& ui) {
     if (!ui.canvasTransform) ui.canvasTransform = root->AddComponent<engine::RectTransform>();
     ui.clickSource = root->AddComponent<engine::AudioSource>();
     ui.clickSource->clip = Assets::Clip("button");
-    GameManager* gm = GameManager::instance;
+    PlayFront* play = PlayFront::instance.Need();
 
     // The title's widgets follow the level's objects in whole-canvas coordinates.
     BuildMainView(s, root);
@@ -324,8 +324,8 @@ void BuildScreens(engine::Scene& s, UIManager& ui) {
     zone->bottomMargin = 40;
     BuildGameView(s, safe, ui);
     BuildStageView(s, safe);
-    BuildLevelCompleteView(s, safe, gm);
-    BuildSettingsView(s, safe, gm);
+    BuildLevelCompleteView(s, safe, play);
+    BuildSettingsView(s, safe, play);
     BuildIntroCardView(s, safe);
     BuildAlertView(s, safe);
     BuildToast(s, safe, ui);

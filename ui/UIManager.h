@@ -31,7 +31,6 @@ class UIManager : public engine::Behaviour, public ScreenHost {
     // Hint counter text as last shown ("AD" when no hint is left).
     std::string solutionsText;
     bool solutionsTextRed = false;
-    std::string levelName;
     // Set when the back key is pressed on the title screen: the program ends.
     bool quitRequested = false;
     // Called whenever the state changed.

@@ -229,6 +229,10 @@ TEST_F(PlayAidScreenTest, StageCardAndLevelCellShowTheStars) {
     for (const Level& l : gm().localDB->GetStageLevels(1))
         if (l.id != 9404) shipped += StarTally::Available(l);
     EXPECT_EQ(count->GetComponent<engine::Text>()->text, "2 / " + std::to_string(3 + shipped));
+    // The counter in the top bar counts the same stars, not solved levels.
+    gm().playerData->SetScore(5);
+    StageView::instance->screen->Show();
+    EXPECT_EQ(StageView::instance->screen->starsLabel->text, "2");
 
     LevelCellScript* cell = nullptr;
     for (LevelCellScript* c : card->cells)

@@ -99,7 +99,27 @@ TEST_F(ScreenTest, PlayResumesTheStoredLevelUnderItsRunningNumber) {
     gm().PlayButtonTapped();
     EXPECT_EQ(gm().lastLevel_id, 1002);
     EXPECT_EQ(gm()._CurrentLevelPlay, 5);
-    EXPECT_EQ(GameView::instance->levelPlate->levelLabel->text, "Level: 5");
+    EXPECT_EQ(GameView::instance->levelPlate->levelLabel->text, "Level 1-5");
+}
+
+TEST_F(ScreenTest, ALevelHasOneNameEverywhereAndSkipRenamesIt) {
+    StartGame();
+    LocalDB& db = *gm().localDB;
+    const int first = db.GetStageLevels(1).front().id;
+    const int next = db.FindNextLevelIDInStage(first, true);
+    ASSERT_GT(next, 0);
+    ui().LevelCellTapped(first);
+    session->Frame();
+    EXPECT_EQ(GameView::instance->levelLabel->text, "Level 1-1");
+    EXPECT_EQ(GameView::instance->levelPlate->levelLabel->text, "Level 1-1");
+    // Skip builds the next level inside the game view: the bar follows it.
+    gm().SkipLevel();
+    session->Frame();
+    ASSERT_EQ(gm().playerData->level_id, next);
+    EXPECT_EQ(GameView::instance->levelLabel->text, "Level 1-2");
+    ui().LevelCompleted(next, true);
+    EXPECT_EQ(LevelCompleteView::instance->levelText->text, "Level 1-2");
+    EXPECT_EQ(gm()._CurrentLevelPlay, 2) << "its running number follows it too";
 }
 
 TEST_F(ScreenTest, SettingsButtonTwiceRunsItsActionsOnce) {
@@ -260,12 +280,12 @@ TEST_F(ScreenTest, AllLevelsToastOnlyOnTheFirstSolveThatCompletesTheCatalogue) {
 
 // ---- level plate ----
 
-TEST_F(ScreenTest, PlateShowsTheRunningNumberAndATouchFadesItEarlyOnce) {
+TEST_F(ScreenTest, PlateShowsTheLevelsNameAndATouchFadesItEarlyOnce) {
     StartGame();
     LevelPlateScript* plate = GameView::instance->levelPlate;
-    gm()._CurrentLevelPlay = 7;
+    gm().playerData->EnterNewLevel(1001);
     UIManager::StateDidChange_(GameState::gameView);
-    EXPECT_EQ(plate->levelLabel->text, "Level: 7");
+    EXPECT_EQ(plate->levelLabel->text, "Level 1-2");
     EXPECT_TRUE(plate->isShowing);
     session->RunSeconds(0.3f);
     EXPECT_FLOAT_EQ(plate->opacity(), 0);

@@ -1,6 +1,5 @@
 #include "ui/stage/LevelCellButtonScript.h"
 
-#include "data/LocalDB.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
@@ -8,7 +7,7 @@
 #include "engine/widgets/Image.h"
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
-#include "game/GameManager.h"
+#include "game/PlayFront.h"
 #include "support/GameSettings.h"
 #include "ui/IconArt.h"
 #include "ui/UIManager.h"
@@ -105,8 +104,8 @@ void LevelCellButtonScript::UpdateCell(bool unlocked_, bool solved_) {
         statusImage->sprite = !unlocked ? lockSprite : solved ? checkSprite : playSprite;
     // A locked cell's number is dimmed, as in the carousel.
     if (levelLabel) levelLabel->color.a = unlocked ? 1.0f : 0.6f;
-    GameManager* gm = GameManager::instance;
-    const bool current = gm && gm->playerData && level_id == gm->playerData->level_id;
+    const PlayFront* play = PlayFront::instance.Need();
+    const bool current = play && level_id == play->level_id();
     if (currentImage) currentImage->SetActive(current);
     if (current && StageCellHost::instance) StageCellHost::instance->ScrollToCell(this);
 }
@@ -114,16 +113,9 @@ void LevelCellButtonScript::UpdateCell(bool unlocked_, bool solved_) {
 bool LevelCellButtonScript::ToggleLockWithAlt() {
     if (!GameSettings::developerMode) return false;
     if (!gameObject()->scene()->input().GetKey(engine::kKeyLeftAlt)) return false;
-    GameManager* gm = GameManager::instance;
-    if (!gm || !gm->localDB) return true;
-    const auto stats = gm->localDB->GetLevelStats(level_id);
-    if (stats && stats->unlocked) {
-        gm->localDB->LockLevel(level_id);
-        UpdateCell(false, false);
-    } else {
-        gm->localDB->UnlockLevel(level_id);
-        UpdateCell(true, false);
-    }
+    PlayFront* play = PlayFront::instance.Need();
+    if (!play) return true;
+    UpdateCell(play->ToggleLevelLock(level_id), false);
     return true;
 }
 

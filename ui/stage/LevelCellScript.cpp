@@ -6,7 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
-#include "game/GameManager.h"
+#include "game/PlayFront.h"
 #include "game/ShellSeams.h"
 #include "support/EzLerp.h"
 #include "ui/UIManager.h"
@@ -25,12 +25,13 @@ void LevelCellScript::Setup(int level_id_, const std::string& title, bool unlock
 }
 
 bool LevelCellScript::IsPlayersLevel() const {
-    const GameManager* gm = GameManager::instance;
-    return gm && gm->playerData && level_id == gm->playerData->level_id;
+    const PlayFront* play = PlayFront::instance.Need();
+    return play && level_id == play->level_id();
 }
 
 void LevelCellScript::UpdateCell(bool, bool) {
-    const int reached = GameManager::instance ? GameManager::instance->_MaxLevelCurrent() : 1;
+    const PlayFront* play = PlayFront::instance.Need();
+    const int reached = play ? play->_MaxLevelCurrent() : 1;
     solved = _CurrentLevel < reached;
     unlocked = _CurrentLevel <= reached;
     engine::Color c;
@@ -58,8 +59,6 @@ void LevelCellScript::LevelCellButtonTapped() {
         return;
     }
     CrossPromotion::RequestHideAll();
-    GameManager* gm = GameManager::instance;
-    if (gm) gm->_CurrentLevelPlay = _CurrentLevel;
     if (UIManager* ui = UIManager::instance.Need()) ui->LevelCellTapped(level_id);
 }
 
