@@ -37,6 +37,8 @@ std::string WithNumber(const std::string& key, int n) {
 
 }  // namespace
 
+const Color kGridWell = Color::FromBytes(96, 74, 56);
+
 // Proportions of the card, as fractions of its height from the top: title, illustration,
 // body text, then the grid of cells filling the rest.
 StageScript* StageScript::Build(engine::Transform* parent, Vec2 size) {
@@ -94,8 +96,14 @@ StageScript* StageScript::Build(engine::Transform* parent, Vec2 size) {
 
     const float gridTop = bodyTop + bodyH + 10;
     const float gridH = h - gridTop - 40;
-    engine::Image* well = Panel(t, "Grid Well", {0.5f, 1}, {0, -gridTop - gridH / 2},
-                                {w - 44, gridH}, Color{kInk.r, kInk.g, kInk.b, 0.32f}, 44);
+    // The grid has a backing of its own: a see-through well let the stage's picture (a cactus,
+    // a rock) show between the cells and read as part of the grid.
+    engine::Image* well =
+        Panel(t, "Grid Well", {0.5f, 1}, {0, -gridTop - gridH / 2}, {w - 44, gridH}, kGridWell, 44);
+    well->shading = 0.08f;
+    card->gridWell = well->gameObject()->GetComponent<engine::RectTransform>();
+    card->gridWellTop = -gridTop;
+    card->gridWellMaxHeight = gridH;
     card->levelGrid =
         Node(well->transform(), "Level Grid", {0.5f, 1}, {0, -25}, {w - 76, gridH - 50}, {0.5f, 1});
     return card;
@@ -166,6 +174,13 @@ void StageScript::LayOutCells() {
         r->anchorMin = r->anchorMax = Vec2{0.5f, 1};
         r->anchoredPosition = StageArt::GridSlot(static_cast<int>(i), kColumns, cell, gap);
     }
+    if (!gridWell) return;
+    // Room for the rows, the star marks under the last one and the grid's own margins.
+    const int rows = (static_cast<int>(cells.size()) + kColumns - 1) / kColumns;
+    const float height =
+        std::min(gridWellMaxHeight, rows * cell + (rows - 1) * gap + 0.28f * cell + 50);
+    gridWell->sizeDelta.y = height;
+    gridWell->anchoredPosition.y = gridWellTop - height / 2;
 }
 
 void StageScript::Init(bool locked) {
