@@ -269,7 +269,8 @@ int RunLogged(const AppOptions& o) {
         const std::string code = ReadCodeArgument(o.importCode);
         const ImportResult started = ImportLevelCode(code, [&](const ImportResult& r) {
             if (r.refusal == ShareCode::Refusal::None) return;
-            std::fprintf(stderr, "zandor: %s (%s)\n", r.message.c_str(), r.detail.c_str());
+            std::fprintf(stderr, "zandor: %s (%s)\n",
+                         r.cancelled ? "import stopped" : r.message.c_str(), r.detail.c_str());
             importFailed = 1;
         });
         (void)started;

@@ -142,11 +142,23 @@ void BuildPlayBars(engine::Scene& s, EditorView* v, GameObject* c) {
     });
     v->testLabel =
         Title(s, v->testBar, "", 52, kCream, Vec2{0, 0.5f}, Vec2{650, 0}, Vec2{700, 110});
-    v->checkBar = TopBar(s, c, "Check Bar");
-    ViewScript::Wire(BarButton(s, v->checkBar, "check_cancel", 0, kRed, "close"),
+    // The check replays the level's solution: a curtain keeps it from the player, who has yet
+    // to solve the level, and lets the replay's finger through to the field.
+    v->checkBar = Fill(s, "Check", c);
+    GameObject* curtainObj = Fill(s, "Check Curtain", v->checkBar);
+    auto* curtain = curtainObj->AddComponent<engine::Image>();
+    curtain->color = Color{0.12f, 0.08f, 0.06f, 1};
+    curtain->raycastTarget = false;
+    // Reaches past the column on wide screens.
+    auto* r = curtainObj->GetComponent<engine::RectTransform>();
+    r->SetOffsetMin(Vec2{-4000, -4000});
+    r->SetOffsetMax(Vec2{4000, 4000});
+    GameObject* bar = TopBar(s, v->checkBar, "Check Bar");
+    ViewScript::Wire(BarButton(s, bar, "check_cancel", 0, kRed, "close"),
                      [v] { v->BackKeyPressed(); });
-    Title(s, v->checkBar, L("Checking the level..."), 52, kCream, Vec2{0, 0.5f}, Vec2{580, 0},
-          Vec2{800, 110});
+    Icon(s, v->checkBar, "import", Vec2{0.5f, 0.5f}, Vec2{0, 140}, 220, kOrange);
+    Title(s, v->checkBar, L("Checking the level..."), 64, kCream, Vec2{0.5f, 0.5f}, Vec2{0, -60},
+          Vec2{900, 120});
 }
 
 engine::RectTransform* HandleImage(engine::Scene& s, GameObject* layer, const std::string& name,

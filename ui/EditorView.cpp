@@ -162,7 +162,8 @@ void EditorView::BackKeyPressed() {
         case Mode::Check:
             if (Play()) Play()->EndTrial();
             SetMode(Mode::Edit);
-            if (auto refused = std::move(checkRefused_)) refused();
+            checkAccepted_ = checkRefused_ = {};
+            if (auto cancelled = std::move(checkCancelled_)) cancelled();
             break;
     }
 }
@@ -474,11 +475,12 @@ void EditorView::CopyTapped() {
 // ---- the check of an imported level ----
 
 void EditorView::CheckLevel(const LevelData& level, int themeIndex, std::function<void()> accepted,
-                            std::function<void()> refused) {
+                            std::function<void()> refused, std::function<void()> cancelled) {
     PlayFront* play = Play();
     if (!play) return;
     checkAccepted_ = std::move(accepted);
     checkRefused_ = std::move(refused);
+    checkCancelled_ = std::move(cancelled);
     UIManager::StateDidChange_(GameState::editorView);
     SetMode(Mode::Check);
     play->BeginTrial(level, themeIndex, PlayFront::TrialKind::ReplayProof,

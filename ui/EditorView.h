@@ -45,8 +45,9 @@ class EditorView : public ViewScript {
     void OpenEditor(int level_id);
     // Plays `shared` (already read and checked as a record) by its proof; when it solves the
     // level, `accepted` runs with it, otherwise `refused`. The field shows the check.
+    // `cancelled` runs instead when the player stops the check.
     void CheckLevel(const LevelData& level, int themeIndex, std::function<void()> accepted,
-                    std::function<void()> refused);
+                    std::function<void()> refused, std::function<void()> cancelled);
 
     // The choice behind the stage screen's Create: a new level, or a copy of a level cell the
     // player taps next.
@@ -145,5 +146,5 @@ class EditorView : public ViewScript {
     bool paintFill_ = true;
     int pressedEntry_ = -1;  // a palette entry the finger went down on, for a drag onto the field
     engine::Vec2 grabOffset_;
-    std::function<void()> checkAccepted_, checkRefused_;
+    std::function<void()> checkAccepted_, checkRefused_, checkCancelled_;
 };

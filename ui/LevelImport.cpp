@@ -31,6 +31,13 @@ void Tell(const ImportResult& r) {
     if (AlertView::instance) AlertView::instance->Setup(T("Import"), r.message, T("OK"));
 }
 
+// Back to the screen the import started from (the stage screen when it was the editor).
+void ReturnTo(GameState before) {
+    UIManager::StateDidChange_(before == GameState::editorView || before == GameState::loading
+                                   ? GameState::stageView
+                                   : before);
+}
+
 }  // namespace
 
 bool ImportInProgress() {
@@ -87,11 +94,16 @@ ImportResult ImportLevelCode(const std::string& code,
         },
         [before, finish] {
             running = false;
-            UIManager::StateDidChange_(before == GameState::editorView ||
-                                               before == GameState::loading
-                                           ? GameState::stageView
-                                           : before);
+            ReturnTo(before);
             finish(Refused(ShareCode::Refusal::Unsolvable, "its proof does not solve it"));
+        },
+        [before, done] {
+            running = false;
+            ReturnTo(before);
+            ImportResult r = Refused(ShareCode::Refusal::Empty, "the check was stopped");
+            r.cancelled = true;
+            r.message.clear();
+            if (done) done(r);
         });
     ImportResult started;
     return started;

@@ -13,9 +13,10 @@
 
 struct ImportResult {
     ShareCode::Refusal refusal = ShareCode::Refusal::None;  // None: accepted
-    std::string message;  // what the player was told, in their language
-    std::string detail;   // what exactly was wrong, for logs and tools
-    int level_id = 0;     // the new level's id when accepted
+    std::string message;     // what the player was told, in their language
+    std::string detail;      // what exactly was wrong, for logs and tools
+    int level_id = 0;        // the new level's id when accepted
+    bool cancelled = false;  // the player stopped the check: nothing was kept, nothing is told
 };
 
 // Starts the import of `code` in the running game. Returns at once with Refusal::None when the

@@ -139,6 +139,23 @@ TEST(EditorFlow, BadCodesAreRefusedWithTheirMessageAndWriteNothing) {
         {"10 MB paste", [](const std::string&) { return std::string(10 * 1024 * 1024, 'A'); },
          ShareCode::Refusal::TooLong},
     };
+    {
+        // Stopped by the player while its proof plays: nothing kept, and no verdict told.
+        SCOPED_TRACE("stopped");
+        const std::string data = dir + "/stopped";
+        std::ofstream(dir + "/good.code") << good;
+        std::ofstream(dir + "/stop.json") << R"([{"at": 0.3, "key": "Escape"}])";
+        const ProgramResult r =
+            RunCapturing(Zandor() + "--data-dir " + data + " --import " + dir + "/good.code" +
+                         " --input " + dir + "/stop.json --seconds 5 --lang en");
+        EXPECT_EQ(r.exitCode, 5) << r.out;
+        EXPECT_NE(r.out.find("import stopped"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find(ShareCode::RefusalText(ShareCode::Refusal::Unsolvable)),
+                  std::string::npos)
+            << r.out;
+        EXPECT_EQ(Count(data + "/LocalDB006.db", "SELECT COUNT(*) FROM Level WHERE id >= 1000000"),
+                  0);
+    }
     for (const BadImport& bad : cases) {
         SCOPED_TRACE(bad.name);
         const std::string data = dir + "/" + std::to_string(&bad - cases);
