@@ -1,5 +1,6 @@
 #include "game/templates/ObstacleKinds.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/physics/Physics.h"
@@ -73,6 +74,13 @@ void PlaceObstacle(engine::GameObject* obj, const Obstacle& o) {
     if (kind->massPerLength > 0)
         if (auto* rb = obj->GetComponent<engine::Rigidbody2D>())
             rb->SetMass(o.length * kind->massPerLength);
+    if (o.type == ObstacleType::Board || o.type == ObstacleType::Wall) {
+        // The dark rim reaches the same 0.15 past both ends at every length.
+        if (engine::Transform* edge = t->Find("Edge")) {
+            const engine::Vec3 sc = edge->localScale();
+            edge->SetLocalScale(engine::Vec3{1 + 0.3f / std::max(o.length, 0.5f), sc.y, sc.z});
+        }
+    }
     if (o.type != ObstacleType::Trapdoor) {
         SetTiling(obj, *kind, o.length);
         return;

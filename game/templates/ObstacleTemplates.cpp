@@ -58,6 +58,17 @@ void GiveSounds(engine::Scene& s, GameObject* root, ObstacleScript* o) {
     o->woodLoop = Assets::Clip("roll_wood");
 }
 
+// A dark rim around wood and stone seen from the front: a copy of the mesh a little larger
+// behind it, its face between the object's and the sand's (z 0). Boxes, boards and walls read
+// on every sand colour by it, red canyon, brown loam and grey ash included. `z` is the copy's
+// local depth for that face.
+void AddDarkEdge(engine::Scene& s, GameObject* root, const engine::MeshPtr& mesh, Vec3 scale,
+                 float z, Color color = Color::FromBytes(44, 28, 16)) {
+    GameObject* edge = Child(s, "Edge", root, {0, 0, z});
+    edge->transform()->SetLocalScale(scale);
+    AddMesh(edge, mesh, Lit("DarkEdge", color));
+}
+
 engine::BoxCollider2D* UnitBox(GameObject* obj, float friction, float bounce, float density) {
     auto* c = obj->AddComponent<engine::BoxCollider2D>();
     c->SetSize({1, 1});
@@ -70,6 +81,7 @@ GameObject* BuildWall(engine::Scene& s) {
     UnitBox(root, 0.4f, 0.1f, 1);
     static const engine::MeshPtr slab = Primitives::Box({1, 1, Tuning::kSlabDepth});
     AddMesh(root, slab, Lit("Wall", kStone, "stone"));
+    AddDarkEdge(s, root, slab, {1.04f, 1.35f, 0.5f}, -2.0f, Color::FromBytes(34, 34, 40));
     root->AddComponent<ObstacleScript>();
     return root;
 }
@@ -79,6 +91,7 @@ GameObject* BuildBox(engine::Scene& s) {
     AddBody(root, Rigidbody2D::BodyType::Dynamic, Tuning::kBoxDefaultMass);
     UnitBox(root, Tuning::kWoodFriction, 0.05f, 1);
     AddMesh(root, UnitCube(), Lit("Box", kWood, "wood"));
+    AddDarkEdge(s, root, UnitCube(), {1.12f, 1.12f, 0.5f}, -0.2222f);
     GiveSounds(s, root, root->AddComponent<ObstacleScript>());
     return root;
 }
@@ -107,6 +120,7 @@ GameObject* BuildBoard(engine::Scene& s) {
     static const engine::MeshPtr plank =
         Primitives::Box({1, Tuning::kBoardThickness, Tuning::kSlabDepth});
     AddMesh(root, plank, Lit("Board", kWood, "wood"));
+    AddDarkEdge(s, root, plank, {1.04f, 1.35f, 0.5f}, -2.0f);
     GiveSounds(s, root, root->AddComponent<ObstacleScript>());
     return root;
 }
@@ -295,7 +309,7 @@ GameObject* BuildSpike(engine::Scene& s) {
     spike->teeth = AddMesh(root, LinkedObstacles::SpikeStripMesh(6),
                            Lit("Spike", Color::FromBytes(236, 240, 248)));
     GameObject* edge = Child(s, "Edge", root, {0, 0, 0.15f});
-    edge->transform()->SetLocalScale({1.0f, 1.3f, 1.0f});
+    edge->transform()->SetLocalScale({1.0f, 1.45f, 1.0f});
     spike->edge = AddMesh(edge, LinkedObstacles::SpikeStripMesh(6),
                           Lit("SpikeEdge", Color::FromBytes(28, 30, 36)));
     spike->popSource = AddSource(s, root, "Pop", false);
@@ -348,10 +362,17 @@ GameObject* BuildGate(engine::Scene& s) {
     gate->bars->SetLayer(Layers::obstacle);
     gate->bars->SetTag("stone");
     UnitBox(gate->bars, 0.4f, 0.1f, 1)->SetSize({1, kGateThickness});
+    // Coloured bars over a dark backing, which keeps them apart from sand of any colour.
+    static const engine::MeshPtr backing =
+        Primitives::Box({1, kGateThickness * 1.3f, 0.4f}, {0, 0, -Tuning::kSlabDepth / 2 + 0.3f});
     GameObject* tint = Child(s, "Tint", gate->bars);
     AddMesh(tint, barsMesh, Lit("GateBars", Color{1, 1, 1, 1}));
+    AddMesh(Child(s, "Backing", gate->bars), backing,
+            Lit("GateBack", Color::FromBytes(30, 30, 36)));
     gate->slide = Child(s, "Slide", root);
     AddMesh(Child(s, "Tint", gate->slide), barsMesh, Lit("GateSlide", Color{1, 1, 1, 1}));
+    AddMesh(Child(s, "Backing", gate->slide), backing,
+            Lit("GateBack", Color::FromBytes(30, 30, 36)));
     gate->slide->SetActive(false);
     GameObject* post = Child(s, "Post", root);
     static const engine::MeshPtr postMesh =
