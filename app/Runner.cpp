@@ -48,6 +48,8 @@ std::vector<std::string> SystemLocales() {
 
 // Exit code of a run whose screenshot or log could not be written whole.
 constexpr int kOutputFailed = 1;
+// Exit code of a copy started on a data folder another copy of the game is playing in.
+constexpr int kAlreadyRunning = 4;
 
 // True when written whole; otherwise says why on stderr, naming the path.
 bool SaveScreenshot(engine::Renderer& renderer, const std::string& path) {
@@ -137,6 +139,14 @@ int RunLogged(const AppOptions& o) {
             return 2;
         }
         script = std::make_unique<ScriptedInput>(std::move(steps));
+    }
+    // Before any window: a second copy brings nothing up, it only says why.
+    bool inUse = false;
+    std::string claimError;
+    if (!GameSession::ClaimDataFolder(o.dataDir, &claimError, &inUse)) {
+        std::fprintf(stderr, "zandor: %s\n", claimError.c_str());
+        engine::Log::Error(claimError);
+        return inUse ? kAlreadyRunning : 1;
     }
     bool scriptShots = false;
     if (script)

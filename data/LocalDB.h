@@ -59,8 +59,9 @@ class LocalDB {
                                          const std::string& user_id, std::string* error = nullptr,
                                          const DatabaseProvisioner::CopyFunction& copy = {});
     // The same with the writable folder of engine::Paths and the shipped copy read through
-    // engine::PackageFiles (it may come from an app bundle): staged beside the player's copy
-    // as databaseName + ".shipped" for SQLite to read, and removed again.
+    // engine::PackageFiles: read where it lies when the package is a folder on disk; from an
+    // app bundle, staged beside the player's copy under a name of this process's own for
+    // SQLite to read, and removed again.
     static std::unique_ptr<LocalDB> Open(const std::string& databaseName,
                                          const std::string& user_id, std::string* error = nullptr);
     // Opens an existing file as it is, without provisioning (tools and tests).
@@ -74,6 +75,13 @@ class LocalDB {
     std::string databaseName;
     std::string user_id = "0";
     bool isAdmin = false;  // no flow of the game sets it
+
+    // How long a statement waits for a lock another connection holds before it fails.
+    static constexpr int kBusyTimeoutMs = 5000;
+    // How often a solve is written before it counts as failed, each waiting for the lock.
+    static constexpr int kSolveWriteAttempts = 3;
+    // Replaces the busy timeout of this connection (tests).
+    void SetBusyTimeout(int ms);
 
     // Called with the reason after every statement of ExecuteNonQuery that failed (a full disk, a
     // read-only file); replaces any earlier handler.
@@ -89,6 +97,8 @@ class LocalDB {
     // Runs one statement that returns no rows. A failure logs "MySQL error: " and its text at
     // error level; the caller carries on. Returns true when the statement ran.
     bool ExecuteNonQuery(const std::string& sql, const std::vector<DbValue>& values = {});
+    // The same, tried up to `attempts` times while another connection keeps the file locked.
+    bool ExecuteRetried(const std::string& sql, const std::vector<DbValue>& values, int attempts);
     // last_change of the named Version row; "2019-01-01 00:00:00" when there is none.
     std::string GetVersion(const std::string& name);
     // Sets (or inserts) the named Version row.

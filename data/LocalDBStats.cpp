@@ -6,6 +6,7 @@
 #include "data/LocalDB.h"
 #include "data/LocalDBRows.h"
 #include "engine/core/Log.h"
+#include "engine/core/Saturating.h"
 
 using engine::Log;
 
@@ -30,9 +31,9 @@ LevelStats LocalDB::GetOrCreateLevelStats(int level_id) {
 bool LocalDB::DidSolveLevel(int level_id) {
     LevelStats stats = GetOrCreateLevelStats(level_id);
     if (stats.solved != 0) {
-        stats.solved_times += 1;
-        ExecuteNonQuery("UPDATE LevelStats SET solved_times = ? WHERE level_id = ?",
-                        {stats.solved_times, level_id});
+        stats.solved_times = engine::SaturatingAdd(stats.solved_times, 1);
+        ExecuteRetried("UPDATE LevelStats SET solved_times = ? WHERE level_id = ?",
+                       {stats.solved_times, level_id}, kSolveWriteAttempts);
         return false;
     }
     stats.solved = 1;
@@ -40,7 +41,7 @@ bool LocalDB::DidSolveLevel(int level_id) {
     const char* sql = "UPDATE LevelStats SET solved = ?, solved_times = ? WHERE level_id = ?";
     Log::InfoParts("query:", sql);
     if (!scoreKeeper_ || IsOwnLevel(level_id)) {
-        ExecuteNonQuery(sql, {1, 1, level_id});
+        ExecuteRetried(sql, {1, 1, level_id}, kSolveWriteAttempts);
         if (IsOwnLevel(level_id)) return true;
         Log::Error("DidSolveLevel: no score keeper, the score is not raised");
         return true;
@@ -48,7 +49,7 @@ bool LocalDB::DidSolveLevel(int level_id) {
     // The solve and the score live in two stores with no transaction over both: the score is
     // written straight after the solve committed, nothing in between, and only when it did.
     // A kill between the two leaves the score one short, which the next start heals.
-    if (!ExecuteNonQuery(sql, {1, 1, level_id})) return true;
+    if (!ExecuteRetried(sql, {1, 1, level_id}, kSolveWriteAttempts)) return true;
     CheckUnlockStages(scoreKeeper_->LevelSolved());
     return true;
 }
@@ -56,7 +57,7 @@ bool LocalDB::DidSolveLevel(int level_id) {
 void LocalDB::DidRestartLevel(int level_id) {
     LevelStats stats = GetOrCreateLevelStats(level_id);
     if (stats.solved != 0) return;
-    stats.restarts += 1;
+    stats.restarts = engine::SaturatingAdd(stats.restarts, 1);
     ExecuteNonQuery("UPDATE LevelStats SET restarts = ? WHERE level_id = ?",
                     {stats.restarts, level_id});
 }

@@ -352,11 +352,25 @@ void GameManager::BallEnteredBasket(BallScript* ball, const BallItem& basketItem
     hintPaidLevel_ = 0;
     const float elapsed = engine::Time::time() - lastActiveTime;
     if (elapsed < 15.0f) localDB->AddTimeSpent(level_id, elapsed);
-    const bool firstTime = localDB->DidSolveLevel(level_id);
+    const bool firstTime = SolveAndNoteOpenedStage(level_id);
     RecordSolveStars(level_id);
     ScreenHost::instance->LevelCompleted(level_id, firstTime);
     const int next = localDB->FindNextLevelIDInStage(level_id, true);
     if (next != 0) localDB->UnlockLevel(next);
+}
+
+bool GameManager::SolveAndNoteOpenedStage(int level_id) {
+    std::vector<int> shut;
+    for (const Stage& stage : localDB->GetStages())
+        if (localDB->IsStageLocked(stage.id)) shut.push_back(stage.id);
+    const bool firstTime = localDB->DidSolveLevel(level_id);
+    stageOpened_ = 0;
+    for (int id : shut) {
+        if (localDB->IsStageLocked(id)) continue;
+        stageOpened_ = id;
+        break;
+    }
+    return firstTime;
 }
 
 // ---- hints ----

@@ -10,6 +10,7 @@
 #include "data/LocalDB.h"
 #include "data/LocalizationManager.h"
 #include "engine/core/Log.h"
+#include "engine/core/Saturating.h"
 #include "engine/platform/Preferences.h"
 #include "game/GameHaptics.h"
 #include "game/GameManager.h"
@@ -76,7 +77,9 @@ void GameManager::RecordSolveStars(int level_id) {
     lastSolveStars = stars;
     lastSolveNewStars = 0;
     const auto stats = localDB->GetLevelStats(level_id);
-    const int best = stats ? stats->stars : 0;
+    // A stored rating outside what the level holds (an edited or damaged file) counts as the
+    // nearest possible one: it must never turn into stars never collected.
+    const int best = stats ? std::clamp(stats->stars, 0, StarsAvailable()) : 0;
     if (stars <= best) return;
     localDB->SetLevelStars(level_id, stars);
     lastSolveNewStars = stars - best;
@@ -85,8 +88,9 @@ void GameManager::RecordSolveStars(int level_id) {
 
 void GameManager::AwardNewStars(int newStars) {
     if (newStars <= 0) return;
-    const int before = prefs_->GetInt(kStarsEarnedKey, 0);
-    const int after = before + newStars;
+    // A negative stored total would pay out the hints of stars never earned.
+    const int before = std::max(0, prefs_->GetInt(kStarsEarnedKey, 0));
+    const int after = engine::SaturatingAdd(before, newStars);
     prefs_->SetInt(kStarsEarnedKey, after);
     const int hints = after / kStarsPerHint - before / kStarsPerHint;
     if (hints <= 0) return;

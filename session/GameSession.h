@@ -46,6 +46,11 @@ class GameSession {
     // The folders, the preferences store, the player's switches, the screen and the clock of
     // a run; false with *error when a folder or the store cannot be used.
     static bool PreparePlatform(const SessionOptions& options, std::string* error);
+    // Sets the writable folder (empty: the default), makes sure it can be written and takes its
+    // one-game lock (engine/platform/InstanceLock.h). False with *error when the folder cannot
+    // be used, or, with *inUse set as well, when another copy of the game holds it.
+    static bool ClaimDataFolder(const std::string& dataDir, std::string* error,
+                                bool* inUse = nullptr);
     ~GameSession();
 
     engine::Scene& scene() { return *scene_; }

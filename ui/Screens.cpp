@@ -189,9 +189,15 @@ void BuildLevelCompleteView(engine::Scene& s, GameObject* safe, PlayFront* play)
     Title(s, panel, L("LEVEL COMPLETE"), 84, kOrange, Vec2{0.5f, 1}, Vec2{0, -190}, Vec2{820, 120});
     view->levelText = Label(s, panel, "", 60, kInk, Vec2{0.5f, 1}, Vec2{0, -300}, Vec2{700, 90});
     view->levelText->shadow = false;
-    view->stageObject = Node(s, "Stage", panel, Vec2{0.5f, 0.5f}, Vec2{0, 0}, Vec2{700, 120});
-    view->stageTitle = Label(s, view->stageObject, L("NEW STAGE UNLOCKED"), 50, kTeal,
-                             Vec2{0.5f, 0.5f}, Vec2{}, Vec2{700, 100});
+    // The stage block sits over the buttons' row, in the room the panel grows by for it.
+    view->stageObject = Node(s, "Stage", panel, Vec2{0.5f, 0}, Vec2{0, 330}, Vec2{800, 150});
+    view->stageTitle =
+        Label(s, view->stageObject, "", 46, kTeal, Vec2{0, 0.5f}, Vec2{250, 0}, Vec2{480, 140});
+    view->stageTitle->wrap = true;
+    view->stageTitle->shadow = false;
+    view->stageButton = PillButton(s, view->stageObject, "stage", Vec2{1, 0.5f}, Vec2{-150, 0},
+                                   Vec2{290, 120}, kTeal, "stages", L("GO THERE"), 44);
+    ViewScript::Wire(view->stageButton, [view] { view->GoToOfferedStage(); });
     view->stageObject->SetActive(false);
     view->homeButton =
         RoundButton(s, panel, "home", Vec2{0.5f, 0}, Vec2{-300, 150}, 170, kTeal, "home");

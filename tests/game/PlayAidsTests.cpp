@@ -2,6 +2,8 @@
 // the first level's hand and the vibration patterns, through the real engine.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "GameTestSupport.h"
 #include "actors/BallScript.h"
 #include "actors/BombScript.h"
@@ -61,6 +63,44 @@ TEST_F(PlayAidsTest, SolveCountsTheStarsOnTheWayAndKeepsTheBest) {
     EXPECT_EQ(gm().lastSolveNewStars, 0);
     EXPECT_EQ(gm().localDB->GetLevelStats(kStars)->stars, 3);
     EXPECT_EQ(gm().localDB->GetLevelStats(kStars)->solved_times, 2) << "statistics as before";
+}
+
+// A stored rating of -900 once made a solve of a three-star level worth 900 new stars, and
+// with them 100 hints; counters at the end of their range once wrapped round.
+TEST_F(PlayAidsTest, HostileStoredStarsAndCountersGrantNothingAndNeverWrap) {
+    StartGame({{kStars, FixtureLevel("stars")}});
+    engine::Preferences& prefs = engine::Preferences::Shared();
+    gm().localDB->SetLevelStars(kStars, -900);
+    session->EnterLevel(kStars);
+    const int credits = gm().playerData->solutions;
+    DigDown();
+    ASSERT_TRUE(Solve());
+    EXPECT_EQ(gm().lastSolveNewStars, 2);
+    EXPECT_EQ(gm().localDB->GetLevelStats(kStars)->stars, 2);
+    EXPECT_EQ(gm().playerData->solutions, credits);
+    // Above the level's own stars: nothing is new.
+    gm().localDB->SetLevelStars(kStars, 900);
+    session->EnterLevel(kStars);
+    DigDown();
+    ASSERT_TRUE(session->RunUntil([&] { return gm().ballsLeft == 0; }, 20));
+    EXPECT_EQ(gm().lastSolveNewStars, 0);
+
+    struct Case {
+        int earnedBefore, newStars, hints, earnedAfter;
+    } cases[] = {{-900, 2, 0, 2}, {INT_MAX - 1, 5, 0, INT_MAX}, {INT_MIN, 9, 1, 9}};
+    for (const Case& c : cases) {
+        prefs.SetInt("starsEarned", c.earnedBefore);
+        const int before = gm().playerData->solutions;
+        gm().AwardNewStars(c.newStars);
+        EXPECT_EQ(gm().playerData->solutions - before, c.hints) << c.earnedBefore;
+        EXPECT_EQ(prefs.GetInt("starsEarned", 0), c.earnedAfter) << c.earnedBefore;
+    }
+    gm().playerData->SetScore(INT_MAX);
+    EXPECT_EQ(gm().playerData->LevelSolved(), INT_MAX);
+    gm().playerData->AddSolutions(INT_MAX);
+    gm().playerData->AddSolutions(INT_MAX);
+    EXPECT_EQ(gm().playerData->solutions, INT_MAX);
+    EXPECT_EQ(prefs.GetInt("solutions", 0), INT_MAX);
 }
 
 TEST_F(PlayAidsTest, StarsOfAHintReplayDoNotCount) {
