@@ -141,7 +141,8 @@ void GameManager::BuildBallsAndBaskets(const LevelData& level) {
     for (size_t k = 0; k < level.ballItems.size(); ++k) {
         const BallItem& item = level.ballItems[k];
         GameObject* ballObj =
-            Create("Ball", Vec3{item.startPos.x, item.startPos.y, 2}, Vec3{}, ballsParent);
+            Create("Ball", Vec3{item.startPos.x, item.startPos.y, Tuning::kBallDepth}, Vec3{},
+                   ballsParent);
         BallScript* ball = nullptr;
         if (ballObj) {
             ballObj->SetName("Ball");

@@ -22,9 +22,9 @@ struct GameGlobals {
     static constexpr float cellWidth = fieldWidth / soilColumns;
     static constexpr float cellHeight = fieldHeight / soilRows;
     // The wooden frame is solid: it covers frameInset of the field at both sides and the
-    // bottom, and reaches frameReach beyond the field's edge (wider than any screen shows).
+    // bottom, and reaches frameReach beyond the field's edge (as far as a 3:4 screen shows).
     static constexpr float frameInset = 0.7f;
-    static constexpr float frameReach = 6.0f;
+    static constexpr float frameReach = 12.0f;
 
     // Radius in world units of the channel a finger digs.
     static constexpr float cutRadius = 3.0f;

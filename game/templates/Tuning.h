@@ -15,6 +15,9 @@ inline constexpr engine::Vec2 kGravity{0, -30};
 // Its mass makes a nearby bomb (impulse 50) throw it at 33 units/s, into the crater's wall but
 // not across the field; boxes (length x 0.22 kg) are pushed by it and fly further.
 inline constexpr float kBallRadius = 1.4f;
+// A ball's centre lies this far behind the sand's face: its front stands a little out of the
+// face, so the rim of its hole never hides its lower part where the camera looks up at it.
+inline constexpr float kBallDepth = 0.5f;
 inline constexpr float kBallMass = 1.5f;
 // Enough grip to roll instead of slide in channels; a little bounce so impacts read.
 inline constexpr float kBallFriction = 0.5f;
