@@ -14,6 +14,12 @@ namespace ads {
 
 using engine::Log;
 
+namespace {
+// Misspelt on purpose: this is the event's name as the publisher's dashboard knows it, and a
+// corrected name would start its counts over as a different event.
+constexpr const char* kInterstitialEvent = "Internstital";
+}  // namespace
+
 float AdsAll::firstDelayBetweenInterstitial = 60;
 float AdsAll::delayBetweenInterstitial = 35;
 std::string AdsAll::firstInterstitial_keySave = "AdsManager_FirstInterstitial8";
@@ -79,13 +85,13 @@ void AdsAll::ShowInterstitial() {
     AdsNetwork* net = AdsNetwork::Instance;
     if (net && net->IsInterstitialLoaded()) {
         const std::string adapter = net->ShowInterstitial();
-        Analytics::LogEvent("Internstital", "ShowInterstitial", adapter);
+        Analytics::LogEvent(kInterstitialEvent, "ShowInterstitial", adapter);
     } else if (houseInterstitialAvailable && houseInterstitialAvailable()) {
         if (showHouseInterstitial) showHouseInterstitial();
-        Analytics::LogEvent("Internstital", "ShowInterstitial", "InterMyAds");
+        Analytics::LogEvent(kInterstitialEvent, "ShowInterstitial", "InterMyAds");
     } else {
         const bool online = net && net->HasNetworkAccess();
-        Analytics::LogEvent("Internstital", "ShowInterstitial",
+        Analytics::LogEvent(kInterstitialEvent, "ShowInterstitial",
                             online ? "NoAds_HasWify" : "NoAds_NoWify");
     }
 }

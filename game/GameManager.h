@@ -76,7 +76,7 @@ class GameManager : public engine::Behaviour,
     std::int32_t totalBalls = 0;
     std::int32_t ballsLeft = 0;
     std::int32_t lastLevel_id = 0;
-    std::int32_t mainMenuLevelID = 1177;
+    std::int32_t mainMenuLevelID = GameGlobals::mainMenuLevelWide;
     float lastActiveTime = 0;
     bool isRecordingSolution = false;
     bool isShowingSolution = false;
@@ -153,6 +153,8 @@ class GameManager : public engine::Behaviour,
     void RestartButtonTapped() override;
     void HintButtonTapped() override;
     void VideoRW() override;
+    // The stage the last solve opened by raising the score (0: none).
+    int StageOpenedBySolve() const override { return stageOpened_; }
     // The name of the level in play ("Level 4-1"), the one every screen shows; set on every
     // entry into a level.
     const std::string& LevelName() const override { return levelName_; }
@@ -206,6 +208,10 @@ class GameManager : public engine::Behaviour,
     int GetStageIDforLevel(int level_id) override;
     int FindNextLevelIDInStage(int level_id) override;
     std::string GetNameOfLevel(int level_id) override;
+    std::string GetPlaceOfLevel(int level_id) override;
+    std::optional<Level> GetLevelForID(int level_id) override;
+    std::optional<Stage> GetStageForID(int stage_id) override;
+    std::vector<Level> GetStageLevels(int stage_id) override;
     int GetNumberOfStageLevels() override;
     const std::vector<Theme>& themes() const override { return themePack.themeList; }
     bool isAdmin() override;
@@ -285,6 +291,9 @@ class GameManager : public engine::Behaviour,
     std::vector<LevelSnapshot> undoStack_;
     std::size_t undoDepth_ = 0;
     std::string levelName_;
+    int stageOpened_ = 0;
+    // Records the solve; notes the stage it opened.
+    bool SolveAndNoteOpenedStage(int level_id);
     // Names the level entered and gives it its running number.
     void NameLevel(int level_id);
     // The level whose hint was paid for in this visit (0: none).

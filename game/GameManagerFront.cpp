@@ -42,6 +42,18 @@ int GameManager::FindNextLevelIDInStage(int level_id) {
 std::string GameManager::GetNameOfLevel(int level_id) {
     return localDB ? localDB->GetNameOfLevel(level_id) : std::string();
 }
+std::string GameManager::GetPlaceOfLevel(int level_id) {
+    return localDB ? localDB->GetPlaceOfLevel(level_id) : std::string();
+}
+std::optional<Level> GameManager::GetLevelForID(int level_id) {
+    return localDB ? localDB->GetLevelForID(level_id) : std::nullopt;
+}
+std::optional<Stage> GameManager::GetStageForID(int stage_id) {
+    return localDB ? localDB->GetStageForID(stage_id) : std::nullopt;
+}
+std::vector<Level> GameManager::GetStageLevels(int stage_id) {
+    return localDB ? localDB->GetStageLevels(stage_id) : std::vector<Level>{};
+}
 int GameManager::GetNumberOfStageLevels() {
     return localDB ? localDB->GetNumberOfStageLevels() : 0;
 }

@@ -90,6 +90,12 @@ class PlayFront {
     // The next level in running order (into the next unlocked stage), or 0.
     virtual int FindNextLevelIDInStage(int level_id) = 0;
     virtual std::string GetNameOfLevel(int level_id) = 0;
+    // "4-1", the one form a level is named by ("" for a level in no live stage).
+    virtual std::string GetPlaceOfLevel(int level_id) = 0;
+    virtual std::optional<Level> GetLevelForID(int level_id) = 0;
+    virtual std::optional<Stage> GetStageForID(int stage_id) = 0;
+    // The live levels of a stage in listing order.
+    virtual std::vector<Level> GetStageLevels(int stage_id) = 0;
     virtual int GetNumberOfStageLevels() = 0;
     virtual const std::vector<Theme>& themes() const = 0;
     virtual bool isAdmin() = 0;
@@ -108,6 +114,8 @@ class PlayFront {
     virtual int StarsCollectedInStage(int stage_id) = 0;
     virtual int GetNumberOfSolvedLevels() = 0;
     virtual int NextStageWillBeUnlocked() = 0;
+    // The stage the last solve opened by raising the score (0: none).
+    virtual int StageOpenedBySolve() const = 0;
     // The levels of a stage for its card on the stage picker, numbered in running order as the
     // cards are set up, and for its section of the stage list (numbered by the section itself).
     virtual std::vector<StageLevelView> OpenStageCard(const Stage& stage) = 0;

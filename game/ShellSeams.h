@@ -14,10 +14,11 @@ class RatingPrompt {
   public:
     virtual ~RatingPrompt() = default;
     static inline engine::Current<RatingPrompt> instance;
-    virtual void Show() = 0;
+    // Asked after the solve of running level `runningLevel`; the prompt decides whether to show.
+    virtual void Show(int runningLevel) = 0;
     // Shows the prompt when a shell is installed.
-    static void Request() {
-        if (instance) instance->Show();
+    static void Request(int runningLevel) {
+        if (instance) instance->Show(runningLevel);
     }
 };
 

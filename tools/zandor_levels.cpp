@@ -622,7 +622,7 @@ struct ProbeResult {
     bool straight = false;
 };
 
-ProbeResult ProbeLevel(GameSession& s, int id, int tries, float bound) {
+ProbeResult ProbeLevel(GameSession& s, int id, int tries, float bound, bool verbose) {
     ProbeResult r;
     s.EnterLevel(id);
     const LevelData level = *s.gm().levelData;
@@ -637,6 +637,14 @@ ProbeResult ProbeLevel(GameSession& s, int id, int tries, float bound) {
         const SolutionTool::Verdict v = play(t);
         if (!v.completed) continue;
         ++r.scribbleSolves;
+        if (verbose) {
+            std::printf("  level %d solved by the scribble", id);
+            for (const Probes::Dig& dig : t) {
+                std::printf(" |");
+                for (const engine::Vec2& p : dig) std::printf(" (%.1f, %.1f)", p.x, p.y);
+            }
+            std::printf("\n");
+        }
         if (v.stars > 0 && v.starsTaken >= v.stars) r.scribbleStars = true;
         // Solved, and either the stars went too or there are none to go: nothing left to learn.
         if (r.scribbleStars || v.stars == 0) break;
@@ -677,7 +685,7 @@ int RunScribble(const Args& args) {
     const bool ran = ForEachLevel(
         "scribble", a,
         [&](GameSession& s, int id) {
-            const ProbeResult r = ProbeLevel(s, id, a.tries, bound);
+            const ProbeResult r = ProbeLevel(s, id, a.tries, bound, a.verbose);
             const int stage = s.gm().localDB->GetLevelForID(id)->stage_id;
             std::array<int, 5>& t = perStage[stage];
             ++t[0];

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/LocalizationManager.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Current.h"
 #include "engine/core/Time.h"
@@ -17,8 +18,10 @@
 #include "game/ShellSeams.h"
 #include "support/GameSettings.h"
 #include "ui/PlayAidViews.h"
+#include "ui/StageView.h"
 #include "ui/UIArt.h"
 #include "ui/UIManager.h"
+#include "ui/stage/StagePicker2.h"
 
 void LevelRatingRequest::DidTapStarButton(int starCount) {
     rating = starCount;
@@ -61,11 +64,59 @@ void LevelCompleteView::Awake() {
     ViewScript::Awake();
 }
 
+namespace {
+
+// `key`'s text in the player's language with {0} and {1} filled in.
+std::string Filled(const std::string& key, const std::string& a, const std::string& b = "") {
+    std::string s = LocalizationManager::GetLocalizedValue(key, key);
+    if (const auto at = s.find("{0}"); at != std::string::npos) s.replace(at, 3, a);
+    if (const auto at = s.find("{1}"); at != std::string::npos) s.replace(at, 3, b);
+    return s;
+}
+
+}  // namespace
+
+int LevelCompleteView::OfferStage(int level_id, int openedStage) {
+    PlayFront* db = PlayFront::instance.Need();
+    if (!db) return 0;
+    auto title = [&](const Stage& s) {
+        return LocalizationManager::GetLocalizedValue(s.title, s.title);
+    };
+    if (openedStage > 0)
+        if (const auto stage = db->GetStageForID(openedStage)) {
+            if (stageTitle) stageTitle->text = Filled("{0} is open!", title(*stage));
+            return stage->id;
+        }
+    // After the last level of a stage: the next stage, open or not.
+    const auto level = db->GetLevelForID(level_id);
+    if (!level) return 0;
+    const std::vector<Level> levels = db->GetStageLevels(level->stage_id);
+    if (levels.empty() || levels.back().id != level_id) return 0;
+    for (const Stage& stage : db->GetStages()) {
+        if (stage.id <= level->stage_id) continue;
+        if (!stageTitle) return stage.id;
+        stageTitle->text = db->IsStageLocked(stage.id)
+                               ? Filled("{0} opens at {1} solved levels", title(stage),
+                                        std::to_string(stage.required_score_to_unlock))
+                               : Filled("Next stage: {0}", title(stage));
+        return stage.id;
+    }
+    return 0;
+}
+
+void LevelCompleteView::GoToOfferedStage() {
+    if (offeredStage_ <= 0) return;
+    if (StageView::instance && StageView::instance->stagePicker)
+        StageView::instance->stagePicker->focusStage = offeredStage_;
+    Hide();
+    UIManager::StateDidChange_(GameState::stageView);
+}
+
 void LevelCompleteView::Show(int level_id, int nextStageIndex, int solvedLevels) {
-    (void)nextStageIndex;
     (void)solvedLevels;
     PlayFront* play = PlayFront::instance.Need();
-    if (stageObject) stageObject->SetActive(false);
+    offeredStage_ = OfferStage(level_id, nextStageIndex);
+    if (stageObject) stageObject->SetActive(offeredStage_ > 0);
     const int next = play ? play->FindNextLevelIDInStage(level_id) : 0;
     if (continueButton) {
         continueButton->gameObject()->SetActive(next > 0);
@@ -80,9 +131,12 @@ void LevelCompleteView::Show(int level_id, int nextStageIndex, int solvedLevels)
     // The middle of the panel holds the level's stars; a level without any would leave a
     // hole there, so the panel closes up around its title and buttons instead.
     if (auto* panel = topImage ? topImage->transform()->parent() : nullptr)
-        if (auto* r = panel->gameObject()->GetComponent<engine::RectTransform>())
-            r->sizeDelta.y =
-                play && play->StarsAvailable() > 0 ? kPanelHeight : kPanelHeightNoStars;
+        if (auto* r = panel->gameObject()->GetComponent<engine::RectTransform>()) {
+            const bool stars = play && play->StarsAvailable() > 0;
+            r->sizeDelta.y = stars ? kPanelHeight : kPanelHeightNoStars;
+            if (offeredStage_ > 0)
+                r->sizeDelta.y += stars ? kStageBlockHeight : kStageBlockHeightNoStars;
+        }
     if (levelText && play) levelText->text = play->LevelName();
     if (levelRatingRequest) levelRatingRequest->gameObject()->SetActive(false);
     const int number = play ? play->CurrentLevelPlay() : 0;
@@ -92,7 +146,8 @@ void LevelCompleteView::Show(int level_id, int nextStageIndex, int solvedLevels)
 
 engine::Sequence LevelCompleteView::RatingSequence() {
     co_await engine::Seconds(1);
-    RatingPrompt::Request();
+    const PlayFront* play = PlayFront::instance.Need();
+    RatingPrompt::Request(play ? play->CurrentLevelPlay() : 0);
 }
 
 engine::Sequence LevelCompleteView::DelayedAppearance() {

@@ -136,10 +136,25 @@ void BuildGameView(engine::Scene& s, GameObject* safe, UIManager& ui) {
         if (PlayFront* play = Play()) play->HintButtonTapped();
     });
 
-    // The skip button slides down from under the top bar.
-    GameObject* slot = Node(s, "Skip Slot", c, Vec2{0.5f, 1}, Vec2{0, -200}, Vec2{400, 10});
-    engine::Button* skip = PillButton(s, slot, "skip", Vec2{0.5f, 1}, Vec2{}, Vec2{340, 140},
-                                      kOrange, "skip", L("SKIP"), 60);
+    // The level plate takes the level name's place in the top bar while it shows, so that it
+    // never covers the field.
+    GameObject* plate = Node(s, "Level Plate", bar, Vec2{0.5f, 0.5f}, Vec2{0, 0}, Vec2{390, 124});
+    Panel(s, plate, 62)->raycastTarget = false;
+    plate->AddComponent<engine::CanvasGroup>();
+    auto* plateScript = plate->AddComponent<LevelPlateScript>();
+    plateScript->levelLabel =
+        Title(s, plate, "", 66, kOrange, Vec2{0.5f, 0.5f}, Vec2{0, 4}, Vec2{360, 104});
+    view->levelPlate = plateScript;
+
+    // The skip button slides down into the level name's place in the top bar, in front of the
+    // plate: anywhere below the bar it would cover a ball or the hint's path on some level.
+    GameObject* slot = Node(s, "Skip Slot", bar, Vec2{0.5f, 1}, Vec2{0, 0}, Vec2{240, 10});
+    engine::Button* skip = PillButton(s, slot, "skip", Vec2{0.5f, 1}, Vec2{}, Vec2{240, 124},
+                                      kOrange, "", L("SKIP"), 52);
+    if (engine::Text* caption = CaptionOf(skip)) {
+        caption->bestFit = true;
+        caption->minSize = 24;
+    }
     skip->gameObject()->GetComponent<engine::RectTransform>()->pivot = Vec2{0.5f, 1};
     skip->gameObject()->AddComponent<engine::CanvasGroup>();
     auto* skipScript = skip->gameObject()->AddComponent<SkipButton>();
@@ -151,16 +166,6 @@ void BuildGameView(engine::Scene& s, GameObject* safe, UIManager& ui) {
         view->SkipButtonTapped();
         if (PlayFront* play = Play()) play->SkipLevel();
     });
-
-    // The level plate takes the level name's place in the top bar while it shows, so that it
-    // never covers the field.
-    GameObject* plate = Node(s, "Level Plate", bar, Vec2{0.5f, 0.5f}, Vec2{0, 0}, Vec2{390, 124});
-    Panel(s, plate, 62)->raycastTarget = false;
-    plate->AddComponent<engine::CanvasGroup>();
-    auto* plateScript = plate->AddComponent<LevelPlateScript>();
-    plateScript->levelLabel =
-        Title(s, plate, "", 66, kOrange, Vec2{0.5f, 0.5f}, Vec2{0, 4}, Vec2{360, 104});
-    view->levelPlate = plateScript;
 }
 
 void BuildStageView(engine::Scene& s, GameObject* safe) {
@@ -189,9 +194,15 @@ void BuildLevelCompleteView(engine::Scene& s, GameObject* safe, PlayFront* play)
     Title(s, panel, L("LEVEL COMPLETE"), 84, kOrange, Vec2{0.5f, 1}, Vec2{0, -190}, Vec2{820, 120});
     view->levelText = Label(s, panel, "", 60, kInk, Vec2{0.5f, 1}, Vec2{0, -300}, Vec2{700, 90});
     view->levelText->shadow = false;
-    view->stageObject = Node(s, "Stage", panel, Vec2{0.5f, 0.5f}, Vec2{0, 0}, Vec2{700, 120});
-    view->stageTitle = Label(s, view->stageObject, L("NEW STAGE UNLOCKED"), 50, kTeal,
-                             Vec2{0.5f, 0.5f}, Vec2{}, Vec2{700, 100});
+    // The stage block sits over the buttons' row, in the room the panel grows by for it.
+    view->stageObject = Node(s, "Stage", panel, Vec2{0.5f, 0}, Vec2{0, 330}, Vec2{800, 150});
+    view->stageTitle =
+        Label(s, view->stageObject, "", 46, kTeal, Vec2{0, 0.5f}, Vec2{250, 0}, Vec2{480, 140});
+    view->stageTitle->wrap = true;
+    view->stageTitle->shadow = false;
+    view->stageButton = PillButton(s, view->stageObject, "stage", Vec2{1, 0.5f}, Vec2{-150, 0},
+                                   Vec2{290, 120}, kTeal, "stages", L("GO THERE"), 44);
+    ViewScript::Wire(view->stageButton, [view] { view->GoToOfferedStage(); });
     view->stageObject->SetActive(false);
     view->homeButton =
         RoundButton(s, panel, "home", Vec2{0.5f, 0}, Vec2{-300, 150}, 170, kTeal, "home");

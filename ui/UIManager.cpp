@@ -186,7 +186,8 @@ void UIManager::LevelCompleted(int level_id, bool firstTime) {
     }
     Log::InfoParts("LevelCompleted:", level_id, " firstTime:", firstTime ? "True" : "False");
     Log::InfoParts("solved ", solved, " of ", total);
-    const int nextStage = play->NextStageWillBeUnlocked();
+    // The stage this solve opened, which the panel announces.
+    const int nextStage = play->StageOpenedBySolve();
     if (LevelCompleteView::instance)
         LevelCompleteView::instance->Show(play->level_id(), nextStage, solved);
     if (solved == total && firstTime) AllLevelsSolved();

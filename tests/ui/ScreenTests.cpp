@@ -360,7 +360,11 @@ TEST_F(ScreenTest, AfterTheLastLevelThePanelOffersHomeAndRestartButNoContinue) {
 class CountingRating : public RatingPrompt {
   public:
     int shown = 0;
-    void Show() override { ++shown; }
+    void Show(int runningLevel) override {
+        ++shown;
+        level = runningLevel;
+    }
+    int level = 0;
 };
 
 TEST_F(ScreenTest, RatingIsAskedASecondAfterEveryFifthRunningLevel) {

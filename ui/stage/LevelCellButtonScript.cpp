@@ -1,7 +1,13 @@
 #include "ui/stage/LevelCellButtonScript.h"
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "data/LocalizationManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"
@@ -18,6 +24,14 @@ using engine::GameObject;
 using engine::Vec2;
 
 namespace {
+
+// `key`'s text in the player's language with {0} filled in.
+std::string WithNumber(const std::string& key, const std::string& value) {
+    std::string s = LocalizationManager::GetLocalizedValue(key, key);
+    const auto at = s.find("{0}");
+    if (at != std::string::npos) s.replace(at, 3, value);
+    return s;
+}
 
 engine::RectTransform* Place(GameObject* o, Vec2 pos, Vec2 size) {
     auto* r = o->AddComponent<engine::RectTransform>();
@@ -122,8 +136,47 @@ bool LevelCellButtonScript::ToggleLockWithAlt() {
 void LevelCellButtonScript::LevelCellButtonTapped() {
     if (ToggleLockWithAlt()) return;
     if (!unlocked) {
-        engine::Log::Info("Level was locked, hold down ALT to unlock it");
+        RefuseLocked();
         return;
     }
     if (UIManager* ui = UIManager::instance.Need()) ui->LevelCellTapped(level_id);
+}
+
+std::string LevelCellButtonScript::LockedReason(PlayFront& db, int level_id) {
+    const int score = db.score();
+    const auto level = db.GetLevelForID(level_id);
+    if (!level) return "";
+    const auto stage = db.GetStageForID(level->stage_id);
+    const std::vector<Level> levels = db.GetStageLevels(level->stage_id);
+    const auto at = std::find_if(levels.begin(), levels.end(),
+                                 [&](const Level& l) { return l.id == level_id; });
+    const bool stageShut = stage && db.IsStageLocked(stage->id);
+    if (stage && (stageShut || at == levels.begin()) && score < stage->required_score_to_unlock)
+        return WithNumber("Score {0} to open this stage",
+                          std::to_string(stage->required_score_to_unlock));
+    if (at == levels.end() || at == levels.begin()) return "";
+    return WithNumber("Solve {0} first", db.GetPlaceOfLevel(std::prev(at)->id));
+}
+
+void LevelCellButtonScript::RefuseLocked() {
+    engine::Log::Info("Level was locked, hold down ALT to unlock it");
+    StartSequence("Shake", Shake());
+    PlayFront* play = PlayFront::instance.Need();
+    if (!play) return;
+    const std::string why = LockedReason(*play, level_id);
+    if (!why.empty() && UIManager::instance) UIManager::instance->ShowToast(why, 2.5f);
+}
+
+engine::Sequence LevelCellButtonScript::Shake() {
+    auto* face =
+        buttonImage ? buttonImage->gameObject()->GetComponent<engine::RectTransform>() : nullptr;
+    if (!face) co_return;
+    const float amplitude = face->sizeDelta.x * 0.09f;
+    for (float t = 0; t < kShakeSeconds; t += engine::Time::deltaTime()) {
+        // Three quick swings that die away.
+        const float swing = std::sin(t / kShakeSeconds * 6 * 3.14159265f);
+        face->anchoredPosition.x = amplitude * swing * (1 - t / kShakeSeconds);
+        co_await engine::NextFrame();
+    }
+    face->anchoredPosition.x = 0;
 }

@@ -29,11 +29,13 @@ bool LevelCellScript::IsPlayersLevel() const {
     return play && level_id == play->level_id();
 }
 
-void LevelCellScript::UpdateCell(bool, bool) {
+void LevelCellScript::UpdateCell(bool dbUnlocked, bool dbSolved) {
     const PlayFront* play = PlayFront::instance.Need();
     const int reached = play ? play->_MaxLevelCurrent() : 1;
-    solved = _CurrentLevel < reached;
-    unlocked = _CurrentLevel <= reached;
+    // The running order opens cells up to the highest level reached; it may add to what the
+    // database has unlocked (a stage the score opened), never take it away.
+    solved = _CurrentLevel < reached || dbSolved;
+    unlocked = _CurrentLevel <= reached || dbUnlocked || solved;
     engine::Color c;
     if (solved) {
         if (statusImage) statusImage->sprite = checkSprite;
@@ -55,7 +57,7 @@ void LevelCellScript::UpdateCell(bool, bool) {
 void LevelCellScript::LevelCellButtonTapped() {
     if (ToggleLockWithAlt()) return;
     if (!unlocked) {
-        engine::Log::Info("Level was locked, hold down ALT to unlock it");
+        RefuseLocked();
         return;
     }
     CrossPromotion::RequestHideAll();

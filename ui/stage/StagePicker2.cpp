@@ -73,9 +73,10 @@ void StagePicker2::Init() {
 void StagePicker2::Setup() {
     if (stageSections.empty()) return;
     if (PlayFront* play = PlayFront::instance.Need()) {
-        const int s = play->GetStageIDforLevel(play->level_id());
+        const int s = focusStage > 0 ? focusStage : play->GetStageIDforLevel(play->level_id());
         if (s > 0) index = s - 1;
     }
+    focusStage = 0;
     // A stage id beyond the cards (a gap in the catalogue) must not index past the list.
     index = std::clamp(index, 0, static_cast<int>(stageSections.size()) - 1);
     pos = rTRN->anchoredPosition;
