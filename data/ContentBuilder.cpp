@@ -26,7 +26,8 @@ using Json = nlohmann::json;
 
 constexpr int kLive = 2;
 // Levels the game cannot start without: the fallback level and the two main-menu levels.
-constexpr int kRequiredLevels[] = {GameGlobals::first_level_id, 1150, 1177};
+constexpr int kRequiredLevels[] = {GameGlobals::first_level_id, GameGlobals::mainMenuLevelTall,
+                                   GameGlobals::mainMenuLevelWide};
 // Balls and baskets must lie in the field; tall screens show 8 more units of sand on top.
 constexpr float kFieldTop = GameGlobals::fieldHeight + 8.0f;
 

@@ -59,7 +59,7 @@ void PaintStar(IntroCanvas& c) {
     Channel(c, {{-0.6f, 0.7f}, {0, 0.1f}, {0.3f, -0.7f}});
     std::vector<P> star;
     for (int i = 0; i < 10; ++i) {
-        const float r = i % 2 ? 0.13f : 0.3f, t = (90.0f + i * 36.0f) * 0.01745329f;
+        const float r = i % 2 ? 0.13f : 0.3f, t = (90.0f + i * 36.0f) * engine::kDegToRad;
         star.push_back({0.02f + r * std::cos(t), 0.08f + r * std::sin(t)});
     }
     c.Shape([&](P p) { return Polygon(p, star) - 0.02f; }, kGold, 0.04f);
@@ -125,7 +125,7 @@ void PaintBomb(IntroCanvas& c) {
     Channel(c, {{-0.7f, 0.6f}, {0, -0.1f}, {0.7f, 0.6f}});
     // The blast: rays round the bomb.
     for (int i = 0; i < 10; ++i) {
-        const float t = i * 36.0f * 0.01745329f;
+        const float t = i * 36.0f * engine::kDegToRad;
         const P a{0.4f * std::cos(t), -0.1f + 0.4f * std::sin(t)};
         const P b{0.62f * std::cos(t), -0.1f + 0.62f * std::sin(t)};
         c.Shape([a, b](P p) { return Sdf::Segment(p, a, b, 0.04f); }, Color{1, 0.6f, 0.1f, 0.9f});
