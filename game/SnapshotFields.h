@@ -41,11 +41,11 @@ struct FieldList {
 };
 
 struct BallFields {
-    using Kept = FieldList<BallScript, &BallScript::inBasket, &BallScript::isMoving,
-                           &BallScript::paused, &BallScript::speed,
-                           &BallScript::savedAngularVelocity, &BallScript::lastSquish,
-                           &BallScript::vel, &BallScript::savedVelocity, &BallScript::ballAngle,
-                           &BallScript::lastPos>;
+    using Kept =
+        FieldList<BallScript, &BallScript::inBasket, &BallScript::isMoving, &BallScript::paused,
+                  &BallScript::speed, &BallScript::savedAngularVelocity, &BallScript::lastSquish,
+                  &BallScript::vel, &BallScript::savedVelocity, &BallScript::ballAngle,
+                  &BallScript::lastPos>;
     using Left =
         FieldList<BallScript, &BallScript::ballItem, &BallScript::materialGreen,
                   &BallScript::materialYellow, &BallScript::materialBlue, &BallScript::renderer,
@@ -61,13 +61,13 @@ struct BallFields {
 struct ObstacleFields {
     using Kept = FieldList<ObstacleScript, &ObstacleScript::paused, &ObstacleScript::savedVelocity,
                            &ObstacleScript::savedAngularVelocity, &ObstacleScript::lastPos>;
-    using Left = FieldList<ObstacleScript, &ObstacleScript::audioSource, &ObstacleScript::sandClips,
-                           &ObstacleScript::woodClips, &ObstacleScript::wallClips,
-                           &ObstacleScript::bombClips, &ObstacleScript::audioClips,
-                           &ObstacleScript::rollSource, &ObstacleScript::sandLoop,
-                           &ObstacleScript::wallLoop, &ObstacleScript::woodLoop,
-                           &ObstacleScript::rigidbody, &ObstacleScript::obstacle,
-                           &ObstacleScript::index>;
+    using Left =
+        FieldList<ObstacleScript, &ObstacleScript::audioSource, &ObstacleScript::sandClips,
+                  &ObstacleScript::woodClips, &ObstacleScript::wallClips,
+                  &ObstacleScript::bombClips, &ObstacleScript::audioClips,
+                  &ObstacleScript::rollSource, &ObstacleScript::sandLoop, &ObstacleScript::wallLoop,
+                  &ObstacleScript::woodLoop, &ObstacleScript::rigidbody, &ObstacleScript::obstacle,
+                  &ObstacleScript::index>;
 };
 
 // A trap door's own fields; its obstacle fields are ObstacleFields'.

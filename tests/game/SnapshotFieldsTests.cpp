@@ -24,8 +24,8 @@ std::vector<Span> ListedBytes(const Kind& k) {
     std::vector<Span> spans;
     auto add = [&](auto member) {
         const auto* field = reinterpret_cast<const unsigned char*>(&(k.*member));
-        const std::size_t at = static_cast<std::size_t>(field -
-                                                        reinterpret_cast<const unsigned char*>(&k));
+        const std::size_t at =
+            static_cast<std::size_t>(field - reinterpret_cast<const unsigned char*>(&k));
         spans.push_back({at, at + sizeof(k.*member)});
     };
     (Lists::ForEach(add), ...);
@@ -44,7 +44,8 @@ std::vector<std::size_t> UnlistedBytes() {
         alignas(Kind) unsigned char storage[sizeof(Kind)];
         std::memset(storage, pattern, sizeof(Kind));
         Kind* k = new (storage) Kind;  // default-initialized: padding is left as it was
-        for (std::size_t i = 0; i < sizeof(Kind); ++i) written[i] = written[i] || storage[i] != pattern;
+        for (std::size_t i = 0; i < sizeof(Kind); ++i)
+            written[i] = written[i] || storage[i] != pattern;
         listed = ListedBytes<Kind, Lists...>(*k);
         k->~Kind();
     }
