@@ -52,7 +52,8 @@ std::vector<std::string> Texts(const Json& state, const std::string& tail) {
     std::vector<std::string> out;
     for (const Json& l : state["labels"]) {
         const std::string path = l["path"];
-        if (path.size() >= tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0)
+        if (path.size() >= tail.size() &&
+            path.compare(path.size() - tail.size(), tail.size(), tail) == 0)
             out.push_back(l["text"]);
     }
     return out;
@@ -112,10 +113,11 @@ TEST_F(FairPlayWalk, ByTheButtonsOnAStageTheScoreOpened) {
     ASSERT_EQ(first.front().id, GameGlobals::first_level_id);
     ASSERT_FALSE(tutorial.ballItems.empty());
     for (int k = 0; k < threshold; ++k)
-        Sql(Db(), "INSERT OR REPLACE INTO LevelStats (level_id, unlocked, solved, solution_unlocked, "
-                  "p1, p2, p3, time_spent, restarts, solved_times, stars, uploaded) VALUES (" +
-                      std::to_string(first[static_cast<size_t>(k)].id) +
-                      ", 1, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0)");
+        Sql(Db(),
+            "INSERT OR REPLACE INTO LevelStats (level_id, unlocked, solved, solution_unlocked, "
+            "p1, p2, p3, time_spent, restarts, solved_times, stars, uploaded) VALUES (" +
+                std::to_string(first[static_cast<size_t>(k)].id) +
+                ", 1, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0)");
     Sql(Prefs(), "INSERT OR REPLACE INTO prefs (key, value) VALUES ('keyMaxLevel', " +
                      std::to_string(threshold + 1) + ")");
     // A player this far has met every kind of obstacle: no introduction card comes between.
@@ -181,7 +183,8 @@ TEST_F(FairPlayWalk, ByTheButtonsOnAStageTheScoreOpened) {
     EXPECT_EQ(play["screen"], "gameView") << "the tap started the level";
     EXPECT_EQ(play["level_id"], opened);
     EXPECT_EQ(play["level_name"], "Level 2-1");
-    EXPECT_EQ(Texts(play, "Game View Content/Top Bar/Label"), std::vector<std::string>{"Level 2-1"});
+    EXPECT_EQ(Texts(play, "Game View Content/Top Bar/Label"),
+              std::vector<std::string>{"Level 2-1"});
     EXPECT_EQ(Texts(play, "Level Plate/Label"), std::vector<std::string>{"Level 2-1"});
     EXPECT_TRUE(HasButton(play, "undo")) << "undo is back after the hint";
     EXPECT_EQ(Texts(play, "undo/Undo Count/Label"), std::vector<std::string>{"3"});
@@ -199,8 +202,16 @@ TEST_F(FairPlayWalk, ByTheButtonsOnAStageTheScoreOpened) {
     };
     EXPECT_EQ(unlocked(opened), 1) << "the score opened stage 2 in the database";
     EXPECT_EQ(unlocked(after), 1) << "skip unlocks the level it goes to";
-    EXPECT_EQ(Sql(Db(), "SELECT restarts FROM LevelStats WHERE level_id = " + std::to_string(opened)),
-              2);
+    EXPECT_EQ(
+        Sql(Db(), "SELECT restarts FROM LevelStats WHERE level_id = " + std::to_string(opened)), 2);
+}
+
+TEST_F(FairPlayWalk, AStateThatCannotBeWrittenFailsTheRun) {
+    const std::string scriptFile = dir_ + "/walk.json";
+    std::ofstream(scriptFile) << R"([{"at": 0.5, "state": ")" << dir_ << R"(/no/such/dir.json"}])";
+    const ProgramResult r = Zandor("--input " + scriptFile);
+    EXPECT_EQ(r.exitCode, 3) << r.out;
+    EXPECT_FALSE(fs::exists(dir_ + "/no"));
 }
 
 }  // namespace
