@@ -23,12 +23,13 @@ constexpr const char* kInterstitialEvent = "Internstital";
 float AdsAll::firstDelayBetweenInterstitial = 60;
 float AdsAll::delayBetweenInterstitial = 35;
 std::string AdsAll::firstInterstitial_keySave = "AdsManager_FirstInterstitial8";
-std::function<double()> AdsAll::wallClock;
+std::function<double()> AdsAll::pacingClock;
 
 double AdsAll::Now() {
-    if (wallClock) return wallClock();
+    if (pacingClock) return pacingClock();
+    // Never the wall clock: set back an hour, it once kept every advert away for the session.
     using namespace std::chrono;
-    return duration<double>(system_clock::now().time_since_epoch()).count();
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
 AdsAll::~AdsAll() {
