@@ -251,6 +251,14 @@ void BallScript::BombDidExplode(BombScript* bomb) {
     rigidbody->AddImpulse(BombImpulse(transform()->position(), bomb->transform()->position()));
 }
 
+void BallScript::Pop() {
+    if (!gameObject()->activeSelf()) return;
+    const Vec3 at = transform()->position();
+    if (rollSource) rollSource->Stop();
+    gameObject()->SetActive(false);
+    if (ActorHost* host = ActorHost::instance) host->BallPopped(this, at);
+}
+
 void BallScript::Pause() {
     if (!rigidbody || paused) return;
     savedVelocity = rigidbody->velocity();

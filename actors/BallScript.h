@@ -57,6 +57,9 @@ class BallScript : public engine::Behaviour {
     void BombDidExplode(BombScript* bomb);
     void RecordChanges(SolutionPlaybackFrame* frame);
     void Playback(const SolutionPlayback& entry);
+    // The ball bursts (a spike): it leaves a puff of its colour and is switched off, which
+    // the play session counts as a ball lost. Nothing for a ball already switched off.
+    void Pop();
 
     void Awake() override;
     void Update() override;

@@ -2,8 +2,6 @@
 
 #include "engine/render/Render.h"
 
-HeavyButtonHost* HeavyButtonHost::instance = nullptr;
-
 namespace {
 engine::GameObject* ChildNamed(engine::GameObject* root, const char* name) {
     if (engine::Transform* t = root->transform()->Find(name)) return t->gameObject();

@@ -4,11 +4,12 @@
 // frame, hands its object to the title screen, which lays the button over it; so the title's
 // buttons fall and tumble with the physics of the level behind them.
 #include "actors/ObstacleScript.h"
+#include "engine/core/Current.h"
 
 // What a heavy button asks of the title screen; the title view sets `instance` while it exists.
 class HeavyButtonHost {
   public:
-    static HeavyButtonHost* instance;
+    static inline engine::Current<HeavyButtonHost> instance;
     // Places interface button `index` over `obj` (its screen position and rotation).
     virtual void UpdateButton(engine::GameObject* obj, int index) = 0;
     // The colour of interface button `index`.

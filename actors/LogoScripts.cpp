@@ -1,7 +1,5 @@
 #include "actors/LogoScripts.h"
 
-LogoView* LogoView::instance = nullptr;
-
 void LogoZanScript::Setup(const Obstacle& o, int obstacleIndex) {
     ObstacleScript::Setup(o, obstacleIndex);
     transform()->SetLocalScale(engine::Vec3{1, 1, 1});

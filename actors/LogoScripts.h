@@ -3,11 +3,12 @@
 // Logo_dor. Each frame a word hands its object to the main view, which lays the logo image
 // over it (support/ScreenFollow.h places it).
 #include "actors/ObstacleScript.h"
+#include "engine/core/Current.h"
 
 // What the logo words ask of the main view; the view sets `instance` while it exists.
 class LogoView {
   public:
-    static LogoView* instance;
+    static inline engine::Current<LogoView> instance;
     virtual void UpdateLogoZan(engine::GameObject* obj) = 0;
     virtual void UpdateLogoDor(engine::GameObject* obj) = 0;
 

@@ -8,13 +8,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Preferences.h"
-#include "game/GameManager.h"
+#include "game/PlayFront.h"
 
 namespace ads {
 
 using engine::Log;
 
-AdsAll* AdsAll::Instance = nullptr;
 float AdsAll::firstDelayBetweenInterstitial = 60;
 float AdsAll::delayBetweenInterstitial = 35;
 std::string AdsAll::firstInterstitial_keySave = "AdsManager_FirstInterstitial8";
@@ -27,9 +26,9 @@ double AdsAll::Now() {
 }
 
 AdsAll::~AdsAll() {
-    if (Instance == this) Instance = nullptr;
-    engine::ReleaseCurrent(AdsHost::instance, this);
-    engine::ReleaseCurrent(InterstitialFront::instance, this);
+    Instance.Release(this);
+    AdsHost::instance.Release(this);
+    InterstitialFront::instance.Release(this);
 }
 
 bool AdsAll::FirstInterstitialFlag() {
@@ -37,10 +36,9 @@ bool AdsAll::FirstInterstitialFlag() {
 }
 
 void AdsAll::Awake() {
-    if (Instance) return;
-    Instance = this;
-    AdsHost::instance = this;
-    InterstitialFront::instance = this;
+    if (!Instance.Claim(this)) return;
+    AdsHost::instance.Claim(this);
+    InterstitialFront::instance.Claim(this);
     if (switchLogOff) engine::Log::SetEnabled(false, true);
     _timeRequestVideo = 100;
 }
@@ -139,8 +137,8 @@ engine::Sequence AdsAll::RewardAtEndOfFrame() {
     onWatched_ = nullptr;
     if (watched)
         watched();
-    else if (GameManager::instance)
-        GameManager::instance->VideoRW();
+    else if (PlayFront* play = PlayFront::instance)
+        play->VideoRW();
 }
 
 void AdsAll::OnVideoClosed() {

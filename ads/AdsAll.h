@@ -7,13 +7,14 @@
 #include <string>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Current.h"
 #include "game/ScreenHost.h"
 
 namespace ads {
 
 class AdsAll : public engine::Behaviour, public AdsHost, public InterstitialFront {
   public:
-    static AdsAll* Instance;
+    static inline engine::Current<AdsAll> Instance;
     ~AdsAll() override;
 
     static float firstDelayBetweenInterstitial;    // seconds, while the first flag is set

@@ -10,8 +10,6 @@ namespace ads {
 
 using engine::Log;
 
-AdsNetwork* AdsNetwork::Instance = nullptr;
-
 int AdaptiveBannerHeight(int screenWidth, int screenHeight) {
     if (screenWidth <= 0 || screenHeight <= 0) return 0;
     const float byWidth = screenWidth * 50.0f / 320.0f;
@@ -19,7 +17,7 @@ int AdaptiveBannerHeight(int screenWidth, int screenHeight) {
 }
 
 AdsNetwork::~AdsNetwork() {
-    if (Instance == this) Instance = nullptr;
+    Instance.Release(this);
 }
 
 std::string AdsNetwork::PlacementId(InterstitialPlacement p, bool test) {
@@ -51,8 +49,7 @@ AdRequest AdsNetwork::InterstitialRequest() {
 }
 
 void AdsNetwork::Awake() {
-    if (Instance) return;
-    Instance = this;
+    if (!Instance.Claim(this)) return;
     if (!sdk) {
         Log::Error("ads: no advertising SDK; adverts are off");
         return;

@@ -8,6 +8,7 @@
 
 #include "ads/AdsSdk.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Current.h"
 
 namespace ads {
 
@@ -16,7 +17,7 @@ enum class InterstitialPlacement { TopPrice = 0, MidPrice = 1, Plain = 2 };
 
 class AdsNetwork : public engine::Behaviour {
   public:
-    static AdsNetwork* Instance;
+    static inline engine::Current<AdsNetwork> Instance;
     ~AdsNetwork() override;
 
     // ---- set before creation ----

@@ -1,5 +1,8 @@
 #include "ads/AnalyticsFile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -9,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/platform/FileKind.h"
 #include "game/ScreenHost.h"
 
 namespace ads {
@@ -58,12 +62,16 @@ bool AnalyticsFile::LogEvent(const std::string& name, const std::string& paramet
         line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 
     errno = 0;
-    std::FILE* f = std::fopen(path_.c_str(), "a");
-    bool ok = f != nullptr;
-    if (f) {
-        ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-        ok = std::fflush(f) == 0 && ok;
-        ok = std::fclose(f) == 0 && ok;
+    // Never a FIFO or a device in the file's place: opening one could block the game.
+    const int fd = engine::OpenRegular(path_, O_WRONLY | O_APPEND | O_CREAT);
+    bool ok = fd >= 0;
+    if (ok) {
+        // One write of the whole line: O_APPEND keeps lines whole.
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        ok = n == static_cast<ssize_t>(text.size());
+        const int saved = errno;
+        ok = ::close(fd) == 0 && ok;
+        if (!ok && saved) errno = saved;
     }
     if (ok) {
         ++written_;

@@ -1,28 +1,27 @@
 #include "ads/HousePromo.h"
 
 #include "ads/ShellArt.h"
-#include "data/LocalDB.h"
-#include "game/GameManager.h"
+#include "game/PlayFront.h"
 
 namespace ads {
 
 int HousePromo::turn = 0;
 
 std::optional<Promo> HousePromo::LockedStage() {
-    GameManager* gm = GameManager::instance;
-    if (!gm || !gm->localDB || !gm->playerData) return std::nullopt;
-    for (const Stage& stage : gm->localDB->GetStages()) {
+    // The shell runs without play in its own tests.
+    PlayFront* play = PlayFront::instance;
+    if (!play) return std::nullopt;
+    for (const Stage& stage : play->GetStages()) {
         // A stage the score has already opened is not worth promoting, even before its
         // first level is marked unlocked.
-        if (stage.required_score_to_unlock <= gm->playerData->score ||
-            !gm->localDB->IsStageLocked(stage.id))
+        if (stage.required_score_to_unlock <= play->score() || !play->IsStageLocked(stage.id))
             continue;
         Promo p;
         p.kind = Promo::Kind::LockedStage;
         p.stageTitle = art::L(stage.title);
         p.threshold = stage.required_score_to_unlock;
-        p.score = gm->playerData->score;
-        const auto& themes = gm->themePack.themeList;
+        p.score = play->score();
+        const auto& themes = play->themes();
         if (stage.theme_index >= 0 && stage.theme_index < static_cast<int>(themes.size())) {
             p.picture = themes[stage.theme_index].illustration;
             p.color = themes[stage.theme_index].stageColor;

@@ -19,14 +19,12 @@ namespace ads {
 using engine::GameObject;
 using engine::Vec2;
 
-InterMyAds* InterMyAds::instance = nullptr;
-
 InterMyAds::~InterMyAds() {
-    engine::ReleaseCurrent(instance, this);
+    instance.Release(this);
 }
 
 void InterMyAds::Awake() {
-    engine::ClaimCurrent(instance, this);
+    instance.Claim(this);
 }
 
 InterMyAds* InterMyAds::Build(engine::Scene& s, GameObject* canvasRoot) {

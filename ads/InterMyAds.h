@@ -6,6 +6,7 @@
 
 #include "ads/HousePromo.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Current.h"
 
 namespace engine {
 class Button;
@@ -18,7 +19,7 @@ namespace ads {
 
 class InterMyAds : public engine::Behaviour {
   public:
-    static InterMyAds* instance;
+    static inline engine::Current<InterMyAds> instance;
     ~InterMyAds() override;
 
     static InterMyAds* Build(engine::Scene& s, engine::GameObject* canvasRoot);

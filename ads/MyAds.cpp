@@ -19,17 +19,14 @@ namespace ads {
 using engine::GameObject;
 using engine::Vec2;
 
-MyAds* MyAds::instance = nullptr;
-
 MyAds::~MyAds() {
-    engine::ReleaseCurrent(instance, this);
-    engine::ReleaseCurrent(CrossPromotion::instance, this);
+    instance.Release(this);
+    CrossPromotion::instance.Release(this);
 }
 
 void MyAds::Awake() {
-    if (instance) return;
-    instance = this;
-    CrossPromotion::instance = this;
+    if (!instance.Claim(this)) return;
+    CrossPromotion::instance.Claim(this);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 // that promotes a locked stage opens the stage screen.
 #include "ads/HousePromo.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Current.h"
 #include "game/ShellSeams.h"
 
 namespace engine {
@@ -21,7 +22,7 @@ class MyAds : public engine::Behaviour, public CrossPromotion {
     using Placement = CrossPromotion::Placement;
     static constexpr Placement _SHOW_MIDLE_MAIN = Placement::_SHOW_MIDLE_MAIN;
     static constexpr Placement _SHOW_MIDLE_RIGHT = Placement::_SHOW_MIDLE_RIGHT;
-    static MyAds* instance;
+    static inline engine::Current<MyAds> instance;
     ~MyAds() override;
 
     static MyAds* Build(engine::Scene& s, engine::GameObject* canvasRoot);

@@ -15,17 +15,14 @@ namespace ads {
 using engine::GameObject;
 using engine::Vec2;
 
-MyRate* MyRate::instance = nullptr;
-
 MyRate::~MyRate() {
-    engine::ReleaseCurrent(instance, this);
-    engine::ReleaseCurrent(RatingPrompt::instance, this);
+    instance.Release(this);
+    RatingPrompt::instance.Release(this);
 }
 
 void MyRate::Awake() {
-    if (instance) return;
-    instance = this;
-    RatingPrompt::instance = this;
+    if (!instance.Claim(this)) return;
+    RatingPrompt::instance.Claim(this);
 }
 
 MyRate* MyRate::Build(engine::Scene& s, GameObject* canvasRoot) {
@@ -57,17 +54,19 @@ MyRate* MyRate::Build(engine::Scene& s, GameObject* canvasRoot) {
     return rate;
 }
 
-bool MyRate::WillAsk() {
+bool MyRate::WillAsk(int runningLevel) {
     const engine::Preferences& p = engine::Preferences::Shared();
-    return p.GetInt(kRatingKey, 0) == 0 && p.GetInt(kDeclinesKey, 0) < kMaxDeclines;
+    return p.GetInt(kRatingKey, 0) == 0 && p.GetInt(kDeclinesKey, 0) < kMaxDeclines &&
+           runningLevel >= p.GetInt(kQuietUntilKey, 0);
 }
 
 bool MyRate::showing() const {
     return root && root->activeSelf();
 }
 
-bool MyRate::Ask() {
-    if (!WillAsk() || showing()) return false;
+bool MyRate::Ask(int runningLevel) {
+    if (!WillAsk(runningLevel) || showing()) return false;
+    askedAt = runningLevel;
     StopSequence("Thanks");
     rating = 0;
     UpdateStars();
@@ -94,6 +93,7 @@ void MyRate::NotNow() {
     if (!showing()) return;
     engine::Preferences& p = engine::Preferences::Shared();
     p.SetInt(kDeclinesKey, p.GetInt(kDeclinesKey, 0) + 1);
+    p.SetInt(kQuietUntilKey, askedAt + kQuietLevels + 1);
     root->SetActive(false);
 }
 

@@ -14,14 +14,12 @@
 
 namespace ads {
 
-ToastView* ToastView::instance = nullptr;
-
 ToastView::~ToastView() {
-    engine::ReleaseCurrent(instance, this);
+    instance.Release(this);
 }
 
 void ToastView::Awake() {
-    engine::ClaimCurrent(instance, this);
+    instance.Claim(this);
 }
 
 ToastView* ToastView::Build(engine::Scene& s) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Current.h"
 
 namespace engine {
 class Text;
@@ -15,7 +16,7 @@ namespace ads {
 class ToastView : public engine::Behaviour {
   public:
     static constexpr int kSortingOrder = 1000;
-    static ToastView* instance;
+    static inline engine::Current<ToastView> instance;
     ~ToastView() override;
 
     // Creates the toast's own canvas and the view on it.

@@ -18,14 +18,12 @@ namespace ads {
 using engine::GameObject;
 using engine::Vec2;
 
-VideoStandIn* VideoStandIn::instance = nullptr;
-
 VideoStandIn::~VideoStandIn() {
-    engine::ReleaseCurrent(instance, this);
+    instance.Release(this);
 }
 
 void VideoStandIn::Awake() {
-    engine::ClaimCurrent(instance, this);
+    instance.Claim(this);
 }
 
 VideoStandIn* VideoStandIn::Build(engine::Scene& s, GameObject* canvasRoot) {

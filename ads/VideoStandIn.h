@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Current.h"
 
 namespace engine {
 class Button;
@@ -15,7 +16,7 @@ namespace ads {
 
 class VideoStandIn : public engine::Behaviour {
   public:
-    static VideoStandIn* instance;
+    static inline engine::Current<VideoStandIn> instance;
     ~VideoStandIn() override;
 
     static VideoStandIn* Build(engine::Scene& s, engine::GameObject* canvasRoot);

@@ -84,9 +84,11 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
         } else if (a == "--no-ads") {
             o.noAds = true;
         } else if (a == "--data-dir") {
-            if (!value(o.dataDir)) return fail("--data-dir needs a folder");
+            // An empty folder name would quietly mean the default folder.
+            if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder");
         } else if (a == "--package-dir") {
-            if (!value(o.packageDir)) return fail("--package-dir needs a folder");
+            if (!value(o.packageDir) || o.packageDir.empty())
+                return fail("--package-dir needs a folder");
         } else if (a == "--log") {
             if (!value(o.logFile)) return fail("--log needs a file");
         } else if (a == "--input") {

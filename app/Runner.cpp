@@ -48,6 +48,8 @@ std::vector<std::string> SystemLocales() {
 
 // Exit code of a run whose screenshot or log could not be written whole.
 constexpr int kOutputFailed = 1;
+// Exit code of a copy started on a data folder another copy of the game is playing in.
+constexpr int kAlreadyRunning = 4;
 
 // True when written whole; otherwise says why on stderr, naming the path.
 bool SaveScreenshot(engine::Renderer& renderer, const std::string& path) {
@@ -138,6 +140,14 @@ int RunLogged(const AppOptions& o) {
         }
         script = std::make_unique<ScriptedInput>(std::move(steps));
     }
+    // Before any window: a second copy brings nothing up, it only says why.
+    bool inUse = false;
+    std::string claimError;
+    if (!GameSession::ClaimDataFolder(o.dataDir, &claimError, &inUse)) {
+        std::fprintf(stderr, "zandor: %s\n", claimError.c_str());
+        engine::Log::Error(claimError);
+        return inUse ? kAlreadyRunning : 1;
+    }
     bool scriptShots = false;
     if (script)
         for (const ScriptedInput::Step& st : script->steps())
@@ -182,6 +192,7 @@ int RunLogged(const AppOptions& o) {
     so.dev = o.dev;
     so.publisherShell = true;
     so.adsFill = !o.noAds;
+    so.introCards = !o.autoplay;
     // A player's window keeps the diagnostic log quiet; developers and log files keep it.
     so.switchLogOff = !o.headless && !o.dev && o.logFile.empty();
     std::string error;

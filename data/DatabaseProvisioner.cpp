@@ -1,14 +1,22 @@
 #include "data/DatabaseProvisioner.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
 
+#include "data/DatabaseSchema.h"
 #include "data/FileOps.h"
+#include "data/LocalDB.h"
 #include "engine/core/Log.h"
+#include "engine/platform/BrokenFiles.h"
+#include "engine/platform/FileKind.h"
 
 namespace {
 
@@ -67,6 +75,7 @@ std::string MissingFrom(const Schema& have, const Schema& wanted) {
 struct PlayerCopy {
     bool exists = false;
     bool busy = false;      // locked by another process: nothing can be told about it
+    bool damaged = false;   // not a database, corrupt, or failing the quick check
     bool readable = false;  // opens and passes the quick check: its progress can be read
     bool usable = false;    // readable, writable and holds every table and column shipped
     std::string catalogue;
@@ -82,7 +91,12 @@ PlayerCopy Examine(const std::string& path, const Schema& shippedSchema) {
         // Opening for writing also rolls back a journal left by a crash. A file that cannot be
         // written opens read-only, and its progress is still worth reading.
         SQLite::Database db(path, SQLite::OPEN_READWRITE, kBusyTimeoutMs);
-        QuickCheck(db);
+        try {
+            QuickCheck(db);
+        } catch (const std::runtime_error& e) {
+            copy.damaged = true;
+            throw;
+        }
         copy.readable = true;
         const std::string missing = MissingFrom(ReadSchema(db), shippedSchema);
         if (!missing.empty()) {
@@ -97,7 +111,9 @@ PlayerCopy Examine(const std::string& path, const Schema& shippedSchema) {
         copy.usable = true;
     } catch (const SQLite::Exception& e) {
         copy.reason = e.what();
-        copy.busy = e.getErrorCode() == SQLITE_BUSY || e.getErrorCode() == SQLITE_LOCKED;
+        const int code = e.getErrorCode() & 0xff;
+        copy.busy = code == SQLITE_BUSY || code == SQLITE_LOCKED;
+        copy.damaged = copy.damaged || code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
     } catch (const std::exception& e) {
         copy.reason = e.what();
     }
@@ -118,6 +134,84 @@ std::string SharedColumns(const Schema& kept, const Schema& fresh, const std::st
     return list;
 }
 
+// Binds a value with the kind SQLite stored it as, so it is written back unchanged.
+void BindAsStored(SQLite::Statement& write, int index, const SQLite::Column& value) {
+    switch (value.getType()) {
+        case SQLITE_INTEGER:
+            write.bind(index, value.getInt64());
+            break;
+        case SQLITE_FLOAT:
+            write.bind(index, value.getDouble());
+            break;
+        case SQLITE_TEXT:
+            write.bind(index, value.getString());
+            break;
+        case SQLITE_BLOB:
+            write.bind(index, value.getBlob(), value.getBytes());
+            break;
+        default:
+            write.bind(index);
+    }
+}
+
+// Copies the rows of kept.`table` that `where` selects into main.`table`, one at a time: a row
+// that cannot be read or written (a level id that is not a number) is skipped and logged, and
+// every other row still comes over. Returns how many were skipped.
+int CarryRows(SQLite::Database& fresh, const std::string& table, const std::string& columns,
+              const char* where) {
+    SQLite::Statement rows(fresh, "SELECT " + columns + " FROM kept.\"" + table + "\"" + where);
+    const int count = rows.getColumnCount();
+    std::string marks;
+    for (int i = 0; i < count; ++i) marks += i ? ", ?" : "?";
+    SQLite::Statement write(fresh, "INSERT OR REPLACE INTO main.\"" + table + "\" (" + columns +
+                                       ") VALUES (" + marks + ")");
+    int skipped = 0;
+    for (int row = 1;; ++row) {
+        try {
+            if (!rows.executeStep()) break;
+        } catch (const SQLite::Exception& e) {
+            // A damaged page ends the walk; what was read stays carried.
+            Log::ErrorParts("Database: ", table, " rows after row ", row - 1,
+                            " could not be read (", e.what(), ")");
+            ++skipped;
+            break;
+        }
+        try {
+            for (int i = 0; i < count; ++i) BindAsStored(write, i + 1, rows.getColumn(i));
+            write.exec();
+        } catch (const SQLite::Exception& e) {
+            Log::ErrorParts("Database: ", table, " row ", row, " not carried over (", e.what(),
+                            ")");
+            ++skipped;
+        }
+        // The failed step's error comes back from the reset too; it is already told.
+        write.tryReset();
+        write.clearBindings();
+    }
+    return skipped;
+}
+
+// The levels the player made or imported, with their stages and the facts kept beside them; a
+// new catalogue never holds them (their proofs travel with the device-recorded solutions).
+void CarryOwnLevels(SQLite::Database& fresh, const Schema& kept, const Schema& mine) {
+    const std::string first = std::to_string(LocalDB::kFirstOwnLevelId);
+    std::string stages = " WHERE id IN (";
+    stages += std::to_string(LocalDB::kImportedStage);
+    stages += ", ";
+    stages += std::to_string(LocalDB::kMyLevelsStage);
+    stages += ")";
+    const std::string stageColumns = SharedColumns(kept, mine, "Stage");
+    if (stageColumns.find("\"id\"") != std::string::npos)
+        CarryRows(fresh, "Stage", stageColumns, stages.c_str());
+    const std::string levelColumns = SharedColumns(kept, mine, "Level");
+    const std::string levels = " WHERE id >= " + first;
+    if (levelColumns.find("\"id\"") != std::string::npos)
+        CarryRows(fresh, "Level", levelColumns, levels.c_str());
+    if (!kept.count("OwnLevel")) return;
+    fresh.exec(kOwnLevelSchema);
+    CarryRows(fresh, "OwnLevel", "level_id, theme_index, proven", "");
+}
+
 // Moves the player's statistics and own recordings from `keptPath` into the open new copy,
 // as far as the kept tables hold them: an older copy may lack a column, or a table.
 void CarryProgress(SQLite::Database& fresh, const std::string& keptPath) {
@@ -129,17 +223,14 @@ void CarryProgress(SQLite::Database& fresh, const std::string& keptPath) {
         const Schema mine = ReadSchema(fresh);
         SQLite::Transaction transaction(fresh);
         const std::string stats = SharedColumns(kept, mine, "LevelStats");
-        if (stats.find("\"level_id\"") != std::string::npos) {
-            fresh.exec("INSERT OR REPLACE INTO main.LevelStats (" + stats + ") SELECT " + stats +
-                       " FROM kept.LevelStats");
-        }
+        if (stats.find("\"level_id\"") != std::string::npos)
+            CarryRows(fresh, "LevelStats", stats, "");
         // Only the solutions recorded on the device; without the flag none can be told apart.
         const std::string solutions = SharedColumns(kept, mine, "LevelSolution");
         if (solutions.find("\"level_id\"") != std::string::npos &&
-            solutions.find("\"uploaded\"") != std::string::npos) {
-            fresh.exec("INSERT OR REPLACE INTO main.LevelSolution (" + solutions + ") SELECT " +
-                       solutions + " FROM kept.LevelSolution WHERE uploaded = 0");
-        }
+            solutions.find("\"uploaded\"") != std::string::npos)
+            CarryRows(fresh, "LevelSolution", solutions, " WHERE uploaded = 0");
+        CarryOwnLevels(fresh, kept, mine);
         transaction.commit();
     } catch (...) {
         fresh.exec("DETACH DATABASE kept");
@@ -155,7 +246,7 @@ bool PrepareNewCopy(const std::string& tempPath, const std::string& shippedCatal
                     bool* carryFailed) {
     *carryFailed = false;
     try {
-        SQLite::Database db(tempPath, SQLite::OPEN_READWRITE);
+        SQLite::Database db(tempPath, SQLite::OPEN_READWRITE, kBusyTimeoutMs);
         QuickCheck(db);
         if (ReadCatalogue(db) != shippedCatalogue) throw std::runtime_error("catalogue differs");
         if (player.readable) {
@@ -182,13 +273,34 @@ void RemoveCompanions(const std::string& path) {
     for (const char* suffix : {"-journal", "-wal", "-shm"}) FileOps::RemoveIfExists(path + suffix);
 }
 
+// Removes the temporary copies that processes killed while building one left behind; a living
+// process's copy is its own business.
+void RemoveStaleTemps(const std::string& writablePath) {
+    namespace fs = std::filesystem;
+    const std::string prefix =
+        fs::path(DatabaseProvisioner::TempPathFor(writablePath, 0)).filename().string();
+    const std::string legacy = fs::path(writablePath).filename().string() + ".incoming";
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(FileOps::FolderOf(writablePath), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name == legacy) {
+            FileOps::RemoveIfExists(entry.path().string());
+            continue;
+        }
+        if (name.rfind(prefix, 0) != 0 || !entry.is_regular_file(ec)) continue;
+        const long pid = std::atol(name.c_str() + prefix.size());
+        if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            FileOps::RemoveIfExists(entry.path().string());
+    }
+}
+
 void LogWhyReplaced(const PlayerCopy& player, const std::string& path,
                     const std::string& shippedCatalogue) {
     if (!player.exists) {
         Log::Info("Database not in Persistent path");
     } else if (!player.readable) {
-        Log::ErrorParts("Database at ", path, " is damaged (", player.reason, "); kept as ", path,
-                        ".broken and replaced");
+        Log::ErrorParts("Database at ", path, " is damaged (", player.reason,
+                        "); moved aside and replaced");
     } else if (!player.usable) {
         Log::ErrorParts("Database at ", path, " is unusable (", player.reason,
                         "); replacing it, its progress carried over");
@@ -201,34 +313,41 @@ void LogWhyReplaced(const PlayerCopy& player, const std::string& path,
 
 bool DatabaseProvisioner::Provision(const std::string& shippedPath, const std::string& writablePath,
                                     std::string* error, const CopyFunction& copy) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    std::string reason;
+    if (!engine::IsRegularFile(shippedPath))
+        return fail("cannot read the shipped database " + shippedPath + ": not a regular file");
     std::string shippedCatalogue;
     Schema shippedSchema;
     try {
-        SQLite::Database shipped(shippedPath, SQLite::OPEN_READONLY);
+        SQLite::Database shipped(shippedPath, SQLite::OPEN_READONLY, kBusyTimeoutMs);
         shippedCatalogue = ReadCatalogue(shipped);
         shippedSchema = ReadSchema(shipped);
     } catch (const std::exception& e) {
-        if (error) *error = "cannot read the shipped database " + shippedPath + ": " + e.what();
-        return false;
+        return fail("cannot read the shipped database " + shippedPath + ": " + e.what());
     }
 
-    std::string reason;
-    if (!FileOps::EnsureWritableFolder(FileOps::FolderOf(writablePath), &reason)) {
-        if (error) *error = "cannot write the database " + writablePath + ": " + reason;
-        return false;
-    }
+    if (!FileOps::EnsureWritableFolder(FileOps::FolderOf(writablePath), &reason))
+        return fail("cannot write the database " + writablePath + ": " + reason);
+    // SQLite would open each of these, and a FIFO among them would block the start for ever.
+    if (!engine::StoreFilesAreRegular(writablePath, &reason))
+        return fail("cannot open the database " + writablePath + ": " + reason);
 
     const PlayerCopy player = Examine(writablePath, shippedSchema);
     if (player.usable && player.catalogue == shippedCatalogue) return true;
-    // Held locked by another process (a second copy of the game): a sound file that must not
-    // be mistaken for a damaged one.
-    if (player.busy) {
-        if (error) *error = "the database " + writablePath + " is in use: " + player.reason;
-        return false;
-    }
+    // Held locked by another process: a sound file that must not be mistaken for a damaged one.
+    if (player.busy) return fail("the database " + writablePath + " is in use: " + player.reason);
+    // Unreadable for a reason that is not damage (no access, an I/O error): the file may be
+    // fine, so it is neither replaced nor moved; the start stops naming it.
+    if (player.exists && !player.readable && !player.damaged)
+        return fail("cannot read the database " + writablePath + ": " + player.reason);
     LogWhyReplaced(player, writablePath, shippedCatalogue);
 
-    const std::string temp = TempPathFor(writablePath);
+    RemoveStaleTemps(writablePath);
+    const std::string temp = TempPathFor(writablePath, ::getpid());
     auto dropTemp = [&] {
         FileOps::RemoveIfExists(temp);
         RemoveCompanions(temp);
@@ -236,32 +355,32 @@ bool DatabaseProvisioner::Provision(const std::string& shippedPath, const std::s
     dropTemp();
     const CopyFunction& doCopy = copy ? copy : CopyFunction(FileOps::CopyFileDurably);
     bool carryFailed = false;
-    if (!doCopy(shippedPath, temp, &reason) ||
-        !PrepareNewCopy(temp, shippedCatalogue, player, writablePath, &reason, &carryFailed) ||
-        !FileOps::SyncFile(temp, &reason)) {
+    bool replaced =
+        doCopy(shippedPath, temp, &reason) &&
+        PrepareNewCopy(temp, shippedCatalogue, player, writablePath, &reason, &carryFailed) &&
+        FileOps::SyncFile(temp, &reason);
+    // A damaged file is kept for a closer look rather than overwritten.
+    std::string aside;
+    if (replaced && player.damaged) replaced = engine::MoveAside(writablePath, &aside, &reason);
+    if (replaced) {
+        // A journal left beside the old file would be played back into the new one.
+        RemoveCompanions(writablePath);
+        replaced = FileOps::ReplaceAtomically(temp, writablePath, &reason);
+    }
+    if (!replaced) {
         dropTemp();
-        // A copy that still works plays on with its older catalogue; the next start tries again.
-        if (carryFailed && player.usable) {
-            Log::ErrorParts("Database: ", reason);
+        // A copy that still works plays on with its older catalogue (a full disk, a failed
+        // carry-over); the next start tries again.
+        if (player.usable) {
+            Log::ErrorParts("Database: the update to catalogue ", shippedCatalogue,
+                            " could not be written (", reason, "); playing on with catalogue ",
+                            player.catalogue);
             return true;
         }
-        if (error) *error = "cannot write the database " + writablePath + ": " + reason;
-        return false;
+        (void)carryFailed;
+        return fail("cannot write the database " + writablePath + ": " + reason);
     }
-    // A damaged file is kept for a closer look rather than overwritten.
-    if (player.exists && !player.readable &&
-        !FileOps::ReplaceAtomically(writablePath, BrokenPathFor(writablePath), &reason)) {
-        dropTemp();
-        if (error) *error = "cannot write the database " + writablePath + ": " + reason;
-        return false;
-    }
-    // A journal left beside the old file would be played back into the new one.
-    RemoveCompanions(writablePath);
-    if (!FileOps::ReplaceAtomically(temp, writablePath, &reason)) {
-        FileOps::RemoveIfExists(temp);
-        if (error) *error = "cannot write the database " + writablePath + ": " + reason;
-        return false;
-    }
+    if (!aside.empty()) Log::ErrorParts("Database: the damaged copy is kept as ", aside);
     Log::Info("Database written");
     return true;
 }

@@ -21,3 +21,9 @@ inline constexpr std::array<const char*, 7> kDatabaseSchema = {
     "PRIMARY KEY (\"key\", \"language\"))",
     "CREATE TABLE \"app_config\" (\"prop\" TEXT PRIMARY KEY, \"val\" TEXT)",
 };
+
+// The player's own table beside the shipped ones: what an own or imported level's Level row has
+// no column for. The game creates it in the player's copy when the first such level is saved.
+inline constexpr const char* kOwnLevelSchema =
+    "CREATE TABLE IF NOT EXISTS \"OwnLevel\" (\"level_id\" INTEGER PRIMARY KEY, "
+    "\"theme_index\" INTEGER, \"proven\" INTEGER)";

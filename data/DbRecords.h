@@ -72,6 +72,14 @@ struct app_config {
     std::string val;
 };
 
+// A level the player made or imported: the facts its Level row has no column for. Lives in the
+// player's copy only (table OwnLevel); the shipped database never holds one.
+struct OwnLevel {
+    int level_id = 0;
+    int theme_index = 0;
+    int proven = 0;  // 1 once a solve in the editor's test (or an import's check) stored its proof
+};
+
 // The single column of the counting queries.
 struct LevelSum {
     int levelSum = 0;

@@ -10,6 +10,8 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/platform/FileKind.h"
+
 namespace {
 
 std::string Reason(const char* what, const std::string& path) {
@@ -61,12 +63,12 @@ std::string FileOps::FolderOf(const std::string& path) {
 }
 
 bool FileOps::CopyFileDurably(const std::string& from, const std::string& to, std::string* error) {
-    Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    Fd in(engine::OpenRegular(from, O_RDONLY));
     if (in.get() < 0) {
         if (error) *error = Reason("cannot read", from);
         return false;
     }
-    Fd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    Fd out(engine::OpenRegular(to, O_WRONLY | O_CREAT | O_TRUNC));
     if (out.get() < 0) {
         if (error) *error = Reason("cannot write", to);
         return false;
@@ -93,7 +95,7 @@ bool FileOps::CopyFileDurably(const std::string& from, const std::string& to, st
 }
 
 bool FileOps::SyncFile(const std::string& path, std::string* error) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    Fd fd(engine::OpenRegular(path, O_RDONLY));
     if (fd.get() < 0 || ::fsync(fd.get()) != 0) {
         if (error) *error = Reason("cannot sync", path);
         return false;
@@ -132,12 +134,18 @@ bool FileOps::EnsureWritableFolder(const std::string& dir, std::string* error) {
         return false;
     }
     // Permission bits alone do not tell (read-only mounts, running as root), so try it.
-    const std::string probe = (fs::path(dir) / ".zandor-write-probe").string();
-    Fd fd(::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (fd.get() < 0) {
-        if (error) *error = Reason("cannot write in the folder", dir);
-        return false;
+    // A name of this process's own, made new: two games starting at once never share it, and a
+    // FIFO left in the folder is never opened.
+    const std::string probe =
+        (fs::path(dir) / (".zandor-write-probe-" + std::to_string(::getpid()))).string();
+    ::unlink(probe.c_str());
+    {
+        Fd fd(engine::OpenRegular(probe, O_WRONLY | O_CREAT | O_EXCL));
+        if (fd.get() < 0) {
+            if (error) *error = Reason("cannot write in the folder", dir);
+            return false;
+        }
     }
-    fs::remove(probe, ec);
+    ::unlink(probe.c_str());
     return true;
 }

@@ -1,11 +1,18 @@
 #include "data/LocalDB.h"
 
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "data/FileOps.h"
 #include "data/LocalDBRows.h"
 #include "engine/core/Log.h"
+#include "engine/platform/FileKind.h"
 #include "engine/platform/PackageFiles.h"
 #include "engine/platform/Paths.h"
 
@@ -60,46 +67,72 @@ std::unique_ptr<LocalDB> LocalDB::OpenProvisioned(const std::string& shipped,
     return OpenFile(path, user_id, error);
 }
 
+namespace {
+
+// Writes the bundle's bytes to a new file of this process's own; false with *reason.
+bool StageShipped(const std::string& path, const std::string& bytes, std::string* reason) {
+    ::unlink(path.c_str());
+    const int fd = engine::OpenRegular(path, O_WRONLY | O_CREAT | O_EXCL);
+    bool ok = fd >= 0;
+    size_t done = 0;
+    while (ok && done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<size_t>(n);
+    }
+    const int saved = errno;
+    if (fd >= 0 && ::close(fd) != 0 && ok) ok = false;
+    if (!ok) {
+        *reason = "cannot stage the shipped database at " + path + ": " + std::strerror(saved);
+        ::unlink(path.c_str());
+    }
+    return ok;
+}
+
+}  // namespace
+
 std::unique_ptr<LocalDB> LocalDB::Open(const std::string& databaseName, const std::string& user_id,
                                        std::string* error) {
-    const std::string shipped = engine::Paths::PackageFile(databaseName);
-    auto fail = [&](const std::string& reason) -> std::unique_ptr<LocalDB> {
-        Log::Error(reason);
-        if (error) *error = reason;
-        return nullptr;
-    };
-    const auto bytes = engine::PackageFiles::Read(databaseName);
-    if (!bytes) return fail("cannot read the shipped database " + shipped);
     const std::string writableDir = engine::Paths::WritableDir();
-    const std::string staged = writableDir + "/" + databaseName + ".shipped";
-    {
-        std::ofstream out(staged, std::ios::binary | std::ios::trunc);
-        out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
-        out.close();
-        if (!out) {
-            FileOps::RemoveIfExists(staged);
-            return fail("cannot stage the shipped database at " + staged);
+    const std::string path = writableDir + "/" + databaseName;
+    std::unique_ptr<LocalDB> db;
+    // A package on disk is read where it lies: nothing to write when the player's copy is
+    // current, so a full disk does not stop the start.
+    if (const auto onDisk = engine::PackageFiles::LocalPath(databaseName)) {
+        db = OpenProvisioned(*onDisk, path, user_id, error, {});
+    } else {
+        const std::string shipped = engine::Paths::PackageFile(databaseName);
+        const auto bytes = engine::PackageFiles::Read(databaseName);
+        std::string reason;
+        if (!bytes) {
+            reason = "cannot read the shipped database " + shipped;
+        } else {
+            const std::string staged =
+                path + ".shipped-" + std::to_string(static_cast<long>(::getpid()));
+            if (StageShipped(staged, *bytes, &reason)) {
+                db = OpenProvisioned(staged, path, user_id, &reason, {});
+                FileOps::RemoveIfExists(staged);
+                // Name the package's file, not the staging copy, in what the player is told.
+                for (size_t at = reason.find(staged); at != std::string::npos;
+                     at = reason.find(staged))
+                    reason.replace(at, staged.size(), shipped);
+            }
+        }
+        if (!db) {
+            Log::Error(reason);
+            if (error) *error = reason;
         }
     }
-    std::string reason;
-    auto db = OpenProvisioned(staged, writableDir + "/" + databaseName, user_id, &reason, {});
-    FileOps::RemoveIfExists(staged);
-    if (!db) {
-        // Name the package's file, not the staging copy, in what the player is told.
-        for (size_t at = reason.find(staged); at != std::string::npos; at = reason.find(staged))
-            reason.replace(at, staged.size(), shipped);
-        if (error) *error = reason;
-        return nullptr;
-    }
-    db->databaseName = databaseName;
+    if (db) db->databaseName = databaseName;
     return db;
 }
 
 std::unique_ptr<LocalDB> LocalDB::OpenFile(const std::string& path, const std::string& user_id,
                                            std::string* error) {
     try {
-        auto connection =
-            std::make_unique<SQLite::Database>(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        auto connection = std::make_unique<SQLite::Database>(
+            path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, kBusyTimeoutMs);
         const std::string name = std::filesystem::path(path).filename().string();
         return std::unique_ptr<LocalDB>(new LocalDB(std::move(connection), name, user_id));
     } catch (const std::exception& e) {
@@ -116,18 +149,38 @@ SQLite::Statement& LocalDB::Prepared(const char* sql) {
     return *slot;
 }
 
+void LocalDB::SetBusyTimeout(int ms) {
+    _connection->setBusyTimeout(ms);
+}
+
 bool LocalDB::ExecuteNonQuery(const std::string& sql, const std::vector<DbValue>& values) {
-    try {
-        SQLite::Statement statement(*_connection, sql);
-        for (size_t i = 0; i < values.size(); ++i) {
-            values[i].BindTo(statement, static_cast<int>(i + 1));
+    return ExecuteRetried(sql, values, 1);
+}
+
+bool LocalDB::ExecuteRetried(const std::string& sql, const std::vector<DbValue>& values,
+                             int attempts) {
+    for (int attempt = 1;; ++attempt) {
+        try {
+            SQLite::Statement statement(*_connection, sql);
+            for (size_t i = 0; i < values.size(); ++i) {
+                values[i].BindTo(statement, static_cast<int>(i + 1));
+            }
+            statement.exec();
+            return true;
+        } catch (const SQLite::Exception& e) {
+            const int code = e.getErrorCode() & 0xff;
+            if ((code == SQLITE_BUSY || code == SQLITE_LOCKED) && attempt < attempts) {
+                Log::ErrorParts("database busy, trying again: ", e.what());
+                continue;
+            }
+            Log::ErrorParts("MySQL error: ", e.what());
+            if (onWriteFailure_) onWriteFailure_(e.what());
+            return false;
+        } catch (const std::exception& e) {
+            Log::ErrorParts("MySQL error: ", e.what());
+            if (onWriteFailure_) onWriteFailure_(e.what());
+            return false;
         }
-        statement.exec();
-        return true;
-    } catch (const std::exception& e) {
-        Log::ErrorParts("MySQL error: ", e.what());
-        if (onWriteFailure_) onWriteFailure_(e.what());
-        return false;
     }
 }
 

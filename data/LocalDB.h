@@ -59,8 +59,9 @@ class LocalDB {
                                          const std::string& user_id, std::string* error = nullptr,
                                          const DatabaseProvisioner::CopyFunction& copy = {});
     // The same with the writable folder of engine::Paths and the shipped copy read through
-    // engine::PackageFiles (it may come from an app bundle): staged beside the player's copy
-    // as databaseName + ".shipped" for SQLite to read, and removed again.
+    // engine::PackageFiles: read where it lies when the package is a folder on disk; from an
+    // app bundle, staged beside the player's copy under a name of this process's own for
+    // SQLite to read, and removed again.
     static std::unique_ptr<LocalDB> Open(const std::string& databaseName,
                                          const std::string& user_id, std::string* error = nullptr);
     // Opens an existing file as it is, without provisioning (tools and tests).
@@ -74,6 +75,13 @@ class LocalDB {
     std::string databaseName;
     std::string user_id = "0";
     bool isAdmin = false;  // no flow of the game sets it
+
+    // How long a statement waits for a lock another connection holds before it fails.
+    static constexpr int kBusyTimeoutMs = 5000;
+    // How often a solve is written before it counts as failed, each waiting for the lock.
+    static constexpr int kSolveWriteAttempts = 3;
+    // Replaces the busy timeout of this connection (tests).
+    void SetBusyTimeout(int ms);
 
     // Called with the reason after every statement of ExecuteNonQuery that failed (a full disk, a
     // read-only file); replaces any earlier handler.
@@ -89,6 +97,8 @@ class LocalDB {
     // Runs one statement that returns no rows. A failure logs "MySQL error: " and its text at
     // error level; the caller carries on. Returns true when the statement ran.
     bool ExecuteNonQuery(const std::string& sql, const std::vector<DbValue>& values = {});
+    // The same, tried up to `attempts` times while another connection keeps the file locked.
+    bool ExecuteRetried(const std::string& sql, const std::vector<DbValue>& values, int attempts);
     // last_change of the named Version row; "2019-01-01 00:00:00" when there is none.
     std::string GetVersion(const std::string& name);
     // Sets (or inserts) the named Version row.
@@ -113,9 +123,14 @@ class LocalDB {
     // checkNextStage, the first live level of the next live stage that is not locked; else 0.
     // 0 for an unknown level or one in no stage.
     int FindNextLevelIDInStage(int level_id, bool checkNextStage);
-    // "Level 2 - 3" (localized "Level", stage id, position among the stage's live levels), or
-    // "Level ID: 1150" for a hidden level or one in no stage.
+    // "Level 2-3": the localized "Level" and the level's place; "Level ID: 1150" for a hidden
+    // level or one in no stage.
     std::string GetNameOfLevel(int level_id);
+    // The one form a level is named by everywhere: "2-3", its stage id and its position among
+    // the stage's live levels; empty for a hidden level or one in no stage.
+    std::string GetPlaceOfLevel(int level_id);
+    // The place of the `position`-th (from 1) live level of stage `stage_id`: "2-3".
+    static std::string PlaceName(int stage_id, int position);
     // A new description of the level with its recorded solution. An unknown or unreadable
     // level falls back to level 1000, and to an empty default level when 1000 fails too.
     // *servedId, when given, is the id of the level served: level_id, or 1000 after a fallback.
@@ -165,10 +180,29 @@ class LocalDB {
     bool IsStageLocked(int stage_id);
     // Always 0: no newly unlocked stage is ever announced.
     int NextStageWillBeUnlocked() { return 0; }
-    // Solved live levels of live stages.
+    // Solved live levels of live stages, the player's own levels left out.
     int GetNumberOfSolvedLevels();
-    // Live levels of live stages.
+    // Live levels of live stages, the player's own levels left out.
     int GetNumberOfStageLevels();
+
+    // --- The player's own and imported levels (LocalDBOwn.cpp) ---
+    // They live in two stages of their own, after every shipped stage, with ids from
+    // kFirstOwnLevelId on; provisioning carries them over a catalogue update. Their solves
+    // never raise the score: a player could otherwise make the stages open themselves.
+
+    static constexpr int kImportedStage = 998;  // "Imported"
+    static constexpr int kMyLevelsStage = 999;  // "My levels", shown last
+    static constexpr int kFirstOwnLevelId = 1000000;
+    static bool IsOwnLevel(int level_id) { return level_id >= kFirstOwnLevelId; }
+    static bool IsOwnStage(int stage_id) {
+        return stage_id == kImportedStage || stage_id == kMyLevelsStage;
+    }
+    // Stores the level in stage_id (one of the two) under level_id, or under a new id when
+    // level_id is 0, with its solution as the proof when `proven`. Unlocks it. Returns the id,
+    // or 0 when nothing could be written (then nothing was).
+    int SaveOwnLevel(int level_id, int stage_id, int creator, const LevelData& level,
+                     int theme_index, bool proven);
+    std::optional<OwnLevel> GetOwnLevel(int level_id);
 
     // --- Localization ---
 

@@ -58,19 +58,27 @@ int LocalDB::FindNextLevelIDInStage(int level_id, bool checkNextStage) {
     return 0;
 }
 
-std::string LocalDB::GetNameOfLevel(int level_id) {
+std::string LocalDB::GetPlaceOfLevel(int level_id) {
     const auto level = GetLevelForID(level_id);
-    if (!level || level->state != kLive || level->stage_id < 1) {
-        return "Level ID: " + std::to_string(level_id);
-    }
+    if (!level || level->state != kLive || level->stage_id < 1) return "";
     int position = 0;
     const std::vector<Level> levels = GetStageLevels(level->stage_id);
     for (size_t i = 0; i < levels.size(); ++i) {
         if (levels[i].id == level->id) position = static_cast<int>(i) + 1;
     }
+    return PlaceName(level->stage_id, position);
+}
+
+std::string LocalDB::PlaceName(int stage_id, int position) {
+    return std::to_string(stage_id) + "-" + std::to_string(position);
+}
+
+std::string LocalDB::GetNameOfLevel(int level_id) {
+    const std::string place = GetPlaceOfLevel(level_id);
+    if (place.empty()) return "Level ID: " + std::to_string(level_id);
     const std::string word = LocalizationManager::Lookup(
         *this, LocalizationManager::CurrentLanguage(), "Level", std::string("Level"));
-    return word + " " + std::to_string(level->stage_id) + " - " + std::to_string(position);
+    return word + " " + place;
 }
 
 bool LocalDB::ReadLevelData(const Level& level, LevelData* out) {

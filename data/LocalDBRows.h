@@ -100,6 +100,12 @@ inline app_config ReadRow<app_config>(SQLite::Statement& row) {
 }
 
 template <>
+inline OwnLevel ReadRow<OwnLevel>(SQLite::Statement& row) {
+    return OwnLevel{row.getColumn("level_id").getInt(), row.getColumn("theme_index").getInt(),
+                    row.getColumn("proven").getInt()};
+}
+
+template <>
 inline LevelSum ReadRow<LevelSum>(SQLite::Statement& row) {
     return LevelSum{row.getColumn("levelSum").getInt()};
 }

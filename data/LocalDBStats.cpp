@@ -6,6 +6,7 @@
 #include "data/LocalDB.h"
 #include "data/LocalDBRows.h"
 #include "engine/core/Log.h"
+#include "engine/core/Saturating.h"
 
 using engine::Log;
 
@@ -30,24 +31,25 @@ LevelStats LocalDB::GetOrCreateLevelStats(int level_id) {
 bool LocalDB::DidSolveLevel(int level_id) {
     LevelStats stats = GetOrCreateLevelStats(level_id);
     if (stats.solved != 0) {
-        stats.solved_times += 1;
-        ExecuteNonQuery("UPDATE LevelStats SET solved_times = ? WHERE level_id = ?",
-                        {stats.solved_times, level_id});
+        stats.solved_times = engine::SaturatingAdd(stats.solved_times, 1);
+        ExecuteRetried("UPDATE LevelStats SET solved_times = ? WHERE level_id = ?",
+                       {stats.solved_times, level_id}, kSolveWriteAttempts);
         return false;
     }
     stats.solved = 1;
     stats.solved_times = 1;
     const char* sql = "UPDATE LevelStats SET solved = ?, solved_times = ? WHERE level_id = ?";
     Log::InfoParts("query:", sql);
-    if (!scoreKeeper_) {
-        ExecuteNonQuery(sql, {1, 1, level_id});
+    if (!scoreKeeper_ || IsOwnLevel(level_id)) {
+        ExecuteRetried(sql, {1, 1, level_id}, kSolveWriteAttempts);
+        if (IsOwnLevel(level_id)) return true;
         Log::Error("DidSolveLevel: no score keeper, the score is not raised");
         return true;
     }
     // The solve and the score live in two stores with no transaction over both: the score is
     // written straight after the solve committed, nothing in between, and only when it did.
     // A kill between the two leaves the score one short, which the next start heals.
-    if (!ExecuteNonQuery(sql, {1, 1, level_id})) return true;
+    if (!ExecuteRetried(sql, {1, 1, level_id}, kSolveWriteAttempts)) return true;
     CheckUnlockStages(scoreKeeper_->LevelSolved());
     return true;
 }
@@ -55,7 +57,7 @@ bool LocalDB::DidSolveLevel(int level_id) {
 void LocalDB::DidRestartLevel(int level_id) {
     LevelStats stats = GetOrCreateLevelStats(level_id);
     if (stats.solved != 0) return;
-    stats.restarts += 1;
+    stats.restarts = engine::SaturatingAdd(stats.restarts, 1);
     ExecuteNonQuery("UPDATE LevelStats SET restarts = ? WHERE level_id = ?",
                     {stats.restarts, level_id});
 }
@@ -130,15 +132,20 @@ bool LocalDB::IsStageLocked(int stage_id) {
     return !stats || stats->unlocked == 0;
 }
 
+// The player's own levels are no part of the catalogue's counts.
 int LocalDB::GetNumberOfSolvedLevels() {
-    return CountQuery(
+    static const std::string sql =
         "SELECT COUNT(*) as levelSum FROM LevelStats INNER JOIN Level ON Level.id = "
         "LevelStats.level_id INNER JOIN Stage ON Stage.id=Level.stage_id WHERE Level.state = 2 "
-        "AND Stage.state=2 AND solved=1");
+        "AND Stage.state=2 AND solved=1 AND Level.id < " +
+        std::to_string(kFirstOwnLevelId);
+    return CountQuery(sql.c_str());
 }
 
 int LocalDB::GetNumberOfStageLevels() {
-    return CountQuery(
+    static const std::string sql =
         "SELECT COUNT(*) as levelSum FROM Level INNER JOIN Stage ON Stage.id=Level.stage_id "
-        "WHERE Level.state=2 AND Stage.state=2");
+        "WHERE Level.state=2 AND Stage.state=2 AND Level.id < " +
+        std::to_string(kFirstOwnLevelId);
+    return CountQuery(sql.c_str());
 }

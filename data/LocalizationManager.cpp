@@ -10,8 +10,6 @@
 
 using engine::Log;
 
-LocalizationManager* LocalizationManager::instance = nullptr;
-
 namespace {
 constexpr std::array<std::string_view, 11> kSupported = {"zh", "en", "fr", "de", "it", "ja",
                                                          "ko", "pt", "ru", "es", "sv"};
@@ -19,7 +17,7 @@ constexpr const char* kEnglish = "en";
 }  // namespace
 
 LocalizationManager::~LocalizationManager() {
-    engine::ReleaseCurrent(instance, this);
+    instance.Release(this);
 }
 
 std::string LocalizationManager::LanguageForLocale(std::string_view locale) {
@@ -37,7 +35,7 @@ std::string LocalizationManager::LanguageForLocale(std::string_view locale) {
 
 void LocalizationManager::Start(LocalDB* db, const std::vector<std::string>& systemLocales,
                                 const std::string& overrideLanguage) {
-    if (!engine::ClaimCurrent(instance, this)) return;
+    if (!instance.Claim(this)) return;
     db_ = db;
     language = kEnglish;
     if (!overrideLanguage.empty()) {

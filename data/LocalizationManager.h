@@ -6,12 +6,14 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Current.h"
+
 class LocalDB;
 
 class LocalizationManager {
   public:
     // The manager in use, or nullptr before the first one starts.
-    static LocalizationManager* instance;
+    static inline engine::Current<LocalizationManager> instance;
     // Two-letter code; empty while this object is not the manager in use.
     std::string language;
 

@@ -28,13 +28,6 @@ using engine::Log;
 using engine::Vec2;
 using engine::Vec3;
 
-GameManager* GameManager::instance = nullptr;
-ScreenHost* ScreenHost::instance = nullptr;
-AdsHost* AdsHost::instance = nullptr;
-RatingPrompt* RatingPrompt::instance = nullptr;
-CrossPromotion* CrossPromotion::instance = nullptr;
-InterstitialFront* InterstitialFront::instance = nullptr;
-
 // Lets the database raise the player's score on a first solve.
 class PlayerScoreKeeper : public IScoreKeeper {
   public:
@@ -48,8 +41,9 @@ class PlayerScoreKeeper : public IScoreKeeper {
 GameManager::GameManager() = default;
 
 GameManager::~GameManager() {
-    engine::ReleaseCurrent(instance, this);
-    engine::ReleaseCurrent(ActorHost::instance, this);
+    instance.Release(this);
+    ActorHost::instance.Release(this);
+    PlayFront::instance.Release(this);
 }
 
 int GameManager::_MaxLevelCurrent() const {
@@ -73,8 +67,9 @@ engine::Camera* GameManager::camera() const {
 // ---- creation and start ----
 
 void GameManager::Awake() {
-    if (!engine::ClaimCurrent(instance, this)) return;
-    ActorHost::instance = this;
+    if (!instance.Claim(this)) return;
+    ActorHost::instance.Claim(this);
+    PlayFront::instance.Claim(this);
     prefs_ = &engine::Preferences::Shared();
     // The store outlives the game, so its handler reaches the game through the instance.
     prefs_->SetWriteFailureHandler([](const std::string& reason) {
@@ -143,8 +138,7 @@ void GameManager::Start() {
     SetupMainMenu();
     if (ScreenHost::instance) ScreenHost::instance->StateDidChange(GameState::mainView);
     // The tune plays from the title screen on; resuming restarts it when it stopped.
-    if (musicSource && GameSettings::musicOn && !engine::Audio::backend().IsMusicPlaying())
-        engine::Audio::backend().PlayMusic(musicSource->clip, musicSource->volume());
+    ResumeMusic();
 }
 
 void GameManager::LoadThemePack() {
@@ -187,7 +181,21 @@ void GameManager::SetTheme(int themeIndex) {
 
 // ---- level flow ----
 
+void GameManager::NameLevel(int level_id) {
+    levelName_ = localDB->GetNameOfLevel(level_id);
+    if (const int number = RunningNumberOf(level_id); number > 0) _CurrentLevelPlay = number;
+}
+
+void GameManager::EnteringLevel(int level_id) {
+    if (level_id != hintPaidLevel_) hintPaidLevel_ = 0;
+}
+
+bool GameManager::HintPaidForThisLevel() const {
+    return hintPaidLevel_ != 0 && playerData && hintPaidLevel_ == playerData->level_id;
+}
+
 void GameManager::SetupMainMenu() {
+    EnteringLevel(mainMenuLevelID);
     if (lastLevel_id != mainMenuLevelID && localDB) {
         if (levelData) CleanupLevel();
         levelData = std::make_unique<LevelData>(localDB->GetLevelDataForID(mainMenuLevelID));
@@ -223,6 +231,9 @@ void GameManager::SwitchToLevel(int level_id, const LevelData* levelDataIn, bool
     int played = level_id;
     LevelData data = levelDataIn ? *levelDataIn : localDB->GetLevelDataForID(level_id, &played);
     levelData = std::make_unique<LevelData>(std::move(data));
+    // A level picked again is a new visit; only a restart keeps what was paid for.
+    hintPaidLevel_ = 0;
+    NameLevel(played);
     playerData->EnterNewLevel(played);
     SetupLevel(played, *levelData, -1);
     if (ScreenHost::instance) {
@@ -236,6 +247,8 @@ void GameManager::StartLevel(int level_id) {
     if (levelData) CleanupLevel();
     int played = level_id;
     levelData = std::make_unique<LevelData>(localDB->GetLevelDataForID(level_id, &played));
+    EnteringLevel(played);
+    NameLevel(played);
     playerData->EnterNewLevel(played);
     SetupLevel(played, *levelData, -1);
     if (solutionArrow) solutionArrow->CleanUp();
@@ -265,8 +278,14 @@ void GameManager::RestartButtonTapped() {
         EndRecordSolution();
     else
         localDB->DidRestartLevel(playerData->level_id);
+    // What was paid for is not taken away by starting over.
+    const bool paid = HintPaidForThisLevel();
     SwitchToLevel(playerData->level_id, nullptr, false);
     if (ScreenHost::instance) ScreenHost::instance->HideSkipButton();
+    if (paid) {
+        hintPaidLevel_ = playerData->level_id;
+        StartSolutionPlayback();
+    }
 }
 
 void GameManager::LevelUp() {
@@ -330,13 +349,28 @@ void GameManager::BallEnteredBasket(BallScript* ball, const BallItem& basketItem
         return;
     }
     const int level_id = playerData->level_id;
+    hintPaidLevel_ = 0;
     const float elapsed = engine::Time::time() - lastActiveTime;
     if (elapsed < 15.0f) localDB->AddTimeSpent(level_id, elapsed);
-    const bool firstTime = localDB->DidSolveLevel(level_id);
+    const bool firstTime = SolveAndNoteOpenedStage(level_id);
     RecordSolveStars(level_id);
     ScreenHost::instance->LevelCompleted(level_id, firstTime);
     const int next = localDB->FindNextLevelIDInStage(level_id, true);
     if (next != 0) localDB->UnlockLevel(next);
+}
+
+bool GameManager::SolveAndNoteOpenedStage(int level_id) {
+    std::vector<int> shut;
+    for (const Stage& stage : localDB->GetStages())
+        if (localDB->IsStageLocked(stage.id)) shut.push_back(stage.id);
+    const bool firstTime = localDB->DidSolveLevel(level_id);
+    stageOpened_ = 0;
+    for (int id : shut) {
+        if (localDB->IsStageLocked(id)) continue;
+        stageOpened_ = id;
+        break;
+    }
+    return firstTime;
 }
 
 // ---- hints ----
@@ -352,6 +386,10 @@ void GameManager::HintButtonTapped() {
                 2);
         return;
     }
+    if (HintPaidForThisLevel()) {
+        VideoRW();
+        return;
+    }
     if (playerData->solutions <= 0) {
         if (AdsHost::instance) AdsHost::instance->ShowVideo([this] { VideoRW(); });
         return;
@@ -364,6 +402,7 @@ void GameManager::VideoRW() {
     (void)localDB->GetLevelStats(playerData->level_id);
     RestartLevel();
     StartSolutionPlayback();
+    hintPaidLevel_ = playerData->level_id;
     Analytics::LogEvent("Level", "Help", std::to_string(_MaxLevelCurrent()));
     if (ScreenHost::instance) ScreenHost::instance->UpdateSolutions(playerData->solutions);
 }
@@ -385,8 +424,7 @@ void GameManager::PausePhysics() {
 
 void GameManager::ResumePhysics() {
     if (!physicsPaused) return;
-    if (musicSource && GameSettings::musicOn && !engine::Audio::backend().IsMusicPlaying())
-        engine::Audio::backend().PlayMusic(musicSource->clip, musicSource->volume());
+    ResumeMusic();
     Log::Info("Resume Physics");
     SendToActors("Resume");
     physicsPaused = false;

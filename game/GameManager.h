@@ -9,6 +9,7 @@
 //   LevelBuilder.cpp   SetupLevel and the sand grid
 //   TouchDigging.cpp   HandleTouch
 //   SolutionDriver.cpp recording and replay of solutions (cursors: SolutionCursor.h)
+//   GameManagerFront.cpp what the screens ask and read (PlayFront.h)
 //   PlayAids.cpp       stars of a solve, hints earned by stars, undo of a stroke, the
 //                      lost-level prompt, the first-level tutorial hand, haptics
 #include <memory>
@@ -17,10 +18,12 @@
 
 #include "actors/ActorHost.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Current.h"
 #include "engine/input/Input.h"
 #include "engine/render/Render.h"
 #include "game/LevelSnapshot.h"
 #include "game/LostLevelWatch.h"
+#include "game/PlayFront.h"
 #include "game/PlayerData.h"
 #include "game/ScreenHost.h"
 #include "game/SolutionCursor.h"
@@ -41,9 +44,12 @@ class AudioSource;
 class Preferences;
 }  // namespace engine
 
-class GameManager : public engine::Behaviour, public ActorHost, public TerrainHost {
+class GameManager : public engine::Behaviour,
+                    public ActorHost,
+                    public TerrainHost,
+                    public PlayFront {
   public:
-    static GameManager* instance;
+    static inline engine::Current<GameManager> instance;
     GameManager();
     ~GameManager() override;
 
@@ -104,10 +110,6 @@ class GameManager : public engine::Behaviour, public ActorHost, public TerrainHo
     std::int32_t lastSolveNewStars = 0;
     // Balls that came to rest in a basket of another colour in this attempt.
     std::int32_t wrongDeliveries = 0;
-    // Strokes begun in this attempt, and whether a ball has rolled since the last one began
-    // (the lost-level prompt waits for that).
-    std::int32_t strokesThisAttempt = 0;
-    bool ballMovedSinceStroke = false;
     static constexpr int kUndosPerAttempt = 3;
     static constexpr int kStarsPerHint = 9;
     std::int32_t undosUsed = 0;
@@ -117,8 +119,8 @@ class GameManager : public engine::Behaviour, public ActorHost, public TerrainHo
     int tutorialSection = -1;
     bool tutorialPathShown = false;
 
-    int _MaxLevelCurrent() const;
-    void Set_MaxLevelCurrent(int value);
+    int _MaxLevelCurrent() const override;
+    void Set_MaxLevelCurrent(int value) override;
 
     // What the player is told, once a run, when a statistic or the score could not be written.
     static constexpr const char* kProgressNotSaved = "progress cannot be saved";
@@ -135,39 +137,50 @@ class GameManager : public engine::Behaviour, public ActorHost, public TerrainHo
     void InitLocalDB();
     void LoadThemePack();
     void SetTheme(int themeIndex);
-    void SetupMainMenu();
+    void SetupMainMenu() override;
     void SwitchToLevel(int level_id, const LevelData* levelDataIn, bool levelEditor);
-    void StartLevel(int level_id);
+    void StartLevel(int level_id) override;
     void RestartLevel();
     void RestartLevelWithTheme(int themeIndex);
     void CleanupLevel();
     void SetupLevel(int level_id, const LevelData& levelDataIn, int themeIndex);
     void BallEnteredBasket(BallScript* ball, const BallItem& basketItem,
                            bool correctColor) override;
-    void LevelUp();
-    void SkipLevel();
+    void LevelUp() override;
+    void SkipLevel() override;
     // 1-based position of a live level over all live stages; 0 when it is not listed.
     int RunningNumberOf(int level_id);
-    void RestartButtonTapped();
-    void HintButtonTapped();
-    void VideoRW();
-    void PlayButtonTapped();
-    void PausePhysics();
-    void ResumePhysics();
+    void RestartButtonTapped() override;
+    void HintButtonTapped() override;
+    void VideoRW() override;
+    // The stage the last solve opened by raising the score (0: none).
+    int StageOpenedBySolve() const override { return stageOpened_; }
+    // The name of the level in play ("Level 4-1"), the one every screen shows; set on every
+    // entry into a level.
+    const std::string& LevelName() const override { return levelName_; }
+    // The hint of the level in play is paid for: it replays free until the level is solved or
+    // left, and a restart replays it.
+    bool HintPaidForThisLevel() const;
+    void PlayButtonTapped() override;
+    void PausePhysics() override;
+    void ResumePhysics() override;
     bool TriggerBombExplosion(BombScript* bomb) override;
     void StarCollected(engine::GameObject* star) override;
+    // A popped ball is lost like one in a wrong basket: only undo or restart mends it.
+    void BallPopped(BallScript* ball, engine::Vec3 at) override;
+    void SwitchPressed(ObstacleScript* switchObstacle) override;
     void HandleTouch(const engine::Touch& touch);
 
     // Stars: the Star obstacles of the level in play (at most three count).
-    int StarsAvailable() const;
+    int StarsAvailable() const override;
     // Stores the best star count of a solve and earns hint credits for new stars.
     void RecordSolveStars(int level_id);
     // Adds `newStars` to the player's total of first-time stars; each ninth earns a hint.
     void AwardNewStars(int newStars);
     // Undo: the level as it was just before the last stroke began.
-    bool CanUndo() const;
-    int undosLeft() const { return kUndosPerAttempt - undosUsed; }
-    bool UndoLastStroke();
+    bool CanUndo() const override;
+    int undosLeft() const override { return kUndosPerAttempt - undosUsed; }
+    bool UndoLastStroke() override;
     // The first-level tutorial hand runs on this level for this player.
     bool WantsTutorial() const;
 
@@ -180,6 +193,39 @@ class GameManager : public engine::Behaviour, public ActorHost, public TerrainHo
     // Screen pixels of a world point through the main camera (the bot's finger).
     engine::Vec2 WorldToScreen(engine::Vec2 world) const;
     engine::Vec2 ScreenToWorld(engine::Vec2 screen) const;
+
+    // The rest of PlayFront (GameManagerFront.cpp).
+    void EnterLevel(int level_id) override;
+    void ResumeMusic() override;
+    engine::AudioSource* music() const override { return musicSource; }
+    bool ToggleLevelLock(int level_id) override;
+    const LevelData* levelInPlay() const override { return levelData.get(); }
+    int levelInPlayId() const override { return lastLevel_id; }
+    int CurrentLevelPlay() const override { return _CurrentLevelPlay; }
+    int LastSolveStars() const override { return lastSolveStars; }
+    bool IsReplaying() const override { return isShowingSolution || isRecordingSolution; }
+    std::vector<Stage> GetStages() override;
+    int GetStageIDforLevel(int level_id) override;
+    int FindNextLevelIDInStage(int level_id) override;
+    std::string GetNameOfLevel(int level_id) override;
+    std::string GetPlaceOfLevel(int level_id) override;
+    std::optional<Level> GetLevelForID(int level_id) override;
+    std::optional<Stage> GetStageForID(int stage_id) override;
+    std::vector<Level> GetStageLevels(int stage_id) override;
+    int GetNumberOfStageLevels() override;
+    const std::vector<Theme>& themes() const override { return themePack.themeList; }
+    bool isAdmin() override;
+    int level_id() const override { return playerData ? playerData->level_id : 0; }
+    int score() const override { return playerData ? playerData->score : 0; }
+    int solutions() const override { return playerData ? playerData->solutions : 0; }
+    std::optional<LevelStats> GetLevelStats(int level_id) override;
+    int StarsAvailable(int level_id) override;
+    bool IsStageLocked(int stage_id) override;
+    int StarsCollectedInStage(int stage_id) override;
+    int GetNumberOfSolvedLevels() override;
+    int NextStageWillBeUnlocked() override;
+    std::vector<StageLevelView> OpenStageCard(const Stage& stage) override;
+    std::vector<StageLevelView> OpenStageSection(const Stage& stage) override;
 
     // The cut operations, under the names the level code uses.
     TerrainService& terrain() { return *terrain_; }
@@ -244,6 +290,16 @@ class GameManager : public engine::Behaviour, public ActorHost, public TerrainHo
     // Snapshots taken as strokes began, newest last; the oldest is reused when full.
     std::vector<LevelSnapshot> undoStack_;
     std::size_t undoDepth_ = 0;
+    std::string levelName_;
+    int stageOpened_ = 0;
+    // Records the solve; notes the stage it opened.
+    bool SolveAndNoteOpenedStage(int level_id);
+    // Names the level entered and gives it its running number.
+    void NameLevel(int level_id);
+    // The level whose hint was paid for in this visit (0: none).
+    int hintPaidLevel_ = 0;
+    // Forgets a paid hint when `level_id` is another level than the one it was paid for.
+    void EnteringLevel(int level_id);
     bool progressWarningShown_ = false;
     bool progressWarningPending_ = false;  // to be shown once the screens are up
 };

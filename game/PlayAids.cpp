@@ -1,5 +1,6 @@
 // What play offers beyond the bare rules: stars of a solve and the hints they earn, undo of
-// the last stroke, the "try again" prompt of a lost level, the first level's teaching hand.
+// the last stroke, the "try again" prompt of a lost level and the nudge of a stuck one, the first
+// level's teaching hand.
 #include <algorithm>
 
 #include "actors/BallScript.h"
@@ -9,10 +10,13 @@
 #include "data/LocalDB.h"
 #include "data/LocalizationManager.h"
 #include "engine/core/Log.h"
+#include "engine/core/Saturating.h"
 #include "engine/platform/Preferences.h"
+#include "game/GameHaptics.h"
 #include "game/GameManager.h"
 #include "game/StarTally.h"
 #include "support/GameSettings.h"
+#include "support/PrefabManager.h"
 
 using engine::Log;
 using engine::Vec2;
@@ -25,6 +29,9 @@ constexpr const char* kStarsEarnedKey = "starsEarned";
 constexpr float kRestSpeed = 0.5f;
 // A ball this far outside the field has left it for good.
 constexpr float kFieldMargin = 4.0f;
+// A ball within this distance of where it started still lies in its start hole (the hole's
+// radius): it has not been dug for yet.
+constexpr float kStartHoleReach = 3.0f;
 
 bool OffField(Vec3 p) {
     return p.y < -kFieldMargin || p.x < -kFieldMargin ||
@@ -45,12 +52,34 @@ void GameManager::StarCollected(engine::GameObject* /*star*/) {
     ++starsCollected;
 }
 
+void GameManager::BallPopped(BallScript* ball, engine::Vec3 at) {
+    Log::Info("ball popped");
+    ++wrongDeliveries;
+    GameHaptics::Play(GameHaptics::kWrongBasket);
+    if (const Prefab* puff = PrefabManager::instance->getPrefab("PopParty"))
+        levelObjects.push_back(Instantiate(*puff, at));
+    if (isRecordingSolution)
+        AppendEventEntry(SolutionPlayback(PlaybackItem::ball, ball->index, engine::ToVec2(at), 0,
+                                          PlaybackAction::Pop));
+}
+
+void GameManager::SwitchPressed(ObstacleScript* switchObstacle) {
+    Log::Info("switch pressed");
+    GameHaptics::Play(GameHaptics::kBallHome);
+    if (!isRecordingSolution || !switchObstacle) return;
+    const engine::Vec3 at = switchObstacle->transform()->position();
+    AppendEventEntry(SolutionPlayback(PlaybackItem::obstacle, switchObstacle->index,
+                                      engine::ToVec2(at), 0, PlaybackAction::Press));
+}
+
 void GameManager::RecordSolveStars(int level_id) {
     const int stars = hintUsedThisAttempt ? 0 : std::min(starsCollected, StarsAvailable());
     lastSolveStars = stars;
     lastSolveNewStars = 0;
     const auto stats = localDB->GetLevelStats(level_id);
-    const int best = stats ? stats->stars : 0;
+    // A stored rating outside what the level holds (an edited or damaged file) counts as the
+    // nearest possible one: it must never turn into stars never collected.
+    const int best = stats ? std::clamp(stats->stars, 0, StarsAvailable()) : 0;
     if (stars <= best) return;
     localDB->SetLevelStars(level_id, stars);
     lastSolveNewStars = stars - best;
@@ -59,8 +88,9 @@ void GameManager::RecordSolveStars(int level_id) {
 
 void GameManager::AwardNewStars(int newStars) {
     if (newStars <= 0) return;
-    const int before = prefs_->GetInt(kStarsEarnedKey, 0);
-    const int after = before + newStars;
+    // A negative stored total would pay out the hints of stars never earned.
+    const int before = std::max(0, prefs_->GetInt(kStarsEarnedKey, 0));
+    const int after = engine::SaturatingAdd(before, newStars);
     prefs_->SetInt(kStarsEarnedKey, after);
     const int hints = after / kStarsPerHint - before / kStarsPerHint;
     if (hints <= 0) return;
@@ -80,13 +110,11 @@ void GameManager::ResetAttempt() {
     starsCollected = 0;
     hintUsedThisAttempt = false;
     wrongDeliveries = 0;
-    strokesThisAttempt = 0;
-    ballMovedSinceStroke = false;
     undosUsed = 0;
     for (std::size_t i = 0; i < undoDepth_; ++i) undoStack_[i].Clear();
     undoDepth_ = 0;
     lostLevel.Reset();
-    if (ScreenHost::instance) ScreenHost::instance->SetLostPromptVisible(false);
+    if (ScreenHost::instance) ScreenHost::instance->SetLostPrompt(LostLevelWatch::Prompt::none);
 }
 
 void GameManager::PushUndoSnapshot() {
@@ -116,9 +144,8 @@ bool GameManager::UndoLastStroke() {
     starsCollected = c.starsCollected;
     wrongDeliveries = c.wrongDeliveries;
     ++undosUsed;
-    ballMovedSinceStroke = false;
     lostLevel.Reset();
-    if (ScreenHost::instance) ScreenHost::instance->SetLostPromptVisible(false);
+    if (ScreenHost::instance) ScreenHost::instance->SetLostPrompt(LostLevelWatch::Prompt::none);
     Log::InfoParts("undo stroke, left: ", undosLeft());
     return true;
 }
@@ -133,15 +160,18 @@ LostLevelWatch::Situation GameManager::LostSituation() const {
     if (!s.playing) return s;
     s.fingerDown = touchingFingers > 0;
     s.wrongBasket = wrongDeliveries > 0;
-    bool allResting = true;
     for (engine::GameObject* obj : levelObjects) {
         if (!obj->activeInHierarchy()) continue;
         if (auto* ball = obj->GetComponent<BallScript>()) {
-            if (OffField(ball->transform()->position())) continue;
-            if (ball->isMoving) {
+            const Vec3 p = ball->transform()->position();
+            if (OffField(p)) {
+                s.ballOffField = true;
+            } else if (ball->isMoving) {
                 s.somethingMoves = true;
-                s.ballMovedSinceStroke = true;
-                allResting = false;
+            } else if (!ball->inBasket) {
+                s.ballShortOfHome = true;
+                const Vec2 start = ball->ballItem.startPos;
+                if ((Vec2{p.x, p.y} - start).Length() <= kStartHoleReach) s.ballInStartHole = true;
             }
         } else if (auto* bomb = obj->GetComponent<BombScript>(); bomb && bomb->aboutToExplode) {
             s.somethingMoves = true;
@@ -153,19 +183,14 @@ LostLevelWatch::Situation GameManager::LostSituation() const {
                 s.somethingMoves = true;
         }
     }
-    s.allBallsResting = allResting;
     return s;
 }
 
 void GameManager::WatchForLostLevel(float dt) {
-    LostLevelWatch::Situation s = LostSituation();
-    // Balls settling into their holes as a level starts have not been sent anywhere.
-    if (s.ballMovedSinceStroke && strokesThisAttempt > 0) ballMovedSinceStroke = true;
-    s.ballMovedSinceStroke = ballMovedSinceStroke;
-    if (lostLevel.Step(s, dt) && ScreenHost::instance) {
-        if (lostLevel.showing()) Log::Info("level lost, try again");
-        ScreenHost::instance->SetLostPromptVisible(lostLevel.showing());
-    }
+    if (!lostLevel.Step(LostSituation(), dt) || !ScreenHost::instance) return;
+    if (lostLevel.prompt() == LostLevelWatch::Prompt::lost) Log::Info("level lost, try again");
+    if (lostLevel.prompt() == LostLevelWatch::Prompt::stuck) Log::Info("stuck, undo or restart");
+    ScreenHost::instance->SetLostPrompt(lostLevel.prompt());
 }
 
 // ---- tutorial hand ----

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Saturating.h"
 #include "engine/platform/Preferences.h"
 #include "records/GameGlobals.h"
 
@@ -36,7 +37,7 @@ PlayerData::PlayerData(engine::Preferences& prefs)
       prefs_(prefs) {}
 
 int PlayerData::LevelSolved() {
-    ++score;
+    score = engine::SaturatingAdd(score, 1);
     prefs_.SetInt("score", score);
     return score;
 }
@@ -47,7 +48,7 @@ void PlayerData::SetScore(int s) {
 }
 
 void PlayerData::AddSolutions(int amount) {
-    solutions += amount;
+    solutions = engine::SaturatingAdd(solutions, amount);
     prefs_.SetInt("solutions", solutions);
 }
 

@@ -4,15 +4,16 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/Current.h"
 #include "engine/core/GameObject.h"
 #include "game/GameState.h"
+#include "game/LostLevelWatch.h"
 #include "game/ShellSeams.h"
 
 class ScreenHost {
   public:
     virtual ~ScreenHost() = default;
-    static ScreenHost* instance;
-
+    static inline engine::Current<ScreenHost> instance;
     virtual GameState state() const = 0;
     virtual void StateDidChange(GameState newState) = 0;
     virtual void LevelCompleted(int level_id, bool firstTime) = 0;
@@ -26,14 +27,14 @@ class ScreenHost {
     virtual void ShowToast(const std::string& /*text*/, float /*seconds*/) {}
     // The game screen's rectangle, for effects placed in interface coordinates (may be null).
     virtual engine::GameObject* gameViewObject() { return nullptr; }
-    // The friendly "try again" prompt of a level that can no longer be won as it stands.
-    virtual void SetLostPromptVisible(bool /*on*/) {}
+    // The "try again" prompt of a lost level, the nudge of a stuck one, or neither.
+    virtual void SetLostPrompt(LostLevelWatch::Prompt /*prompt*/) {}
 };
 
 class AdsHost {
   public:
     virtual ~AdsHost() = default;
-    static AdsHost* instance;
+    static inline engine::Current<AdsHost> instance;
     // Shows a rewarded video; calls onWatched (at the end of a frame) only when it was watched.
     virtual void ShowVideo(std::function<void()> onWatched) = 0;
 };

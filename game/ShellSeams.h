@@ -6,17 +6,19 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/Current.h"
 #include "game/Analytics.h"
 
 // The app-rating prompt; the level-complete panel asks for it now and then.
 class RatingPrompt {
   public:
     virtual ~RatingPrompt() = default;
-    static RatingPrompt* instance;
-    virtual void Show() = 0;
+    static inline engine::Current<RatingPrompt> instance;
+    // Asked after the solve of running level `runningLevel`; the prompt decides whether to show.
+    virtual void Show(int runningLevel) = 0;
     // Shows the prompt when a shell is installed.
-    static void Request() {
-        if (instance) instance->Show();
+    static void Request(int runningLevel) {
+        if (instance) instance->Show(runningLevel);
     }
 };
 
@@ -25,7 +27,7 @@ class CrossPromotion {
   public:
     enum class Placement { _SHOW_MIDLE_RIGHT, _SHOW_MIDLE_MAIN };
     virtual ~CrossPromotion() = default;
-    static CrossPromotion* instance;
+    static inline engine::Current<CrossPromotion> instance;
     virtual void ShowDelay(Placement) {}
     virtual void Show(Placement) {}
     virtual void HideAll() {}
@@ -45,7 +47,7 @@ class CrossPromotion {
 class InterstitialFront {
   public:
     virtual ~InterstitialFront() = default;
-    static InterstitialFront* instance;
+    static inline engine::Current<InterstitialFront> instance;
     virtual void ShowInterstitial() = 0;
     static void Request() {
         if (instance) instance->ShowInterstitial();

@@ -1,6 +1,7 @@
 // Recording a solve into sections of steps and drags, and replaying it as a hint.
 #include "actors/BallScript.h"
 #include "actors/BombScript.h"
+#include "actors/LinkedObstacles.h"
 #include "actors/ObstacleScript.h"
 #include "actors/SolutionScript.h"
 #include "data/LocalDB.h"
@@ -114,10 +115,23 @@ void GameManager::ReplayStep() {
                     }
                     break;
                 case PlaybackAction::EnterBasket:
+                case PlaybackAction::Pop:
                     for (engine::GameObject* obj : levelObjects) {
                         auto* ball = obj->GetComponent<BallScript>();
                         if (ball && ball->index == entry.i) {
-                            ball->CheckBallInBasket();
+                            if (entry.action == PlaybackAction::Pop)
+                                ball->Pop();
+                            else
+                                ball->CheckBallInBasket();
+                            break;
+                        }
+                    }
+                    break;
+                case PlaybackAction::Press:
+                    for (engine::GameObject* obj : levelObjects) {
+                        auto* sw = obj->GetComponent<SwitchScript>();
+                        if (sw && sw->index == entry.i) {
+                            sw->Press();
                             break;
                         }
                     }

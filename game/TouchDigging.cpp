@@ -37,8 +37,6 @@ void GameManager::HandleTouch(const Touch& touch) {
         if (touchingFingers == 0 && (isRecordingSolution || isShowingSolution)) PausePhysics();
         if (touchingFingers == 0 && !isRecordingSolution && !isShowingSolution) {
             PushUndoSnapshot();
-            ++strokesThisAttempt;
-            ballMovedSinceStroke = false;
         }
         tutorial.Touched();
         ++touchingFingers;

@@ -17,6 +17,10 @@ struct GameGlobals {
     static constexpr float fieldHeight = 80.0f;
     static constexpr float cellWidth = fieldWidth / soilColumns;
     static constexpr float cellHeight = fieldHeight / soilRows;
+    // The wooden frame is solid: it covers frameInset of the field at both sides and the
+    // bottom, and reaches frameReach beyond the field's edge (wider than any screen shows).
+    static constexpr float frameInset = 0.7f;
+    static constexpr float frameReach = 6.0f;
 
     // Radius in world units of the channel a finger digs.
     static constexpr float cutRadius = 3.0f;

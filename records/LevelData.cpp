@@ -4,8 +4,8 @@
 
 std::string_view ObstacleTemplateName(ObstacleType type) {
     static constexpr std::array<std::string_view, kObstacleTypeCount> kNames = {
-        "Wall",    "Box",  "IronBall", "Board",       "Trapdoor", "Peg",
-        "CutHole", "Bomb", "Star",     "HeavyButton", "Logo_zan", "Logo_dor",
+        "Wall", "Box",         "IronBall", "Board",    "Trapdoor", "Peg",    "CutHole", "Bomb",
+        "Star", "HeavyButton", "Logo_zan", "Logo_dor", "Spike",    "Switch", "Gate",
     };
     const auto index = static_cast<int>(type);
     if (index < 0 || index >= kObstacleTypeCount) return {};

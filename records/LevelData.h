@@ -37,8 +37,11 @@ enum class ObstacleType : std::int32_t {
     HeavyButton = 9,
     Logo_zan = 10,
     Logo_dor = 11,
+    Spike = 12,   // a fixed strip of steel teeth: a ball that touches it pops
+    Switch = 13,  // a plate a ball or a falling obstacle presses: opens the gates of its channel
+    Gate = 14,    // a bar across the way until a switch of its channel is pressed
 };
-inline constexpr int kObstacleTypeCount = 12;
+inline constexpr int kObstacleTypeCount = 15;
 
 // Template name of a kind, spelled as the enumerator ("Logo_zan" for 10); "" for a value
 // outside the enumeration.
@@ -47,7 +50,7 @@ std::string_view ObstacleTemplateName(ObstacleType type);
 struct Obstacle {
     ObstacleType type = ObstacleType::Wall;
     engine::Vec2 pos{20.0f, 20.0f};  // centre
-    float height = 0.0f;             // carried along, read by nothing
+    float height = 0.0f;             // switches and gates: the channel that links them
     float length = 6.0f;             // size along the long axis
     float rotation = 0.0f;           // degrees
     float radius = 3.0f;

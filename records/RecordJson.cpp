@@ -162,7 +162,7 @@ const Field kBallFields[] = {IntField<&BallItem::ballColor>("ballColor", BallIte
                              ObjectField<&BallItem::startPos>("startPos", Kind::Vec2),
                              ObjectField<&BallItem::basketPos>("basketPos", Kind::Vec2)};
 // Obstacle kinds beyond the known ones are kept: a level may name a template by number. The
-// height is read by nothing and left unbounded.
+// height (the channel of a switch or gate) is left unbounded; only its rounded value is read.
 const Field kObstacleFields[] = {
     IntField<&Obstacle::type>("type"),
     ObjectField<&Obstacle::pos>("pos", Kind::Vec2),

@@ -16,8 +16,10 @@ enum class PlaybackAction : std::int32_t {
     Default = 0,      // set position and rotation
     Explode = 1,      // the bomb with this obstacle index explodes
     EnterBasket = 2,  // the ball with this index is checked against the baskets
+    Press = 3,        // the switch with this obstacle index is pressed (its gates open)
+    Pop = 4,          // the ball with this index pops on a spike
 };
-inline constexpr int kPlaybackActionCount = 3;
+inline constexpr int kPlaybackActionCount = 5;
 
 // The recorded state of one item in one physics step.
 struct SolutionPlayback {

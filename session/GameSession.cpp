@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Haptics.h"
+#include "engine/platform/InstanceLock.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Preferences.h"
 #include "engine/render/Render.h"
@@ -11,14 +12,37 @@
 #include "game/GameManager.h"
 #include "support/GameSettings.h"
 #include "support/OptimizeFPS.h"
+#include "ui/IntroCardView.h"
 #include "ui/UIManager.h"
 
 using engine::Vec2;
 
+bool GameSession::ClaimDataFolder(const std::string& dataDir, std::string* error, bool* inUse) {
+    if (inUse) *inUse = false;
+    engine::Paths::SetWritableDir(dataDir);
+    if (!engine::Paths::EnsureWritableDir(error)) return false;
+    const std::string dir = engine::Paths::WritableDir();
+    std::string reason;
+    switch (engine::InstanceLock::Claim(dir, &reason)) {
+        case engine::InstanceLock::Result::Held:
+            return true;
+        case engine::InstanceLock::Result::InUse:
+            if (inUse) *inUse = true;
+            if (error)
+                *error = "the game is already running with the data folder " + dir +
+                         "; this copy does not start";
+            return false;
+        case engine::InstanceLock::Result::Failed:
+            break;
+    }
+    if (error) *error = "cannot claim the data folder: " + reason;
+    return false;
+}
+
 bool GameSession::PreparePlatform(const SessionOptions& o, std::string* error) {
     engine::Paths::SetPackageDir(o.packageDir);
-    engine::Paths::SetWritableDir(o.dataDir);
-    if (!engine::Paths::EnsureWritableDir(error)) return false;
+    // Two games on one folder would race each other's stores: the second one stops here.
+    if (!ClaimDataFolder(o.dataDir, error)) return false;
     if (o.volatilePreferences) {
         engine::Preferences::SetShared(engine::Preferences::OpenInMemory());
     } else {
@@ -48,6 +72,7 @@ std::unique_ptr<GameSession> GameSession::Create(const SessionOptions& o, std::s
     if (!PreparePlatform(o, error)) return nullptr;
     std::unique_ptr<GameSession> s(new GameSession());
     s->scene_ = std::make_unique<engine::Scene>();
+    IntroCardView::enabled = o.introCards;
     MainSceneOptions mo;
     mo.lang = o.lang;
     mo.dev = o.dev;

@@ -32,6 +32,8 @@ struct SessionOptions {
     bool adsFill = true;
     ads::AdsSdk* adsSdk = nullptr;
     bool switchLogOff = false;
+    // The introduction card of a new obstacle kind; off where hints replay by themselves.
+    bool introCards = false;
 };
 
 class GameSession {
@@ -44,6 +46,11 @@ class GameSession {
     // The folders, the preferences store, the player's switches, the screen and the clock of
     // a run; false with *error when a folder or the store cannot be used.
     static bool PreparePlatform(const SessionOptions& options, std::string* error);
+    // Sets the writable folder (empty: the default), makes sure it can be written and takes its
+    // one-game lock (engine/platform/InstanceLock.h). False with *error when the folder cannot
+    // be used, or, with *inUse set as well, when another copy of the game holds it.
+    static bool ClaimDataFolder(const std::string& dataDir, std::string* error,
+                                bool* inUse = nullptr);
     ~GameSession();
 
     engine::Scene& scene() { return *scene_; }

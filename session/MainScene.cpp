@@ -47,20 +47,31 @@ GameObject* MakeSprite(engine::Scene& s, const std::string& name, float size,
 }
 
 // A wooden border along the sides and the bottom of the field, in the theme's frame colour.
+// It is a wall as well as a picture: a channel dug to the edge ends at the wood, and each bar
+// reaches far enough outwards that a screen wider than the field shows wood beside it, never
+// the sky. The colliders are where the bars are drawn.
 void BuildFrame(engine::Scene& s, const engine::MaterialPtr& material) {
     GameObject* frame = s.CreateObject("Frame");
-    const float t = 0.7f, top = 96.0f;
+    const float inner = GameGlobals::frameInset, outer = GameGlobals::frameReach;
+    const float top = 96.0f, width = GameGlobals::fieldWidth;
     struct Bar {
-        Vec3 size, center;
+        engine::Vec2 min, max;
     };
-    const Bar bars[] = {{{t, top, 2.0f}, {t / 2, top / 2, 0.2f}},
-                        {{t, top, 2.0f}, {40 - t / 2, top / 2, 0.2f}},
-                        {{40, t, 2.0f}, {20, t / 2, 0.2f}}};
+    const Bar bars[] = {{{-outer, -outer}, {inner, top}},
+                        {{width - inner, -outer}, {width + outer, top}},
+                        {{inner, -outer}, {width - inner, inner}}};
     for (const Bar& b : bars) {
         GameObject* o = s.CreateObject("Frame Bar", frame->transform());
+        o->SetTag("wood");
+        const engine::Vec2 size = b.max - b.min, center = (b.min + b.max) * 0.5f;
         auto* r = o->AddComponent<engine::MeshRenderer>();
-        r->mesh = engine::Primitives::Box(b.size, b.center - Vec3{0, 0, b.size.z / 2});
+        r->mesh = engine::Primitives::Box({size.x, size.y, 2.0f}, {center.x, center.y, -0.8f});
         r->SetMaterial(material);
+        auto* wall = o->AddComponent<engine::BoxCollider2D>();
+        wall->SetSize(size);
+        wall->SetOffset(center);
+        wall->SetFriction(0.4f);
+        wall->SetBounciness(0.1f);
     }
 }
 

@@ -2,9 +2,9 @@
 // Generated assets by name: textures and sound clips made by our own code (deterministic, no
 // downloads), created on first use and kept for the run. Main thread only.
 //
-// Textures: "sand0".."sand4" (one per theme), "wood", "stone", "metal", "grain", "dot",
-//           "glow", "flash", "star", "hand", "white"; pictures "illustration0".."illustration4"
-//           (256 x 256) and "background0".."background4" (256 x 512). Rows run top to bottom.
+// Textures: "sand0".."sand15" (one per theme), "wood", "stone", "metal", "grain", "dot",
+//           "glow", "flash", "star", "hand", "white"; pictures "illustration0".."illustration15"
+//           (256 x 256) and "background0".."background15" (256 x 512). Rows run top to bottom.
 // Clips:    "impact_sand_0..2", "impact_wood_0..2", "impact_wall_0..2", "impact_ball_0..2",
 //           "roll_sand", "roll_wall", "roll_wood", "dig_loop", "bomb_beep", "bomb_explode_0..1",
 //           "grain_click", "goal", "level_complete", "button", "music_theme".

@@ -4,14 +4,12 @@
 #include "engine/render/Primitives.h"
 #include "engine/widgets/RectTransform.h"
 
-GradientSprite* GradientSprite::instance = nullptr;
-
 GradientSprite::~GradientSprite() {
-    engine::ReleaseCurrent(instance, this);
+    instance.Release(this);
 }
 
 void GradientSprite::Awake() {
-    engine::ClaimCurrent(instance, this);
+    instance.Claim(this);
     canvasRenderer = gameObject()->GetComponent<engine::MeshRenderer>();
     if (!canvasRenderer) {
         canvasRenderer = gameObject()->AddComponent<engine::MeshRenderer>();

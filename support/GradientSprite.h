@@ -3,6 +3,7 @@
 // "_BottomColor"), with a material of its own so that no other object changes with it.
 // Made with a renderer of its own when its object has none.
 #include "engine/core/Behaviour.h"
+#include "engine/core/Current.h"
 #include "engine/render/Render.h"
 
 namespace engine {
@@ -11,7 +12,7 @@ class RectTransform;
 
 class GradientSprite : public engine::Behaviour {
   public:
-    static GradientSprite* instance;
+    static inline engine::Current<GradientSprite> instance;
     engine::MeshRenderer* canvasRenderer = nullptr;
     engine::RectTransform* rectTransform = nullptr;  // optional: the quad follows its size
     engine::Color topColor = engine::Color::FromBytes(177, 221, 254);

@@ -11,15 +11,14 @@
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
 
-OptimizeFPS* OptimizeFPS::instance = nullptr;
 bool OptimizeFPS::developmentBuild = false;
 
 OptimizeFPS::~OptimizeFPS() {
-    engine::ReleaseCurrent(instance, this);
+    instance.Release(this);
 }
 
 void OptimizeFPS::Awake() {
-    engine::ClaimCurrent(instance, this);
+    instance.Claim(this);
 }
 
 void OptimizeFPS::Start() {

@@ -4,6 +4,7 @@
 // It may switch back up once, above 56; after its second fall it stays low for the run.
 // isHighEnd is what touch digging and the explosion cut pass as "animated".
 #include "engine/core/Behaviour.h"
+#include "engine/core/Current.h"
 
 namespace engine {
 class Text;
@@ -11,7 +12,7 @@ class Text;
 
 class OptimizeFPS : public engine::Behaviour {
   public:
-    static OptimizeFPS* instance;
+    static inline engine::Current<OptimizeFPS> instance;
     // Set by the application in developer mode: the frame-rate label is then always shown.
     static bool developmentBuild;
     static constexpr float lowerThreshold = 40;

@@ -351,7 +351,279 @@ void Mountains(Image& img) {
     }
 }
 
-const std::function<void(Image&)> kScenes[5] = {Dunes, Beach, Canyon, Moon, Mountains};
+// ---- 5..15: the later stages' scenes, from a few shared parts ----
+
+// A tree of three stacked triangles (pines, firs), its foot at (x, y), `t` its scale.
+void Pine(Image& img, float x, float y, float t, Rgb c) {
+    for (int j = 0; j < 3; ++j) {
+        const float top = y - (28 + 9 * j) * t, half = (13 - 3 * j) * t, bottom = y - 12 * j * t;
+        Triangle(img, x - half, bottom, x + half, bottom, x, top, c);
+    }
+}
+
+// A round-crowned tree: a trunk and three overlapping discs.
+void RoundTree(Image& img, float x, float y, float t, Rgb trunk, Rgb crown) {
+    for (float k = 0; k < 22 * t; k += 1) img.Disc(x, y - k, 2.2f * t, trunk, 1);
+    img.Disc(x, y - 28 * t, 11 * t, crown, 1);
+    img.Disc(x - 8 * t, y - 22 * t, 8 * t, crown * 0.9f, 1);
+    img.Disc(x + 8 * t, y - 23 * t, 8 * t, crown * 1.08f, 1);
+}
+
+void Stars(Image& img, float below, int count, uint64_t seed) {
+    Rng rng(seed);
+    for (int k = 0; k < count; ++k)
+        img.Disc(rng.Range(0, img.w), rng.Range(0, below), rng.Range(0.3f, 0.9f), Rgb{1, 1, 0.95f},
+                 rng.Range(0.3f, 0.9f));
+}
+
+// 5: savanna at sunset, a low sun, golden grass and flat-topped acacias.
+void Savanna(Image& img) {
+    const float w = img.w, h = img.h, hz = h * 0.6f, s = w / 256.0f;
+    SkyGradient(img, 0, hz, Hex(0xF2A65A), Hex(0xFFE3A0));
+    Glow(img, w * 0.35f, hz - h * 0.05f, w * 0.45f, Hex(0xFFF0C0), 0.6f);
+    img.Disc(w * 0.35f, hz - h * 0.05f, w * 0.1f, Hex(0xFFF6D8), 1);
+    FillBelow(
+        img, [&](float x) { return Hills(x, w, hz, h * 0.015f, 0.3f, 2); },
+        [&](const Spot& p) { return Hex(0xC9923E) * (1.0f - 0.1f * Clamp01(p.depth / 60)); });
+    FillBelow(
+        img, [&](float x) { return Hills(x, w, h * 0.8f, h * 0.02f, 1.7f, 3); },
+        [&](const Spot& p) { return Hex(0xE0B450) * (1.0f + 0.04f * std::sin(p.x * 0.9f)); });
+    for (float cx : {w * 0.18f, w * 0.7f}) {
+        const float foot = hz + 2 * s, t = cx < w / 2 ? 1.0f : 0.7f;
+        for (float k = 0; k < 26 * s * t; k += 1)
+            img.Disc(cx + k * 0.1f, foot - k, 1.6f * s, Hex(0x3A2412), 1);
+        Ellipse(img, cx + 3 * s * t, foot - 28 * s * t, 22 * s * t, 5 * s * t, Hex(0x3F3A1A), 1);
+    }
+}
+
+// 6: a snowfield under a pale sky, white peaks and dark firs.
+void Snowfield(Image& img) {
+    const float w = img.w, h = img.h, hz = h * 0.6f, s = w / 256.0f;
+    SkyGradient(img, 0, hz, Hex(0x8FB8E0), Hex(0xE8F2FA));
+    Cloud(img, w * 0.7f, hz * 0.3f, w * 0.05f, Hex(0xFFFFFF));
+    const float peaks[][3] = {
+        {0.15f, 80 * s, 1.0f}, {0.45f, 110 * s, 0.9f}, {0.8f, 90 * s, 1.1f}, {1.0f, 60 * s, 1.0f}};
+    FillBelow(
+        img, [&](float x) { return Peaks(x, w, hz, peaks, 4); },
+        [&](const Spot& p) { return p.slope > 0 ? Hex(0xF4F8FC) : Hex(0xC6D6E8); });
+    auto hill = [&](float x) { return Hills(x, w, h * 0.82f, h * 0.03f, 0.9f, 2); };
+    FillBelow(img, hill, [&](const Spot& p) {
+        return Hex(0xF8FBFF) * (1.0f - 0.08f * Clamp01(p.depth / 60));
+    });
+    Rng rng(161);
+    for (int k = 0; k < 7; ++k) {
+        const float x = w * (0.06f + 0.14f * k) + rng.Range(-5, 5) * s;
+        Pine(img, x, hill(x) + 3 * s, rng.Range(0.6f, 1.0f) * s, Hex(0x24463A));
+    }
+    for (int k = 0; k < 70; ++k)
+        img.Disc(rng.Range(0, w), rng.Range(0, h), rng.Range(0.5f, 1.4f) * s, Hex(0xFFFFFF), 0.8f);
+}
+
+// 7: a jungle: misty green layers, broad trees and hanging vines.
+void Jungle(Image& img) {
+    const float w = img.w, h = img.h, hz = h * 0.5f, s = w / 256.0f;
+    SkyGradient(img, 0, hz, Hex(0x9CD3B0), Hex(0xE4F4D8));
+    Glow(img, w * 0.6f, hz * 0.4f, w * 0.4f, Hex(0xFFFFE0), 0.5f);
+    const uint32_t layers[] = {0x7FB27A, 0x4F8F4E, 0x2F6B35};
+    for (int i = 0; i < 3; ++i) {
+        const float base = hz + h * 0.1f * i;
+        auto top = [&](float x) { return Hills(x, w, base, h * 0.04f, 1.3f * i + 0.5f, 4 + i); };
+        FillBelow(img, top, [&](const Spot&) { return Hex(layers[i]); });
+        for (int k = 0; k < 5; ++k) {
+            const float x = w * (0.1f + 0.2f * k + 0.07f * i);
+            RoundTree(img, x, top(x) + 2 * s, (0.6f + 0.2f * i) * s, Hex(0x4A3620),
+                      Hex(layers[i]) * 0.85f);
+        }
+    }
+    Rng rng(171);
+    for (int k = 0; k < 9; ++k) {
+        const float x = rng.Range(0, w), len = rng.Range(0.1f, 0.35f) * h;
+        for (float y = 0; y < len; y += 1)
+            img.Disc(x + 3 * s * std::sin(y * 0.05f), y, 1.1f * s, Hex(0x2E5A2A), 1);
+    }
+}
+
+// 8: salt flats: a pastel sky mirrored in a white plain, far blue hills.
+void SaltFlats(Image& img) {
+    const float w = img.w, h = img.h, hz = h * 0.55f;
+    SkyGradient(img, 0, hz, Hex(0xB9A8E0), Hex(0xFBD9E2));
+    img.Disc(w * 0.75f, hz * 0.5f, w * 0.07f, Hex(0xFFF4F0), 1);
+    FillBelow(
+        img, [&](float x) { return Hills(x, w, hz, h * 0.03f, 2.4f, 3); },
+        [&](const Spot&) { return Hex(0x9A93C8); });
+    for (int y = static_cast<int>(hz); y < img.h; ++y) {
+        const float t = Clamp01((y - hz) / (h - hz));
+        const Rgb c = synth::Mix(Hex(0xF6E6EE), Hex(0xFFFFFF), t);
+        for (int x = 0; x < img.w; ++x) img.Set(x, y, c);
+    }
+    Ellipse(img, w * 0.75f, hz + hz * 0.5f * 0.3f, w * 0.05f, w * 0.015f, Hex(0xFFEFEA), 0.8f);
+    Rng rng(181);
+    for (int k = 0; k < 40; ++k) {
+        const float y = hz + 4 + rng.Uniform() * (h - hz), x = rng.Range(0, w);
+        Ellipse(img, x, y, 6 + (y - hz) * 0.1f, 0.7f, Hex(0xE8D8E8), 0.6f);
+    }
+}
+
+// 9: Mars: a butterscotch sky with two small moons over rust dunes and rocks.
+void Mars(Image& img) {
+    const float w = img.w, h = img.h, hz = h * 0.6f, s = w / 256.0f;
+    SkyGradient(img, 0, hz, Hex(0xC8906A), Hex(0xF2C9A0));
+    img.Disc(w * 0.25f, hz * 0.25f, 9 * s, Hex(0xE8DCCB), 1);
+    img.Disc(w * 0.72f, hz * 0.4f, 5 * s, Hex(0xD9C8B4), 1);
+    FillBelow(
+        img, [&](float x) { return DuneTop(x, w, hz + h * 0.03f, h * 0.04f, 1.1f, 3); },
+        [&](const Spot& p) { return p.slope > 0 ? Hex(0xC0643E) : Hex(0xA04E30); });
+    FillBelow(
+        img, [&](float x) { return DuneTop(x, w, h * 0.85f, h * 0.05f, 3.3f, 2); },
+        [&](const Spot& p) { return p.slope > 0 ? Hex(0xB85A36) : Hex(0x8E3E24); });
+    Rng rng(191);
+    for (int k = 0; k < 10; ++k) {
+        const float x = rng.Range(0, w), y = rng.Range(hz + h * 0.08f, h), r = rng.Range(2, 6) * s;
+        Ellipse(img, x, y, r, r * 0.55f, Hex(0x5E2A18), 1);
+        Ellipse(img, x - r * 0.2f, y - r * 0.2f, r * 0.5f, r * 0.25f, Hex(0x8A4A30), 1);
+    }
+}
+
+// 10: an ice cave: icicles hanging from a blue roof, a glowing mouth, a frozen floor.
+void IceCave(Image& img) {
+    const float w = img.w, h = img.h, s = w / 256.0f;
+    SkyGradient(img, 0, h, Hex(0x1E4E78), Hex(0x8ED8EE));
+    Glow(img, w * 0.5f, h * 0.55f, w * 0.5f, Hex(0xE0FAFF), 0.8f);
+    Rng rng(201);
+    for (int k = 0; k < 22; ++k) {
+        const float x = rng.Range(0, w), half = rng.Range(4, 10) * s,
+                    len = rng.Range(0.1f, 0.35f) * h;
+        Triangle(img, x - half, 0, x + half, 0, x, len, Hex(0xBDEBFA), 0.95f);
+        Triangle(img, x - half * 0.3f, 0, x + half * 0.2f, 0, x, len * 0.9f, Hex(0xFFFFFF), 0.7f);
+    }
+    FillBelow(
+        img, [&](float x) { return Hills(x, w, h * 0.8f, h * 0.03f, 0.6f, 3); },
+        [&](const Spot& p) { return Hex(0xD8F4FF) * (1.0f - 0.15f * Clamp01(p.depth / 60)); });
+    for (int k = 0; k < 8; ++k) {
+        const float x = rng.Range(0, w), half = rng.Range(4, 9) * s, base = h * 0.86f;
+        Triangle(img, x - half, base, x + half, base, x, base - rng.Range(14, 30) * s,
+                 Hex(0x9ED8F0));
+    }
+}
+
+// 11: a volcano under a smoky red sky, lava running down its side.
+void Volcano(Image& img) {
+    const float w = img.w, h = img.h, hz = h * 0.62f, s = w / 256.0f;
+    SkyGradient(img, 0, hz, Hex(0x3A2430), Hex(0xD0603A));
+    const float peak[][3] = {{0.55f, 120 * s, 1.3f}};
+    auto cone = [&](float x) { return std::max(Peaks(x, w, hz, peak, 1), hz - 100 * s); };
+    Glow(img, w * 0.55f, hz - 100 * s, w * 0.3f, Hex(0xFF8030), 0.7f);
+    for (int k = 0; k < 6; ++k)
+        img.Disc(w * (0.55f + 0.04f * k), hz - (110 + 22 * k) * s, (8 + 4 * k) * s, Hex(0x4A3A40),
+                 0.8f);
+    FillBelow(img, cone,
+              [&](const Spot& p) { return p.slope > 0 ? Hex(0x4A3430) : Hex(0x35262A); });
+    for (float y = hz - 100 * s; y < hz; y += 0.5f) {
+        const float x = w * 0.55f + 6 * s * std::sin((y - hz) * 0.08f) + (y - hz + 100 * s) * 0.15f;
+        img.Disc(x, y, 2.2f * s, Hex(0xFF7A20), 1);
+    }
+    FillBelow(
+        img, [&](float x) { return Hills(x, w, h * 0.84f, h * 0.02f, 2.0f, 3); },
+        [&](const Spot& p) { return Hex(0x5A4E4C) * (1.0f - 0.15f * Clamp01(p.depth / 60)); });
+}
+
+// 12: night dunes: a starry sky, a crescent moon and indigo sand.
+void NightDunes(Image& img) {
+    const float w = img.w, h = img.h, hz = h * 0.58f;
+    SkyGradient(img, 0, hz, Hex(0x0C1030), Hex(0x34407A));
+    Stars(img, hz, static_cast<int>(w * h / 500), 211);
+    img.Disc(w * 0.7f, hz * 0.3f, w * 0.08f, Hex(0xFFF6D0), 1);
+    img.Disc(w * 0.7f + w * 0.035f, hz * 0.3f - w * 0.02f, w * 0.075f, Hex(0x141A40), 1);
+    const uint32_t lit[] = {0x4A5690, 0x3C4880, 0x2E3A70}, shade[] = {0x323C6C, 0x283260, 0x1E2852};
+    for (int i = 0; i < 3; ++i) {
+        auto top = [&](float x) {
+            return DuneTop(x, w, hz + h * (0.02f + 0.12f * i), h * 0.05f, 1.3f + 1.7f * i,
+                           2 + i % 2);
+        };
+        FillBelow(img, top, [&](const Spot& p) {
+            return synth::Mix(Hex(shade[i]), Hex(lit[i]), Smooth(-0.35f, 0.35f, p.slope));
+        });
+    }
+}
+
+// 13: a coral reef: sun rays in blue water, coral fans and bubbles over peach sand.
+void Reef(Image& img) {
+    const float w = img.w, h = img.h, s = w / 256.0f;
+    SkyGradient(img, 0, h, Hex(0x40B4D8), Hex(0x0E4E7E));
+    for (int k = 0; k < 5; ++k) {
+        const float x = w * (0.1f + 0.2f * k);
+        Triangle(img, x - 6 * s, 0, x + 6 * s, 0, x + 30 * s, h * 0.8f, Hex(0xFFFFFF), 0.12f);
+    }
+    FillBelow(
+        img, [&](float x) { return Hills(x, w, h * 0.8f, h * 0.03f, 0.4f, 3); },
+        [&](const Spot& p) { return Hex(0xF0C8A4) * (1.0f - 0.12f * Clamp01(p.depth / 60)); });
+    Rng rng(221);
+    const uint32_t corals[] = {0xF06A7A, 0xFFA040, 0xC860D0, 0xF0E060};
+    for (int k = 0; k < 7; ++k) {
+        const float x = w * (0.06f + 0.14f * k), y = h * 0.8f + rng.Range(-2, 6) * s;
+        const Rgb c = Hex(corals[k % 4]);
+        for (int b = 0; b < 5; ++b) {
+            const float a = -1.2f + 0.6f * b, len = rng.Range(14, 26) * s;
+            for (float t = 0; t < len; t += 1)
+                img.Disc(x + std::sin(a) * t, y - std::cos(a) * t, 1.8f * s, c, 1);
+            img.Disc(x + std::sin(a) * len, y - std::cos(a) * len, 3 * s, c * 1.1f, 1);
+        }
+    }
+    for (int k = 0; k < 30; ++k) {
+        const float x = rng.Range(0, w), y = rng.Range(0, h * 0.75f), r = rng.Range(1, 3) * s;
+        img.Disc(x, y, r, Hex(0xE0F8FF), 0.5f);
+        img.Disc(x - r * 0.3f, y - r * 0.3f, r * 0.35f, Hex(0xFFFFFF), 0.8f);
+    }
+}
+
+// 14: an autumn wood: a clear sky, hills of orange and red trees, fallen leaves.
+void Autumn(Image& img) {
+    const float w = img.w, h = img.h, hz = h * 0.55f, s = w / 256.0f;
+    SkyGradient(img, 0, hz, Hex(0x6FB0E0), Hex(0xE8F0F0));
+    Cloud(img, w * 0.3f, hz * 0.3f, w * 0.05f, Hex(0xFFFFFF));
+    auto far = [&](float x) { return Hills(x, w, hz, h * 0.04f, 0.7f, 3); };
+    FillBelow(img, far, [&](const Spot&) { return Hex(0xB07040); });
+    const uint32_t crowns[] = {0xE07830, 0xC84A28, 0xE8B040, 0xA8602A};
+    Rng rng(231);
+    for (int k = 0; k < 10; ++k) {
+        const float x = w * (0.02f + 0.1f * k) + rng.Range(-4, 4) * s;
+        RoundTree(img, x, far(x) + 6 * s, rng.Range(0.7f, 1.0f) * s, Hex(0x4A2E1A),
+                  Hex(crowns[k % 4]));
+    }
+    auto hill = [&](float x) { return Hills(x, w, h * 0.8f, h * 0.03f, 2.2f, 2); };
+    FillBelow(img, hill,
+              [&](const Spot& p) { return Hex(0x9A6A3A) * (1.0f - 0.1f * Clamp01(p.depth / 60)); });
+    for (int k = 0; k < 60; ++k)
+        Ellipse(img, rng.Range(0, w), rng.Range(h * 0.82f, h), 2.5f * s, 1.2f * s,
+                Hex(crowns[k % 4]), 0.9f);
+}
+
+// 15: a crystal cave: violet dark, glowing crystals from floor and roof.
+void CrystalCave(Image& img) {
+    const float w = img.w, h = img.h, s = w / 256.0f;
+    SkyGradient(img, 0, h, Hex(0x1A1030), Hex(0x3C2460));
+    Glow(img, w * 0.5f, h * 0.5f, w * 0.6f, Hex(0x8060C0), 0.5f);
+    Rng rng(241);
+    const uint32_t gems[] = {0xB080FF, 0x70C8FF, 0xF080E0};
+    auto crystal = [&](float x, float base, float len, float half, float dir, Rgb c) {
+        Glow(img, x, base + dir * len * 0.5f, len, c, 0.25f);
+        Triangle(img, x - half, base, x + half, base, x, base + dir * len, c);
+        Triangle(img, x - half * 0.2f, base, x + half, base, x, base + dir * len, c * 1.25f, 0.6f);
+    };
+    for (int k = 0; k < 12; ++k)
+        crystal(rng.Range(0, w), 0, rng.Range(0.08f, 0.25f) * h, rng.Range(3, 8) * s, 1,
+                Hex(gems[k % 3]));
+    FillBelow(
+        img, [&](float x) { return Hills(x, w, h * 0.82f, h * 0.03f, 1.5f, 3); },
+        [&](const Spot& p) { return Hex(0x2A1A44) * (1.0f + 0.2f * Clamp01(1 - p.depth / 20)); });
+    for (int k = 0; k < 9; ++k)
+        crystal(rng.Range(0, w), h * 0.84f + rng.Range(0, 10) * s, rng.Range(0.08f, 0.2f) * h,
+                rng.Range(4, 9) * s, -1, Hex(gems[k % 3]));
+}
+
+const std::function<void(Image&)> kScenes[16] = {
+    Dunes,     Beach, Canyon,  Moon,    Mountains,  Savanna, Snowfield, Jungle,
+    SaltFlats, Mars,  IceCave, Volcano, NightDunes, Reef,    Autumn,    CrystalCave};
 
 engine::TexturePtr Draw(int scene, int w, int h, const std::string& name) {
     Image img(w, h);
@@ -365,7 +637,7 @@ engine::TexturePtr Draw(int scene, int w, int h, const std::string& name) {
 }  // namespace
 
 engine::TexturePtr PictureSynth::Make(const std::string& name) {
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < kSceneCount; ++i) {
         if (name == "illustration" + std::to_string(i)) return Draw(i, 256, 256, name);
         if (name == "background" + std::to_string(i)) return Draw(i, 256, 512, name);
     }
@@ -375,8 +647,8 @@ engine::TexturePtr PictureSynth::Make(const std::string& name) {
 const std::vector<std::string>& PictureSynth::Names() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> v;
-        for (int i = 0; i < 5; ++i) v.push_back("illustration" + std::to_string(i));
-        for (int i = 0; i < 5; ++i) v.push_back("background" + std::to_string(i));
+        for (int i = 0; i < kSceneCount; ++i) v.push_back("illustration" + std::to_string(i));
+        for (int i = 0; i < kSceneCount; ++i) v.push_back("background" + std::to_string(i));
         return v;
     }();
     return names;

@@ -10,14 +10,12 @@ std::string WithoutClone(std::string name) {
 }
 }  // namespace
 
-PoolSkill* PoolSkill::current = nullptr;
-
 PoolSkill::~PoolSkill() {
-    engine::ReleaseCurrent(current, this);
+    current.Release(this);
 }
 
 void PoolSkill::Awake() {
-    engine::ClaimCurrent(current, this);
+    current.Claim(this);
 }
 
 engine::GameObject* PoolSkill::MakeClone(int index) {

@@ -4,11 +4,12 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Current.h"
 #include "support/PrefabManager.h"
 
 class PoolSkill : public engine::Behaviour {
   public:
-    static PoolSkill* current;
+    static inline engine::Current<PoolSkill> current;
     ~PoolSkill() override;
 
     int PoolCount = 50;

@@ -54,13 +54,11 @@ engine::GameObject* InstantiateWith(const Prefab& prefab,
     return obj;
 }
 
-PrefabManager* PrefabManager::instance = nullptr;
-
 PrefabManager::PrefabManager() {
-    engine::ClaimCurrent(instance, this);
+    instance.Claim(this);
 }
 PrefabManager::~PrefabManager() {
-    engine::ReleaseCurrent(instance, this);
+    instance.Release(this);
 }
 
 const Prefab* PrefabManager::LoadPrefab(const std::string& name) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "engine/core/Current.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 
@@ -35,7 +36,7 @@ engine::GameObject* InstantiateWith(const Prefab& prefab,
 
 class PrefabManager {
   public:
-    static PrefabManager* instance;
+    static inline engine::Current<PrefabManager> instance;
     PrefabManager();  // becomes `instance` unless one exists
     ~PrefabManager();
 

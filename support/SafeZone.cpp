@@ -3,15 +3,14 @@
 #include "engine/core/Current.h"
 #include "engine/widgets/RectTransform.h"
 
-SafeZone* SafeZone::instance = nullptr;
 float SafeZone::reservedBottom = 0;
 
 SafeZone::~SafeZone() {
-    engine::ReleaseCurrent(instance, this);
+    instance.Release(this);
 }
 
 void SafeZone::Awake() {
-    engine::ClaimCurrent(instance, this);
+    instance.Claim(this);
 }
 
 void SafeZone::LateUpdate() {

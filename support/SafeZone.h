@@ -4,6 +4,7 @@
 // screen the bottom inset also holds reservedBottom (the banner's slot). Works on its
 // object's RectTransform (a panel stretched over its parent), after every frame's updates.
 #include "engine/core/Behaviour.h"
+#include "engine/core/Current.h"
 
 namespace engine {
 class RectTransform;
@@ -11,7 +12,7 @@ class RectTransform;
 
 class SafeZone : public engine::Behaviour {
   public:
-    static SafeZone* instance;
+    static inline engine::Current<SafeZone> instance;
     // Canvas units kept free at the bottom on every screen, below any tall-screen margin: the
     // advert banner's slot.
     static float reservedBottom;

@@ -316,6 +316,51 @@ engine::AudioClipPtr BombExplode(int k, const std::string& name) {
     return OneShot(std::move(b), name, 0.9f);
 }
 
+// ---- Spikes, switches, gates ----
+
+// A ball bursting: a sharp crack of air, the skin's quick squeak downwards and a puff.
+engine::AudioClipPtr BallPop(const std::string& name) {
+    Rng rng(2600);
+    Buffer b = Silence(0.3f);
+    const Wavetable& sine = Wavetable::Sine();
+    double phase = 0;
+    for (size_t i = 0; i < b.size(); ++i) {
+        const float t = TimeOf(i);
+        phase += (900.0f * std::exp(-t / 0.03f) + 180.0f) / kRate;
+        b[i] += 0.6f * Perc(t, 0.0005f, 0.035f) * sine.At(phase);
+    }
+    AddNoiseBurst(b, rng, 0, 2400, 0.7f, 1.0f, 0.0003f, 0.012f);
+    AddNoiseBurst(b, rng, 0.004f, 700, 0.5f, 0.5f, 0.004f, 0.06f);
+    return OneShot(std::move(b), name, 0.8f);
+}
+
+// A switch pressed home: a small latch clicks, then the plate knocks down on its stop.
+engine::AudioClipPtr SwitchClick(const std::string& name) {
+    Rng rng(2700);
+    Buffer b = Silence(0.25f);
+    AddModes(b, 0, {{2600, 0.7f, 0.006f}, {4100, 0.3f, 0.004f}}, 0.0003f);
+    AddModes(b, 0.045f, {{320, 1.0f, 0.05f}, {710, 0.45f, 0.03f}, {1530, 0.2f, 0.015f}}, 0.0008f);
+    AddNoiseBurst(b, rng, 0.045f, 1800, 1.2f, 0.25f, 0.0004f, 0.008f);
+    return OneShot(std::move(b), name, 0.6f);
+}
+
+// A gate sliding open: an iron scrape that rises as it speeds up, ending in a clank.
+engine::AudioClipPtr GateOpen(const std::string& name) {
+    Rng rng(2800);
+    Buffer b = Silence(0.7f);
+    Svf scrape;
+    for (size_t i = 0; i < b.size(); ++i) {
+        const float t = TimeOf(i);
+        if (i % 32 == 0) scrape.Set(500.0f + 2200.0f * std::min(1.0f, t / 0.4f), 6.0f);
+        scrape.Run(rng.Bipolar());
+        const float env =
+            std::min(1.0f, t / 0.05f) * (t < 0.4f ? 1.0f : std::exp(-(t - 0.4f) / 0.02f));
+        b[i] += 0.5f * env * scrape.band();
+    }
+    AddModes(b, 0.4f, {{440, 0.9f, 0.12f}, {1010, 0.5f, 0.08f}, {2330, 0.25f, 0.05f}}, 0.0005f);
+    return OneShot(std::move(b), name, 0.6f);
+}
+
 // ---- Small sounds ----
 
 engine::AudioClipPtr GrainClick(const std::string& name) {
@@ -437,6 +482,9 @@ const std::map<std::string, Maker>& Makers() {
                 return StarFill(k, n);
             };
         m["level_complete"] = LevelComplete;
+        m["ball_pop"] = BallPop;
+        m["switch_click"] = SwitchClick;
+        m["gate_open"] = GateOpen;
         m["button"] = Button;
         m["music_theme"] = [](const std::string& n) { return MusicSynth::Make(n); };
         return m;

@@ -17,6 +17,7 @@ using synth::Wrap;
 namespace {
 
 constexpr int kSurface = 256;
+constexpr int kSandLooks = 16;
 
 engine::TexturePtr Finish(const Image& img, const std::string& name, bool tiles) {
     auto t = std::make_shared<engine::Texture>(img.w, img.h, img.ToRgba8(), name);
@@ -35,13 +36,26 @@ struct SandLook {
     uint64_t seed;
 };
 
-// Warm desert, pale beach, red canyon, grey moon dust, dark chocolate.
-const SandLook kSand[5] = {
+// Warm desert, pale beach, red canyon, grey moon dust, dark chocolate; then golden savanna
+// grass soil, snow, jungle loam, pink salt, Mars rust, glacier ice, volcanic ash, indigo night
+// sand, peach reef sand, autumn leaf mould and violet crystal grit.
+const SandLook kSand[kSandLooks] = {
     {0xE8BE7A, 0xC9964F, 0xF6D9A0, 0x9A6B37, 0xFFF1CF, 0xB5542E, 0.15f, 0.0f, 11},
     {0xF2E2BE, 0xD8C49A, 0xFFF6E2, 0xA89470, 0xFFFFFF, 0x8FA3B8, 0.0f, 0.0f, 23},
     {0xC8683E, 0xA04A28, 0xE38C5C, 0x6E2C15, 0xF2B184, 0xF0D7A0, 0.55f, 0.0f, 37},
     {0x9D9EA3, 0x7C7D83, 0xBEBFC4, 0x55565C, 0xE0E1E6, 0x8A8070, 0.0f, 0.35f, 41},
     {0x6B4630, 0x4E311F, 0x8A6044, 0x2E1B10, 0xB08865, 0xD9B48A, 0.25f, 0.0f, 53},
+    {0xD4A94A, 0xB08634, 0xE8C870, 0x7A5A1E, 0xF6E2A0, 0x6E8A34, 0.1f, 0.0f, 61},
+    {0xE6EEF6, 0xC4D4E6, 0xFFFFFF, 0x98AEC6, 0xFFFFFF, 0xA8D0F0, 0.1f, 0.0f, 67},
+    {0x6F7A3C, 0x505A28, 0x8C9650, 0x33391A, 0xB0B878, 0x9A5A2A, 0.15f, 0.0f, 71},
+    {0xF0D8DC, 0xD8BCC4, 0xFFF0F2, 0xB8949E, 0xFFFFFF, 0xC8A0D0, 0.3f, 0.0f, 73},
+    {0xB0583A, 0x8A4028, 0xC87452, 0x5A2214, 0xE09C78, 0xE8D0B0, 0.2f, 0.2f, 79},
+    {0x9FD0E0, 0x7CB2C8, 0xC4E8F4, 0x5A8AA4, 0xF0FCFF, 0xFFFFFF, 0.35f, 0.0f, 83},
+    {0x6A6262, 0x4E4848, 0x847C7A, 0x2C2828, 0xA09894, 0xE0582A, 0.1f, 0.25f, 89},
+    {0x3F4A78, 0x2E3660, 0x56629A, 0x1C2244, 0x8A96C8, 0xE0D890, 0.2f, 0.0f, 97},
+    {0xF2C4A8, 0xDCA888, 0xFFDCC4, 0xB0806A, 0xFFF2E6, 0xF08A9A, 0.0f, 0.0f, 101},
+    {0x9C6B3A, 0x7A5028, 0xB8844C, 0x4A2E16, 0xD8A870, 0xE0602A, 0.1f, 0.0f, 103},
+    {0x7A5C9C, 0x5C4280, 0x9878B8, 0x36244E, 0xC8B0E8, 0x70D8FF, 0.2f, 0.0f, 107},
 };
 
 engine::TexturePtr MakeSand(int index, const std::string& name) {
@@ -377,7 +391,7 @@ using Maker = std::function<engine::TexturePtr(const std::string&)>;
 const std::map<std::string, Maker>& Makers() {
     static const std::map<std::string, Maker> makers = [] {
         std::map<std::string, Maker> m;
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < kSandLooks; ++i)
             m["sand" + std::to_string(i)] = [i](const std::string& name) {
                 return MakeSand(i, name);
             };

@@ -1,6 +1,6 @@
 #pragma once
 // Generated surface textures and sprites (RGBA8, deterministic, power-of-two sizes).
-// Surfaces ("sand0".."sand4", "wood", "stone", "metal") tile seamlessly in both directions;
+// Surfaces ("sand0".."sand15", "wood", "stone", "metal") tile seamlessly in both directions;
 // sprites ("grain", "dot", "glow", "flash", "star", "hand", "white") carry alpha and clamp.
 #include <string>
 #include <vector>

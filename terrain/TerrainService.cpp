@@ -314,14 +314,12 @@ void Bounds(const Path& p, Vec2& min, Vec2& max) {
 
 }  // namespace
 
-TerrainService* TerrainService::instance = nullptr;
-
 TerrainService::TerrainService(TerrainHost& host) : host_(host) {
-    engine::ClaimCurrent(instance, this);
+    instance.Claim(this);
 }
 
 TerrainService::~TerrainService() {
-    engine::ReleaseCurrent(instance, this);
+    instance.Release(this);
 }
 
 Paths TerrainService::Carve(const Path& subject, const Path& cutter) {

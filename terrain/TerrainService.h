@@ -6,6 +6,7 @@
 #include <polyclipping/clipper.hpp>
 #include <vector>
 
+#include "engine/core/Current.h"
 #include "engine/core/Math.h"
 #include "engine/physics/Physics.h"
 #include "terrain/Poly.h"
@@ -30,7 +31,7 @@ class TerrainService {
     static constexpr float kWorldLimit = 10000.0f;
 
     // The one service of the game, read by new pieces for their texture.
-    static TerrainService* instance;
+    static inline engine::Current<TerrainService> instance;
     // Becomes `instance` unless one exists; `host` must outlive the service.
     explicit TerrainService(TerrainHost& host);
     ~TerrainService();

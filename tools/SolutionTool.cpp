@@ -264,6 +264,68 @@ SolutionTool::Verdict SolutionTool::PlayNaive(GameSession& s, int level_id, floa
     return v;
 }
 
+namespace {
+
+// Whether every ball that is not home lies still (or has left the field for good).
+bool BallsAtRest(GameManager& gm) {
+    constexpr float kStill = 0.2f;
+    for (engine::GameObject* obj : gm.levelObjects) {
+        const BallScript* ball = obj->GetComponent<BallScript>();
+        if (!ball || ball->inBasket) continue;
+        if (obj->transform()->position().y < -10.0f) continue;
+        if (ball->vel.LengthSquared() > kStill * kStill) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+SolutionTool::Verdict SolutionTool::PlayDigs(GameSession& s, int level_id,
+                                             const std::vector<std::vector<Vec2>>& digs,
+                                             float boundSeconds) {
+    constexpr float kSettle = 0.5f;
+    constexpr float kBetweenDigs = 0.1f;
+    // A ball can pause at the top of a bounce or on a door that is still swinging.
+    constexpr float kRestSeconds = 2.0f;
+    Verdict v;
+    GameManager& gm = s.gm();
+    s.EnterLevel(level_id);
+    if (!IsInPlay(gm, level_id)) {
+        v.why = "not in the catalogue";
+        return v;
+    }
+    const float t0 = engine::Time::time();
+    bool completed = false;
+    // Stars are counted while the level runs: completing it rebuilds the level.
+    auto done = [&] {
+        if (completed || s.levelCompleted()) return completed = true;
+        std::tie(v.stars, v.starsTaken) = CountStars(gm);
+        return false;
+    };
+    s.RunUntil(done, kSettle);
+    for (const std::vector<Vec2>& dig : digs) {
+        if (done()) break;
+        s.Stroke(dig);
+        s.RunUntil(done, kBetweenDigs);
+    }
+    float still = 0;
+    s.RunUntil(
+        [&] {
+            if (done()) return true;
+            still = BallsAtRest(gm) ? still + GameSession::kFrame : 0.0f;
+            return still >= kRestSeconds;
+        },
+        boundSeconds);
+    v.completed = completed;
+    v.gameSeconds = engine::Time::time() - t0;
+    if (!v.completed) {
+        std::ostringstream why;
+        why << gm.ballsLeft << " of " << gm.totalBalls << " balls still out" << BallsOut(gm);
+        v.why = why.str();
+    }
+    return v;
+}
+
 std::vector<int> SolutionTool::StageLevels(LocalDB& db) {
     std::vector<int> ids;
     for (const Stage& stage : db.GetStages())

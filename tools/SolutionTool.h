@@ -44,6 +44,8 @@ class SolutionTool {
         bool completed = false;
         float gameSeconds = 0;  // game time from the start of the replay
         std::string why;        // why not completed
+        int stars = 0;          // stars in the level (PlayDigs)
+        int starsTaken = 0;     // stars a ball took before the level completed (PlayDigs)
     };
 
     // Builds contentDir's database (and copies its theme pack) into packageDir.
@@ -65,6 +67,11 @@ class SolutionTool {
     // dig from each ball's start to its basket, in ball order. Completed when that solves it
     // within boundSeconds after the last dig.
     static Verdict PlayNaive(GameSession& session, int level_id, float boundSeconds);
+    // Enters level_id and digs the strokes in order (world units, a short pause after each),
+    // then plays until the level completes, every ball not home has lain still for a while (it
+    // will not move again unaided), or boundSeconds after the last dig pass.
+    static Verdict PlayDigs(GameSession& session, int level_id,
+                            const std::vector<std::vector<engine::Vec2>>& digs, float boundSeconds);
     // Every live level of every live stage, in running order.
     static std::vector<int> StageLevels(LocalDB& db);
     // The text of content/solutions/<id>.json: one recorded step per line.

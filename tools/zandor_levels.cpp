@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
 #include <string>
@@ -28,6 +30,7 @@
 #include "support/Assets.h"
 #include "support/IconSynth.h"
 #include "tools/LevelSheet.h"
+#include "tools/Probes.h"
 #include "tools/SolutionTool.h"
 
 #ifndef ZANDOR_SOURCE_DIR
@@ -55,6 +58,7 @@ int RunRecord(const Args& args);
 int RunVerify(const Args& args);
 int RunNaive(const Args& args);
 int RunSheet(const Args& args);
+int RunScribble(const Args& args);
 int RunRough(const Args& args);
 int RunSoak(const Args& args);
 
@@ -69,6 +73,9 @@ constexpr Command kCommands[] = {
      RunVerify},
     {"naive", "[ID ... | --stage N] [--content DIR] [--seconds S] [--size WxH] [--verbose]",
      RunNaive},
+    {"scribble",
+     "[ID ... | --stage N] [--tries N] [--limits FILE] [--content DIR] [--seconds S] [--verbose]",
+     RunScribble},
     {"sheet", "OUT.png [ID ... | --stage N] [--content DIR] [--solved] [--verbose]", RunSheet},
     {"rough", "[ID ...] [--content DIR] [--tries N] [--jitter U] [--verbose]", RunRough},
     {"soak", "--minutes M [--warmup S] [--content DIR]", RunSoak},
@@ -521,6 +528,150 @@ int RunNaive(const Args& args) {
     std::printf("%zu levels played naively: %d of stage 1 and %d beyond it solved\n", count,
                 solvedFirst, solvedLater);
     return solvedLater ? kFailed : kOk;
+}
+
+// How many levels of a stage each probe may solve before the stage counts as asking too little.
+struct ProbeLimits {
+    int scribble = 0;
+    int scribbleStars = 0;  // solved by a scribble that also took every star
+    int detour = 0;
+    int straight = 0;
+};
+
+// Reads the stage's entry of the limits file ({"default": {...}, "stages": {"N": {...}}}, each
+// entry with any of "scribble", "scribble_stars", "detour", "straight"); a stage without an
+// entry gets "default". False with *error when the file cannot be read.
+bool ReadProbeLimits(const std::string& path, int stage, ProbeLimits& out, std::string* error) {
+    std::string text;
+    if (!ReadFile(path, text)) {
+        *error = "cannot read " + path;
+        return false;
+    }
+    const auto doc = nlohmann::json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        *error = path + " is not a JSON object";
+        return false;
+    }
+    auto apply = [&](const nlohmann::json& entry) {
+        if (!entry.is_object()) return false;
+        for (auto [key, field] : {std::pair{"scribble", &out.scribble},
+                                  {"scribble_stars", &out.scribbleStars},
+                                  {"detour", &out.detour},
+                                  {"straight", &out.straight}}) {
+            const auto it = entry.find(key);
+            if (it == entry.end()) continue;
+            if (!it->is_number_integer() || it->get<int>() < 0) return false;
+            *field = it->get<int>();
+        }
+        return true;
+    };
+    const auto stages = doc.find("stages");
+    const std::string key = std::to_string(stage);
+    const bool ok = (!doc.contains("default") || apply(doc["default"])) &&
+                    (stages == doc.end() || !stages->contains(key) || apply((*stages)[key]));
+    if (!ok) *error = path + ": a limit must be a whole number of 0 or more";
+    return ok;
+}
+
+// What the probes made of one level.
+struct ProbeResult {
+    int scribbleSolves = 0;  // of the tries played (playing stops once the answer is known)
+    int scribblePlayed = 0;
+    bool scribbleStars = false;  // a scribble solve took every star (a level with stars)
+    int detourSolves = 0;
+    int detourPlayed = 0;
+    bool straight = false;
+};
+
+ProbeResult ProbeLevel(GameSession& s, int id, int tries, float bound) {
+    ProbeResult r;
+    s.EnterLevel(id);
+    const LevelData level = *s.gm().levelData;
+    auto play = [&](const Probes::Try& t) { return SolutionTool::PlayDigs(s, id, t, bound); };
+    r.straight = play(Probes::Straight(level)).completed;
+    for (const Probes::Try& t : Probes::Detours(level)) {
+        ++r.detourPlayed;
+        if (play(t).completed) ++r.detourSolves;
+    }
+    for (const Probes::Try& t : Probes::Scribbles(level, tries, static_cast<unsigned>(id))) {
+        ++r.scribblePlayed;
+        const SolutionTool::Verdict v = play(t);
+        if (!v.completed) continue;
+        ++r.scribbleSolves;
+        if (v.stars > 0 && v.starsTaken >= v.stars) r.scribbleStars = true;
+        // Solved, and either the stars went too or there are none to go: nothing left to learn.
+        if (r.scribbleStars || v.stars == 0) break;
+    }
+    return r;
+}
+
+// Plays what a player who digs without reading the level would, on every level of a stage (or
+// the ones named): seeded scribbles from each ball towards its basket, the detours round the
+// obstacles by either side, and the straight dig. Prints what each solves; with --limits, fails
+// when a stage's levels fall to a probe more often than the file allows.
+int RunScribble(const Args& args) {
+    SessionArgs a;
+    a.tries = 20;
+    std::string limitsFile;
+    Args rest;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--limits") {
+            if (i + 1 >= args.size()) return BadArguments("--limits needs a file");
+            limitsFile = args[++i];
+        } else {
+            rest.push_back(args[i]);
+        }
+    }
+    if (const char* why = ParseSessionArgs(rest, a)) return BadArguments(why);
+    if (!a.strokes.empty() || !a.files.empty() || a.all || a.solved)
+        return BadArguments("scribble takes level ids or --stage");
+    if (!limitsFile.empty() && a.stage == 0)
+        return BadArguments("--limits needs --stage: the limits are per stage");
+    ProbeLimits limits;
+    std::string error;
+    if (!limitsFile.empty() && !ReadProbeLimits(limitsFile, a.stage, limits, &error)) {
+        std::fprintf(stderr, "zandor-levels scribble: %s\n", error.c_str());
+        return kFailed;
+    }
+    const float bound = std::min(a.seconds, 20.0f);
+    std::map<int, std::array<int, 5>> perStage;  // levels, scribble, with stars, detour, straight
+    const bool ran = ForEachLevel(
+        "scribble", a,
+        [&](GameSession& s, int id) {
+            const ProbeResult r = ProbeLevel(s, id, a.tries, bound);
+            const int stage = s.gm().localDB->GetLevelForID(id)->stage_id;
+            std::array<int, 5>& t = perStage[stage];
+            ++t[0];
+            t[1] += r.scribbleSolves > 0;
+            t[2] += r.scribbleStars;
+            t[3] += r.detourSolves > 0;
+            t[4] += r.straight;
+            std::printf("level %d (stage %d): scribble %d of %d%s, detour %d of %d, straight %s\n",
+                        id, stage, r.scribbleSolves, r.scribblePlayed,
+                        r.scribbleStars ? " (all stars)" : "", r.detourSolves, r.detourPlayed,
+                        r.straight ? "solves" : "fails");
+            std::fflush(stdout);
+            return SolutionTool::Verdict{};
+        },
+        [](int, int, const SolutionTool::Verdict&) {});
+    if (!ran) return kFailed;
+    bool over = false;
+    for (const auto& [stage, t] : perStage) {
+        std::printf(
+            "stage %d, %d levels: scribble (%d tries) solves %d (%d with all stars), detour %d, "
+            "straight %d\n",
+            stage, t[0], a.tries, t[1], t[2], t[3], t[4]);
+        if (limitsFile.empty()) continue;
+        std::printf("  allowed: scribble %d (%d with all stars), detour %d, straight %d\n",
+                    limits.scribble, limits.scribbleStars, limits.detour, limits.straight);
+        if (t[1] > limits.scribble || t[2] > limits.scribbleStars || t[3] > limits.detour ||
+            t[4] > limits.straight) {
+            std::printf("  <- the probes solve more of stage %d than %s allows\n", stage,
+                        limitsFile.c_str());
+            over = true;
+        }
+    }
+    return over ? kFailed : kOk;
 }
 
 // Draws every live level (or the ones named, or one stage's) into one picture, a row per

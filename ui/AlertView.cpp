@@ -4,14 +4,12 @@
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Text.h"
 
-AlertView* AlertView::instance = nullptr;
-
 AlertView::~AlertView() {
-    engine::ReleaseCurrent(instance, this);
+    instance.Release(this);
 }
 
 void AlertView::Awake() {
-    engine::ClaimCurrent(instance, this);
+    instance.Claim(this);
     ViewScript::Awake();
 }
 

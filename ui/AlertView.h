@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/Current.h"
 #include "ui/ViewScript.h"
 
 namespace engine {
@@ -11,7 +12,7 @@ class Text;
 
 class AlertView : public ViewScript {
   public:
-    static AlertView* instance;
+    static inline engine::Current<AlertView> instance;
     ~AlertView() override;
 
     engine::Text* title = nullptr;

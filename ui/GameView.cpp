@@ -1,22 +1,19 @@
 #include "ui/GameView.h"
 
-#include "data/LocalDB.h"
 #include "engine/core/Current.h"
 #include "engine/core/Time.h"
 #include "engine/widgets/Text.h"
-#include "game/GameManager.h"
+#include "game/PlayFront.h"
 #include "ui/LevelPlateScript.h"
 #include "ui/SkipButton.h"
 #include "ui/UIManager.h"
 
-GameView* GameView::instance = nullptr;
-
 GameView::~GameView() {
-    engine::ReleaseCurrent(instance, this);
+    instance.Release(this);
 }
 
 void GameView::Awake() {
-    engine::ClaimCurrent(instance, this);
+    instance.Claim(this);
     ViewScript::Awake();
 }
 
@@ -40,18 +37,16 @@ void GameView::NoteLevelEntered(int level_id) {
 
 void GameView::Update() {
     if (!isShown()) return;
-    UIManager* ui = UIManager::instance;
-    if (levelLabel && ui) levelLabel->text = ui->levelName;
+    PlayFront* play = PlayFront::instance.Need();
+    if (!play) return;
+    if (levelLabel) levelLabel->text = play->LevelName();
     // The name gives way to the plate while the plate shows.
     if (levelLabel && levelPlate) levelLabel->color.a = 1 - levelPlate->opacity();
     // A player stuck on a level is offered the way past it, when there is a level to go to.
-    GameManager* gm = GameManager::instance;
-    if (!skipButton || skipButton->isShowing || UIManager::state_ != GameState::gameView || !gm ||
-        !gm->localDB)
-        return;
+    if (!skipButton || skipButton->isShowing || UIManager::state_ != GameState::gameView) return;
     const bool stuck =
         restarts_ >= skipAfterRestarts || engine::Time::time() - enteredAt_ >= skipAfterSeconds;
-    if (stuck && gm->localDB->FindNextLevelIDInStage(gm->playerData->level_id, true) > 0) {
+    if (stuck && play->FindNextLevelIDInStage(play->level_id()) > 0) {
         skipButton->Show();
         // Offered once per level visit.
         restarts_ = -1000000;

@@ -1,6 +1,7 @@
 #pragma once
 // The heads-up display of play: back, restart, settings and hint (with its counter) along the
 // top, the skip button and the level plate below them.
+#include "engine/core/Current.h"
 #include "ui/ViewScript.h"
 
 class LevelPlateScript;
@@ -11,7 +12,7 @@ class Text;
 
 class GameView : public ViewScript {
   public:
-    static GameView* instance;
+    static inline engine::Current<GameView> instance;
     ~GameView() override;
 
     engine::Button* solutionButton = nullptr;

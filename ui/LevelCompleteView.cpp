@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "data/LocalDB.h"
+#include "data/LocalizationManager.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Current.h"
 #include "engine/core/Time.h"
@@ -14,14 +14,14 @@
 #include "engine/widgets/Image.h"
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
-#include "game/GameManager.h"
+#include "game/PlayFront.h"
 #include "game/ShellSeams.h"
 #include "support/GameSettings.h"
 #include "ui/PlayAidViews.h"
+#include "ui/StageView.h"
 #include "ui/UIArt.h"
 #include "ui/UIManager.h"
-
-LevelCompleteView* LevelCompleteView::instance = nullptr;
+#include "ui/stage/StagePicker2.h"
 
 void LevelRatingRequest::DidTapStarButton(int starCount) {
     rating = starCount;
@@ -56,20 +56,68 @@ void StarParty::OnEnable() {
 }
 
 LevelCompleteView::~LevelCompleteView() {
-    engine::ReleaseCurrent(instance, this);
+    instance.Release(this);
 }
 
 void LevelCompleteView::Awake() {
-    engine::ClaimCurrent(instance, this);
+    instance.Claim(this);
     ViewScript::Awake();
 }
 
+namespace {
+
+// `key`'s text in the player's language with {0} and {1} filled in.
+std::string Filled(const std::string& key, const std::string& a, const std::string& b = "") {
+    std::string s = LocalizationManager::GetLocalizedValue(key, key);
+    if (const auto at = s.find("{0}"); at != std::string::npos) s.replace(at, 3, a);
+    if (const auto at = s.find("{1}"); at != std::string::npos) s.replace(at, 3, b);
+    return s;
+}
+
+}  // namespace
+
+int LevelCompleteView::OfferStage(int level_id, int openedStage) {
+    PlayFront* db = PlayFront::instance.Need();
+    if (!db) return 0;
+    auto title = [&](const Stage& s) {
+        return LocalizationManager::GetLocalizedValue(s.title, s.title);
+    };
+    if (openedStage > 0)
+        if (const auto stage = db->GetStageForID(openedStage)) {
+            if (stageTitle) stageTitle->text = Filled("{0} is open!", title(*stage));
+            return stage->id;
+        }
+    // After the last level of a stage: the next stage, open or not.
+    const auto level = db->GetLevelForID(level_id);
+    if (!level) return 0;
+    const std::vector<Level> levels = db->GetStageLevels(level->stage_id);
+    if (levels.empty() || levels.back().id != level_id) return 0;
+    for (const Stage& stage : db->GetStages()) {
+        if (stage.id <= level->stage_id) continue;
+        if (!stageTitle) return stage.id;
+        stageTitle->text = db->IsStageLocked(stage.id)
+                               ? Filled("{0} opens at {1} solved levels", title(stage),
+                                        std::to_string(stage.required_score_to_unlock))
+                               : Filled("Next stage: {0}", title(stage));
+        return stage.id;
+    }
+    return 0;
+}
+
+void LevelCompleteView::GoToOfferedStage() {
+    if (offeredStage_ <= 0) return;
+    if (StageView::instance && StageView::instance->stagePicker)
+        StageView::instance->stagePicker->focusStage = offeredStage_;
+    Hide();
+    UIManager::StateDidChange_(GameState::stageView);
+}
+
 void LevelCompleteView::Show(int level_id, int nextStageIndex, int solvedLevels) {
-    (void)nextStageIndex;
     (void)solvedLevels;
-    GameManager* gm = GameManager::instance;
-    if (stageObject) stageObject->SetActive(false);
-    const int next = gm && gm->localDB ? gm->localDB->FindNextLevelIDInStage(level_id, true) : 0;
+    PlayFront* play = PlayFront::instance.Need();
+    offeredStage_ = OfferStage(level_id, nextStageIndex);
+    if (stageObject) stageObject->SetActive(offeredStage_ > 0);
+    const int next = play ? play->FindNextLevelIDInStage(level_id) : 0;
     if (continueButton) {
         continueButton->gameObject()->SetActive(next > 0);
         continueButton->interactable = false;
@@ -83,27 +131,32 @@ void LevelCompleteView::Show(int level_id, int nextStageIndex, int solvedLevels)
     // The middle of the panel holds the level's stars; a level without any would leave a
     // hole there, so the panel closes up around its title and buttons instead.
     if (auto* panel = topImage ? topImage->transform()->parent() : nullptr)
-        if (auto* r = panel->gameObject()->GetComponent<engine::RectTransform>())
-            r->sizeDelta.y = gm && gm->StarsAvailable() > 0 ? kPanelHeight : kPanelHeightNoStars;
-    if (levelText && gm) levelText->text = UIArt::LevelCaption(gm->_CurrentLevelPlay);
+        if (auto* r = panel->gameObject()->GetComponent<engine::RectTransform>()) {
+            const bool stars = play && play->StarsAvailable() > 0;
+            r->sizeDelta.y = stars ? kPanelHeight : kPanelHeightNoStars;
+            if (offeredStage_ > 0)
+                r->sizeDelta.y += stars ? kStageBlockHeight : kStageBlockHeightNoStars;
+        }
+    if (levelText && play) levelText->text = play->LevelName();
     if (levelRatingRequest) levelRatingRequest->gameObject()->SetActive(false);
-    const int play = gm ? gm->_CurrentLevelPlay : 0;
-    if (play >= 1 && play % 5 == 0) StartSequence("Rating", RatingSequence());
+    const int number = play ? play->CurrentLevelPlay() : 0;
+    if (number >= 1 && number % 5 == 0) StartSequence("Rating", RatingSequence());
     StartSequence("Appear", DelayedAppearance());
 }
 
 engine::Sequence LevelCompleteView::RatingSequence() {
     co_await engine::Seconds(1);
-    RatingPrompt::Request();
+    const PlayFront* play = PlayFront::instance.Need();
+    RatingPrompt::Request(play ? play->CurrentLevelPlay() : 0);
 }
 
 engine::Sequence LevelCompleteView::DelayedAppearance() {
     co_await engine::Seconds(0.8f);
     ViewScript::Show();
     shownAt_ = engine::Time::time();
-    if (GameManager* gm = GameManager::instance; gm && container)
+    if (PlayFront* play = PlayFront::instance.Need(); play && container)
         if (auto* stars = container->GetComponentInChildren<PanelStarsScript>(true))
-            stars->Begin(gm->lastSolveStars, gm->StarsAvailable());
+            stars->Begin(play->LastSolveStars(), play->StarsAvailable());
     co_await engine::Seconds(0.2f);
     if (GameSettings::soundOn && completeSound) {
         completeSound->Stop();

@@ -2,6 +2,7 @@
 // The level-complete panel: it appears 0.8 s after the solve, plays the completion sound 0.2 s
 // later and stops the music; it offers home, restart, and continue when a next level exists;
 // every fifth running level it asks for an app rating.
+#include "engine/core/Current.h"
 #include "engine/render/Render.h"
 #include "ui/ViewScript.h"
 
@@ -43,15 +44,22 @@ class StarParty : public engine::Behaviour {
 
 class LevelCompleteView : public ViewScript {
   public:
-    static LevelCompleteView* instance;
+    static inline engine::Current<LevelCompleteView> instance;
     ~LevelCompleteView() override;
 
     static constexpr float kPanelHeight = 780;         // with the row of stars
     static constexpr float kPanelHeightNoStars = 620;  // a level without stars
+    // Added while a stage is offered: room for the block between the stars (or the caption)
+    // and the buttons.
+    static constexpr float kStageBlockHeight = 300;
+    static constexpr float kStageBlockHeightNoStars = 180;
     engine::Button* continueButton = nullptr;
     engine::Button* homeButton = nullptr;
     engine::Button* restartButton = nullptr;
+    // The block about stages: a stage the solve opened, or after the last level of a stage the
+    // next one (open, or what opens it), with a button to that stage's card.
     engine::GameObject* stageObject = nullptr;
+    engine::Button* stageButton = nullptr;
     engine::Text* stageTitle = nullptr;
     engine::Text* stageText = nullptr;
     engine::Image* stageImage = nullptr;
@@ -63,7 +71,11 @@ class LevelCompleteView : public ViewScript {
     engine::AudioSource* confettiSource = nullptr;
     engine::CanvasGroup* group = nullptr;  // the pop-in of the panel
 
+    // `nextStageIndex`: the id of a stage the solve opened, or 0.
     void Show(int level_id, int nextStageIndex, int solvedLevels);
+    // The stage the block offers (0: the block is off), and the button's way there.
+    int offeredStage() const { return offeredStage_; }
+    void GoToOfferedStage();
     void Hide() override;
     void Awake() override;
     void Update() override;
@@ -72,5 +84,8 @@ class LevelCompleteView : public ViewScript {
     using ViewScript::Show;
     engine::Sequence DelayedAppearance();
     engine::Sequence RatingSequence();
+    // Fills the stage block for a solve of `level_id`; the id of the stage offered, or 0.
+    int OfferStage(int level_id, int openedStage);
     float shownAt_ = -1;
+    int offeredStage_ = 0;
 };

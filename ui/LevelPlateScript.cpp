@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
-#include "data/LocalizationManager.h"
 #include "engine/core/Time.h"
 #include "engine/widgets/CanvasGroup.h"
 #include "engine/widgets/Text.h"
-#include "game/GameManager.h"
+#include "game/PlayFront.h"
 
 void LevelPlateScript::Awake() {
     if (!group) group = gameObject()->GetComponent<engine::CanvasGroup>();
@@ -22,11 +21,8 @@ float LevelPlateScript::opacity() const {
 }
 
 void LevelPlateScript::Show(const std::string& levelText) {
-    (void)levelText;
-    const int number = GameManager::instance ? GameManager::instance->_CurrentLevelPlay : 1;
-    if (levelLabel)
-        levelLabel->text = LocalizationManager::GetLocalizedValue("Level", std::string("Level")) +
-                           ": " + std::to_string(number);
+    // The level's one name, as the top bar and the panel show it.
+    if (levelLabel) levelLabel->text = levelText;
     StopSequence("Show");
     StartSequence("Show", ShowSequence());
     isShowing = true;

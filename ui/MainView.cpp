@@ -16,18 +16,16 @@
 using engine::Vec2;
 using engine::Vec3;
 
-MainView* MainView::instance = nullptr;
-
 MainView::~MainView() {
-    engine::ReleaseCurrent(instance, this);
-    engine::ReleaseCurrent(LogoView::instance, this);
-    engine::ReleaseCurrent(HeavyButtonHost::instance, this);
+    instance.Release(this);
+    LogoView::instance.Release(this);
+    HeavyButtonHost::instance.Release(this);
 }
 
 void MainView::Awake() {
-    engine::ClaimCurrent(instance, this);
-    engine::ClaimCurrent(LogoView::instance, this);
-    engine::ClaimCurrent(HeavyButtonHost::instance, this);
+    instance.Claim(this);
+    LogoView::instance.Claim(this);
+    HeavyButtonHost::instance.Claim(this);
     ViewScript::Awake();
 }
 
@@ -124,5 +122,5 @@ void MainView::LateUpdate() {
 void MainView::BackKeyPressed() {
     if (!engine::Application::canQuit()) return;
     engine::Log::Info("back on the title screen: leaving the game");
-    if (UIManager::instance) UIManager::instance->quitRequested = true;
+    if (UIManager* ui = UIManager::instance.Need()) ui->quitRequested = true;
 }

@@ -7,6 +7,7 @@
 
 #include "actors/HeavyButtonScript.h"
 #include "actors/LogoScripts.h"
+#include "engine/core/Current.h"
 #include "ui/ViewScript.h"
 
 namespace engine {
@@ -16,7 +17,7 @@ class RectTransform;
 
 class MainView : public ViewScript, public LogoView, public HeavyButtonHost {
   public:
-    static MainView* instance;
+    static inline engine::Current<MainView> instance;
     ~MainView() override;
 
     // In order: play, stages, settings (a heavy button names one by its index).

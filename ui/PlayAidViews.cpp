@@ -12,7 +12,7 @@
 #include "engine/widgets/Image.h"
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
-#include "game/GameManager.h"
+#include "game/PlayFront.h"
 #include "support/Assets.h"
 #include "support/GameSettings.h"
 #include "ui/GameView.h"
@@ -38,55 +38,66 @@ constexpr float kCaptionX = 77;
 // wrong basket stays in sight.
 constexpr float kCardY = 660;
 
-GameManager* GM() {
-    return GameManager::instance;
+PlayFront* Play() {
+    return PlayFront::instance.Need();
 }
 }  // namespace
 
 // ---- undo button ----
 
 void UndoButtonScript::Update() {
-    GameManager* gm = GM();
-    if (!button || !gm) return;
-    const bool replaying = gm->isShowingSolution || gm->isRecordingSolution;
+    if (!button) return;
+    PlayFront* play = Play();
+    if (!play) return;
+    // This runs on the bar, not on the button: a button switched off runs nothing, so it could
+    // never switch itself back on after a replay.
+    const bool replaying = play->IsReplaying();
     GameObject* obj = button->gameObject();
     if (obj->activeSelf() == replaying) obj->SetActive(!replaying);
-    button->interactable = gm->CanUndo();
-    if (badge) badge->text = std::to_string(std::max(gm->undosLeft(), 0));
+    button->interactable = play->CanUndo();
+    if (badge) badge->text = std::to_string(std::max(play->undosLeft(), 0));
 }
 
 // ---- lost-level prompt ----
 
-LostPromptView* LostPromptView::instance = nullptr;
-
 LostPromptView::~LostPromptView() {
-    engine::ReleaseCurrent(instance, this);
+    instance.Release(this);
 }
 
 void LostPromptView::Awake() {
-    engine::ClaimCurrent(instance, this);
-    if (card) card->SetActive(false);
+    instance.Claim(this);
+    for (Card* c : {&lost, &stuck})
+        if (c->card) c->card->SetActive(false);
 }
 
-void LostPromptView::SetVisible(bool on) {
-    if (on == visible_) return;
-    visible_ = on;
+void LostPromptView::SetPrompt(LostLevelWatch::Prompt p) {
+    if (p == prompt_) return;
+    prompt_ = p;
     changedAt_ = engine::Time::time();
-    if (on && card) card->SetActive(true);
+    Card* c = p == LostLevelWatch::Prompt::lost    ? &lost
+              : p == LostLevelWatch::Prompt::stuck ? &stuck
+                                                   : nullptr;
+    if (c && c->card) c->card->SetActive(true);
+}
+
+void LostPromptView::Slide(Card& c, bool shown, float t) {
+    if (!c.card || !c.card->activeSelf()) return;
+    const float f = shown ? t : 1 - t;
+    if (c.group) {
+        c.group->alpha = f;
+        c.group->interactable = shown;
+    }
+    if (auto* r = c.card->GetComponent<engine::RectTransform>())
+        r->anchoredPosition = Vec2{0, c.y - 120 * (1 - f) * (1 - f)};
+    if (PlayFront* play = Play(); c.undoButton && play)
+        c.undoButton->interactable = play->CanUndo();
+    if (!shown && t >= 1) c.card->SetActive(false);
 }
 
 void LostPromptView::Update() {
-    if (!card || !card->activeSelf()) return;
     const float t = std::min(1.0f, (engine::Time::time() - changedAt_) / kSlide);
-    const float shown = visible_ ? t : 1 - t;
-    if (group) {
-        group->alpha = shown;
-        group->interactable = visible_;
-    }
-    if (auto* r = card->GetComponent<engine::RectTransform>())
-        r->anchoredPosition = Vec2{0, kCardY - 120 * (1 - shown) * (1 - shown)};
-    if (undoButton && GM()) undoButton->interactable = GM()->CanUndo();
-    if (!visible_ && t >= 1) card->SetActive(false);
+    Slide(lost, prompt_ == LostLevelWatch::Prompt::lost, t);
+    Slide(stuck, prompt_ == LostLevelWatch::Prompt::stuck, t);
 }
 
 // ---- panel stars ----
@@ -161,44 +172,62 @@ engine::Button* BuildUndoButton(engine::Scene& s, GameView& view) {
     img->color = kOrange;
     img->cornerRadius = 28;
     img->raycastTarget = false;
-    auto* script = undo->gameObject()->AddComponent<UndoButtonScript>();
+    auto* script = bar->AddComponent<UndoButtonScript>();
     script->button = undo;
     script->badge = Label(s, badge, "3", 38, kCream, Vec2{0.5f, 0.5f}, Vec2{0, 2}, Vec2{60, 52});
     ViewScript::Wire(undo, [] {
-        if (GM()) GM()->UndoLastStroke();
+        if (PlayFront* play = Play()) play->UndoLastStroke();
     });
     return undo;
+}
+
+// A prompt card with a title, an optional line below it, and restart and undo.
+LostPromptView::Card PromptCard(engine::Scene& s, GameObject* holder, GameView& view,
+                                const std::string& name, Vec2 size, float y,
+                                const std::string& title, const std::string& body, Color color) {
+    LostPromptView::Card c;
+    c.y = y;
+    c.card = Node(s, name, holder, Vec2{0.5f, 0}, Vec2{0, y}, size);
+    Panel(s, c.card, 60);
+    c.group = c.card->AddComponent<engine::CanvasGroup>();
+    engine::Text* head = Title(s, c.card, title, body.empty() ? 58 : 70, color, Vec2{0.5f, 1},
+                               Vec2{0, body.empty() ? -62.0f : -70.0f}, Vec2{size.x - 80, 100});
+    head->bestFit = true;
+    if (!body.empty()) {
+        // Two lines of message below the title's box, whose outline would touch the first line.
+        engine::Text* line =
+            Label(s, c.card, body, 40, kInk, Vec2{0.5f, 1}, Vec2{0, -180}, Vec2{size.x - 100, 100});
+        line->wrap = true;
+        line->shadow = false;
+    }
+    const std::string prefix = name == "Stuck Card" ? "stuck_" : "try_";
+    engine::Button* restart =
+        PillButton(s, c.card, prefix + "restart", Vec2{0.5f, 0}, Vec2{-200, 90}, Vec2{360, 130},
+                   kTeal, "restart", L("RESTART"), 48);
+    c.undoButton = PillButton(s, c.card, prefix + "undo", Vec2{0.5f, 0}, Vec2{200, 90},
+                              Vec2{360, 130}, kOrange, "undo", L("UNDO"), 48);
+    ViewScript::Wire(restart, [&view] {
+        view.NoteRestart();
+        view.Restart();
+        if (PlayFront* play = Play()) play->RestartButtonTapped();
+    });
+    ViewScript::Wire(c.undoButton, [] {
+        if (PlayFront* play = Play()) play->UndoLastStroke();
+    });
+    return c;
 }
 
 void BuildLostPrompt(engine::Scene& s, GameView& view) {
     GameObject* c = view.container;
     if (!c) return;
     GameObject* holder = Node(s, "Lost Prompt", c, Vec2{0.5f, 0}, Vec2{}, Vec2{10, 10});
-    GameObject* card = Node(s, "Card", holder, Vec2{0.5f, 0}, Vec2{0, kCardY}, Vec2{900, 440});
-    Panel(s, card, 60);
     auto* prompt = holder->AddComponent<LostPromptView>();
-    prompt->card = card;
-    prompt->group = card->AddComponent<engine::CanvasGroup>();
-    Title(s, card, L("TRY AGAIN?"), 70, kOrange, Vec2{0.5f, 1}, Vec2{0, -70}, Vec2{820, 100});
-    // Two lines of message below the title's box, whose outline would touch the first line.
-    engine::Text* body =
-        Label(s, card, L("This way won't get home. Restart, or undo your last stroke."), 40, kInk,
-              Vec2{0.5f, 1}, Vec2{0, -180}, Vec2{800, 100});
-    body->wrap = true;
-    body->shadow = false;
-    engine::Button* restart = PillButton(s, card, "try_restart", Vec2{0.5f, 0}, Vec2{-200, 90},
-                                         Vec2{360, 130}, kTeal, "restart", L("RESTART"), 48);
-    engine::Button* undo = PillButton(s, card, "try_undo", Vec2{0.5f, 0}, Vec2{200, 90},
-                                      Vec2{360, 130}, kOrange, "undo", L("UNDO"), 48);
-    prompt->undoButton = undo;
-    ViewScript::Wire(restart, [&view] {
-        view.NoteRestart();
-        view.Restart();
-        if (GM()) GM()->RestartButtonTapped();
-    });
-    ViewScript::Wire(undo, [] {
-        if (GM()) GM()->UndoLastStroke();
-    });
+    prompt->lost =
+        PromptCard(s, holder, view, "Card", Vec2{900, 440}, kCardY, L("TRY AGAIN?"),
+                   L("This way won't get home. Restart, or undo your last stroke."), kOrange);
+    // The nudge is smaller and lower: it asks, it does not announce.
+    prompt->stuck = PromptCard(s, holder, view, "Stuck Card", Vec2{860, 300}, kCardY - 70,
+                               L("Stuck? Undo or restart"), "", kTeal);
     prompt->Awake();
 }
 

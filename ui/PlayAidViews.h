@@ -1,11 +1,13 @@
 #pragma once
 // The screens' side of play aids: the undo button of the heads-up display (with the undos
-// left), the "try again" prompt of a lost level, and the stars of the level-complete panel
-// filling in one after another.
+// left), the "try again" prompt of a lost level and the nudge of a stuck one, and the stars of the
+// level-complete panel filling in one after another.
 #include <vector>
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Current.h"
+#include "game/LostLevelWatch.h"
 
 namespace engine {
 class Button;
@@ -18,7 +20,8 @@ class Text;
 class UIManager;
 
 // Keeps the undo button in step with the game: shown in free play, faded when there is
-// nothing to undo or no undo left, the badge counting what is left.
+// nothing to undo or no undo left, the badge counting what is left. It sits on the button's
+// parent, which stays active while the button is hidden during a replay.
 class UndoButtonScript : public engine::Behaviour {
   public:
     engine::Button* button = nullptr;
@@ -26,22 +29,29 @@ class UndoButtonScript : public engine::Behaviour {
     void Update() override;
 };
 
-// A friendly card just above the baskets' row: "TRY AGAIN?" with restart and undo. It slides
-// in, and a finger on the field takes it away.
+// Two cards just above the baskets' row: "TRY AGAIN?" for a lost level, and the softer
+// "Stuck? Undo or restart" for balls at rest short of home, each with restart and undo. The
+// card slides in, and a finger on the field takes it away.
 class LostPromptView : public engine::Behaviour {
   public:
-    static LostPromptView* instance;
+    static inline engine::Current<LostPromptView> instance;
     ~LostPromptView() override;
-    engine::GameObject* card = nullptr;
-    engine::CanvasGroup* group = nullptr;
-    engine::Button* undoButton = nullptr;
-    void SetVisible(bool on);
-    bool visible() const { return visible_; }
+    struct Card {
+        engine::GameObject* card = nullptr;
+        engine::CanvasGroup* group = nullptr;
+        engine::Button* undoButton = nullptr;
+        float y = 0;  // the card's centre above the bottom of play
+    };
+    Card lost, stuck;
+    void SetPrompt(LostLevelWatch::Prompt prompt);
+    LostLevelWatch::Prompt prompt() const { return prompt_; }
+    bool visible() const { return prompt_ != LostLevelWatch::Prompt::none; }
     void Awake() override;
     void Update() override;
 
   private:
-    bool visible_ = false;
+    void Slide(Card& c, bool shown, float t);
+    LostLevelWatch::Prompt prompt_ = LostLevelWatch::Prompt::none;
     float changedAt_ = -10;
 };
 

@@ -8,12 +8,13 @@
 #include "engine/widgets/Image.h"
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
-#include "game/GameManager.h"
+#include "game/PlayFront.h"
 #include "support/Assets.h"
 #include "support/SafeZone.h"
 #include "ui/AlertView.h"
 #include "ui/GameView.h"
 #include "ui/IconArt.h"
+#include "ui/IntroCardView.h"
 #include "ui/LevelCompleteView.h"
 #include "ui/LevelPlateScript.h"
 #include "ui/MainView.h"
@@ -31,8 +32,8 @@ using namespace UIArt;
 
 namespace {
 
-GameManager* GM() {
-    return GameManager::instance;
+PlayFront* Play() {
+    return PlayFront::instance.Need();
 }
 
 // A dark veil over everything behind a modal panel; it also keeps fingers off the field.
@@ -77,7 +78,7 @@ void BuildMainView(engine::Scene& s, GameObject* root) {
     engine::Button* settings =
         RoundButton(s, c, "settings", Vec2{0, 0}, Vec2{}, 170, kGreen, "settings");
     ViewScript::Wire(play, [] {
-        if (GM()) GM()->PlayButtonTapped();
+        if (PlayFront* play = Play()) play->PlayButtonTapped();
     });
     ViewScript::Wire(stages, [view] { view->StageButtonTapped(); });
     ViewScript::Wire(settings, [view] { view->SettingsButtonTapped(); });
@@ -128,11 +129,11 @@ void BuildGameView(engine::Scene& s, GameObject* safe, UIManager& ui) {
     ViewScript::Wire(view->restartButton, [view] {
         view->NoteRestart();
         view->Restart();
-        if (GM()) GM()->RestartButtonTapped();
+        if (PlayFront* play = Play()) play->RestartButtonTapped();
     });
     ViewScript::Wire(view->settingsButton, [view] { view->SettingsButtonTapped(); });
     ViewScript::Wire(view->solutionButton, [] {
-        if (GM()) GM()->HintButtonTapped();
+        if (PlayFront* play = Play()) play->HintButtonTapped();
     });
 
     // The skip button slides down from under the top bar.
@@ -148,7 +149,7 @@ void BuildGameView(engine::Scene& s, GameObject* safe, UIManager& ui) {
         // A swipe that ends on the button has already sent it away: that is no tap.
         if (!view->skipButton->isShowing) return;
         view->SkipButtonTapped();
-        if (GM()) GM()->SkipLevel();
+        if (PlayFront* play = Play()) play->SkipLevel();
     });
 
     // The level plate takes the level name's place in the top bar while it shows, so that it
@@ -173,7 +174,7 @@ void BuildStageView(engine::Scene& s, GameObject* safe) {
     view->screen->onClose = [view] { view->HomeButtonTapped(); };
 }
 
-void BuildLevelCompleteView(engine::Scene& s, GameObject* safe, GameManager* gm) {
+void BuildLevelCompleteView(engine::Scene& s, GameObject* safe, PlayFront* play) {
     GameObject* holder = Fill(s, "Level Complete View", safe);
     GameObject* c = Fill(s, "Level Complete Content", holder);
     auto* view = holder->AddComponent<LevelCompleteView>();
@@ -188,9 +189,15 @@ void BuildLevelCompleteView(engine::Scene& s, GameObject* safe, GameManager* gm)
     Title(s, panel, L("LEVEL COMPLETE"), 84, kOrange, Vec2{0.5f, 1}, Vec2{0, -190}, Vec2{820, 120});
     view->levelText = Label(s, panel, "", 60, kInk, Vec2{0.5f, 1}, Vec2{0, -300}, Vec2{700, 90});
     view->levelText->shadow = false;
-    view->stageObject = Node(s, "Stage", panel, Vec2{0.5f, 0.5f}, Vec2{0, 0}, Vec2{700, 120});
-    view->stageTitle = Label(s, view->stageObject, L("NEW STAGE UNLOCKED"), 50, kTeal,
-                             Vec2{0.5f, 0.5f}, Vec2{}, Vec2{700, 100});
+    // The stage block sits over the buttons' row, in the room the panel grows by for it.
+    view->stageObject = Node(s, "Stage", panel, Vec2{0.5f, 0}, Vec2{0, 330}, Vec2{800, 150});
+    view->stageTitle =
+        Label(s, view->stageObject, "", 46, kTeal, Vec2{0, 0.5f}, Vec2{250, 0}, Vec2{480, 140});
+    view->stageTitle->wrap = true;
+    view->stageTitle->shadow = false;
+    view->stageButton = PillButton(s, view->stageObject, "stage", Vec2{1, 0.5f}, Vec2{-150, 0},
+                                   Vec2{290, 120}, kTeal, "stages", L("GO THERE"), 44);
+    ViewScript::Wire(view->stageButton, [view] { view->GoToOfferedStage(); });
     view->stageObject->SetActive(false);
     view->homeButton =
         RoundButton(s, panel, "home", Vec2{0.5f, 0}, Vec2{-300, 150}, 170, kTeal, "home");
@@ -200,10 +207,10 @@ void BuildLevelCompleteView(engine::Scene& s, GameObject* safe, GameManager* gm)
                                       Vec2{440, 170}, kOrange, "play", L("CONTINUE"), 58);
     ViewScript::Wire(view->homeButton, [view] { view->HomeButtonTapped(); });
     ViewScript::Wire(view->restartButton, [] {
-        if (GM()) GM()->RestartButtonTapped();
+        if (PlayFront* play = Play()) play->RestartButtonTapped();
     });
     ViewScript::Wire(view->continueButton, [] {
-        if (UIManager::instance) UIManager::instance->NextLevelTapped();
+        if (UIManager* ui = UIManager::instance.Need()) ui->NextLevelTapped();
     });
     // The rating stars, kept switched off.
     GameObject* rating = Node(s, "Rating", panel, Vec2{0.5f, 0.5f}, Vec2{0, -20}, Vec2{700, 140});
@@ -223,7 +230,7 @@ void BuildLevelCompleteView(engine::Scene& s, GameObject* safe, GameManager* gm)
     rating->SetActive(false);
     view->completeSound = holder->AddComponent<engine::AudioSource>();
     view->completeSound->clip = Assets::Clip("level_complete");
-    view->musicSource = gm ? gm->musicSource : nullptr;
+    view->musicSource = play ? play->music() : nullptr;
 }
 
 engine::Button* SwitchRow(engine::Scene& s, GameObject* panel, const std::string& name, float y,
@@ -235,7 +242,7 @@ engine::Button* SwitchRow(engine::Scene& s, GameObject* panel, const std::string
     return b;
 }
 
-void BuildSettingsView(engine::Scene& s, GameObject* safe, GameManager* gm) {
+void BuildSettingsView(engine::Scene& s, GameObject* safe, PlayFront* play) {
     GameObject* c = nullptr;
     auto* view = ViewHolder<SettingsView>(s, "Settings View", safe, &c);
     Veil(s, c, 0.45f);
@@ -262,7 +269,7 @@ void BuildSettingsView(engine::Scene& s, GameObject* safe, GameManager* gm) {
     ViewScript::Wire(vibrate, [view] { view->VibrateButtonTapped(); });
     ViewScript::Wire(admin, [view] { view->AdminButtonTapped(); });
     ViewScript::Wire(close, [view] { view->Close(); });
-    view->musicSource = gm ? gm->musicSource : nullptr;
+    view->musicSource = play ? play->music() : nullptr;
 }
 
 void BuildAlertView(engine::Scene& s, GameObject* safe) {
@@ -305,7 +312,7 @@ void BuildScreens(engine::Scene& s, UIManager& ui) {
     if (!ui.canvasTransform) ui.canvasTransform = root->AddComponent<engine::RectTransform>();
     ui.clickSource = root->AddComponent<engine::AudioSource>();
     ui.clickSource->clip = Assets::Clip("button");
-    GameManager* gm = GameManager::instance;
+    PlayFront* play = PlayFront::instance.Need();
 
     // The title's widgets follow the level's objects in whole-canvas coordinates.
     BuildMainView(s, root);
@@ -318,8 +325,9 @@ void BuildScreens(engine::Scene& s, UIManager& ui) {
     zone->bottomMargin = 40;
     BuildGameView(s, safe, ui);
     BuildStageView(s, safe);
-    BuildLevelCompleteView(s, safe, gm);
-    BuildSettingsView(s, safe, gm);
+    BuildLevelCompleteView(s, safe, play);
+    BuildSettingsView(s, safe, play);
+    BuildIntroCardView(s, safe);
     BuildAlertView(s, safe);
     BuildToast(s, safe, ui);
 }

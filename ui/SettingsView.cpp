@@ -1,26 +1,23 @@
 #include "ui/SettingsView.h"
 
-#include "data/LocalDB.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Current.h"
 #include "engine/platform/Preferences.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
-#include "game/GameManager.h"
+#include "game/PlayFront.h"
 #include "support/GameSettings.h"
 #include "ui/IconArt.h"
 #include "ui/UIArt.h"
 #include "ui/UIManager.h"
 
-SettingsView* SettingsView::instance = nullptr;
-
 SettingsView::~SettingsView() {
-    engine::ReleaseCurrent(instance, this);
+    instance.Release(this);
 }
 
 void SettingsView::Awake() {
-    engine::ClaimCurrent(instance, this);
+    instance.Claim(this);
     ViewScript::Awake();
 }
 
@@ -75,8 +72,8 @@ void SettingsView::Start() {
 }
 
 void SettingsView::Show() {
-    GameManager* gm = GameManager::instance;
-    const bool admin = gm && gm->localDB && gm->localDB->isAdmin;
+    PlayFront* play = PlayFront::instance.Need();
+    const bool admin = play && play->isAdmin();
     if (adminButton) adminButton->SetActive(admin);
     if (panel) panel->sizeDelta.y = admin ? 1180.0f : 1010.0f;
     ViewScript::Show();

@@ -2,6 +2,7 @@
 // The settings panel: sound, music and vibrate switches kept in the preferences store, each
 // with an icon and a localized label, and an administrator switch for the hand overlay. It
 // opens over whatever is on screen and closes back to it.
+#include "engine/core/Current.h"
 #include "game/GameState.h"
 #include "ui/ViewScript.h"
 
@@ -14,7 +15,7 @@ class Text;
 
 class SettingsView : public ViewScript {
   public:
-    static SettingsView* instance;
+    static inline engine::Current<SettingsView> instance;
     ~SettingsView() override;
 
     bool soundOn() const { return soundOn_; }

@@ -3,14 +3,12 @@
 #include "engine/core/Current.h"
 #include "ui/stage/StageScreen.h"
 
-StageView* StageView::instance = nullptr;
-
 StageView::~StageView() {
-    engine::ReleaseCurrent(instance, this);
+    instance.Release(this);
 }
 
 void StageView::Awake() {
-    engine::ClaimCurrent(instance, this);
+    instance.Claim(this);
     ViewScript::Awake();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The stage screen's view: shown on entering the stage state over the title's live level.
 // Its body (the stage carousel and level cells) is built on `body`.
+#include "engine/core/Current.h"
 #include "ui/ViewScript.h"
 
 class StageScreen;
@@ -8,7 +9,7 @@ class StagePicker2;
 
 class StageView : public ViewScript {
   public:
-    static StageView* instance;
+    static inline engine::Current<StageView> instance;
     ~StageView() override;
 
     engine::GameObject* body = nullptr;

@@ -21,10 +21,6 @@ std::string L(const std::string& key) {
     return LocalizationManager::GetLocalizedValue(key, key);
 }
 
-std::string LevelCaption(int number) {
-    return L("Level") + " " + std::to_string(number);
-}
-
 engine::Text* Label(engine::Scene& s, GameObject* parent, const std::string& text, float size,
                     Color color, Vec2 anchor, Vec2 pos, Vec2 box) {
     engine::Text* t = WidgetKit::Label(s, parent, text, size, color, anchor, pos, box);

@@ -31,8 +31,6 @@ constexpr float kMinTarget = 132;
 
 // The localized text of `key` (the key itself when no translation exists).
 std::string L(const std::string& key);
-// "Level 7" in the player's language.
-std::string LevelCaption(int number);
 
 using WidgetKit::Fill;
 using WidgetKit::Node;

@@ -4,7 +4,6 @@
 
 #include "ads/PublisherShell.h"
 #include "ads/ToastView.h"
-#include "data/LocalDB.h"
 #include "data/LocalizationManager.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Current.h"
@@ -17,10 +16,11 @@
 #include "engine/widgets/Image.h"
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
-#include "game/GameManager.h"
+#include "game/PlayFront.h"
 #include "support/GameSettings.h"
 #include "ui/AlertView.h"
 #include "ui/GameView.h"
+#include "ui/IntroCardView.h"
 #include "ui/LevelCompleteView.h"
 #include "ui/LevelPlateScript.h"
 #include "ui/MainView.h"
@@ -32,7 +32,6 @@
 
 using engine::Log;
 
-UIManager* UIManager::instance = nullptr;
 GameState UIManager::state_ = GameState::loading;
 
 namespace {
@@ -41,23 +40,21 @@ constexpr int kKeyEscape = 41;
 constexpr int kKeyAcBack = 270;
 
 template <typename V>
-void HideView(V* v) {
-    if (v) v->Hide();
+void HideView(const engine::Current<V>& slot) {
+    if (V* v = slot) v->Hide();
 }
 }  // namespace
 
 UIManager::~UIManager() {
-    if (instance == this) {
-        instance = nullptr;
-        engine::ReleaseCurrent(ScreenHost::instance, this);
-        state_ = GameState::loading;
-    }
+    if (instance != this) return;
+    instance.Release(this);
+    ScreenHost::instance.Release(this);
+    state_ = GameState::loading;
 }
 
 void UIManager::Awake() {
-    if (instance) return;
-    instance = this;
-    ScreenHost::instance = this;
+    if (!instance.Claim(this)) return;
+    ScreenHost::instance.Claim(this);
     state_ = GameState::loading;
     backState = GameState::mainView;
     if (!canvasTransform) canvasTransform = gameObject()->GetComponent<engine::RectTransform>();
@@ -89,19 +86,19 @@ const char* UIManager::StateName(GameState s) {
 
 void UIManager::StateDidChange_(GameState newState) {
     if (newState == state_) return;
-    GameManager* gm = GameManager::instance;
+    PlayFront* play = PlayFront::instance.Need();
     UIManager* ui = instance;
     switch (newState) {
         case GameState::mainView:
             if (state_ == GameState::levelCompletedView) {
                 // Home after a solve goes on to the next level first, so that play resumes
                 // there; its own change to the title finds the title current and does nothing.
-                if (gm) gm->LevelUp();
+                if (play) play->LevelUp();
                 state_ = GameState::mainView;
                 if (MainView::instance) MainView::instance->HomeButtonTapped();
             }
             if (MainView::instance) MainView::instance->Show();
-            if (gm) gm->SetupMainMenu();
+            if (play) play->SetupMainMenu();
             HideView(StageView::instance);
             HideView(GameView::instance);
             HideView(SettingsView::instance);
@@ -109,45 +106,40 @@ void UIManager::StateDidChange_(GameState newState) {
             if (ui) ui->backState = GameState::mainView;
             break;
         case GameState::stageView:
-            if (gm) gm->PausePhysics();
+            if (play) play->PausePhysics();
             if (StageView::instance) StageView::instance->Show();
             if (MainView::instance) MainView::instance->Show();
             HideView(GameView::instance);
             if (ui) ui->backState = GameState::stageView;
             break;
         case GameState::shopView:
-            if (gm) gm->PausePhysics();
+            if (play) play->PausePhysics();
             break;
         case GameState::settingsView:
-            if (gm) gm->PausePhysics();
+            if (play) play->PausePhysics();
             if (SettingsView::instance) {
                 SettingsView::instance->underState = state_;
                 SettingsView::instance->Show();
             }
             break;
         case GameState::gameView:
-            if (gm) {
-                gm->StartLevel(gm->playerData->level_id);
-                gm->ResumePhysics();
+            if (play) {
+                play->StartLevel(play->level_id());
+                play->ResumePhysics();
                 // The level-complete panel stopped the tune; a new level brings it back.
-                engine::AudioBackend& audio = engine::Audio::backend();
-                if (GameSettings::musicOn && gm->musicSource && !audio.IsMusicPlaying())
-                    audio.PlayMusic(gm->musicSource->clip, gm->musicSource->volume());
+                play->ResumeMusic();
             }
             HideView(MainView::instance);
             HideView(StageView::instance);
             HideView(LevelCompleteView::instance);
             if (GameView::instance) GameView::instance->Show();
-            if (gm && ui) ui->UpdateSolutions(gm->playerData->solutions);
+            if (play && ui) ui->UpdateSolutions(play->solutions());
             if (GameView::instance && GameView::instance->solutionButton)
                 GameView::instance->solutionButton->interactable = true;
-            if (gm && gm->localDB) {
-                const std::string name = gm->localDB->GetNameOfLevel(gm->playerData->level_id);
-                if (ui) ui->levelName = name;
-                if (GameView::instance) {
-                    GameView::instance->NoteLevelEntered(gm->playerData->level_id);
-                    if (GameView::instance->levelPlate) GameView::instance->levelPlate->Show(name);
-                }
+            if (play && GameView::instance) {
+                GameView::instance->NoteLevelEntered(play->level_id());
+                if (GameView::instance->levelPlate)
+                    GameView::instance->levelPlate->Show(play->LevelName());
             }
             break;
         case GameState::levelCompletedView:
@@ -163,10 +155,9 @@ void UIManager::StateDidChange_(GameState newState) {
 }
 
 void UIManager::ReturnTo(GameState under) {
-    GameManager* gm = GameManager::instance;
     if (under == GameState::gameView || under == GameState::levelCompletedView) {
         if (SettingsView::instance) SettingsView::instance->Hide();
-        if (gm) gm->ResumePhysics();
+        if (PlayFront* play = PlayFront::instance.Need()) play->ResumePhysics();
         state_ = under;
         Log::InfoParts("screen state: ", StateName(under));
         if (onStateChanged) onStateChanged(under);
@@ -185,19 +176,20 @@ void UIManager::ReturnTo(GameState under) {
 }
 
 void UIManager::LevelCompleted(int level_id, bool firstTime) {
-    GameManager* gm = GameManager::instance;
-    if (!gm || !gm->localDB) return;
-    const int total = gm->localDB->GetNumberOfStageLevels();
-    const int solved = gm->localDB->GetNumberOfSolvedLevels();
-    if (gm->_CurrentLevelPlay == gm->_MaxLevelCurrent()) {
-        gm->Set_MaxLevelCurrent(gm->_MaxLevelCurrent() + 1);
-        Analytics::LogEvent("Level", "Maxlevel", std::to_string(gm->_MaxLevelCurrent()));
+    PlayFront* play = PlayFront::instance.Need();
+    if (!play) return;
+    const int total = play->GetNumberOfStageLevels();
+    const int solved = play->GetNumberOfSolvedLevels();
+    if (play->CurrentLevelPlay() == play->_MaxLevelCurrent()) {
+        play->Set_MaxLevelCurrent(play->_MaxLevelCurrent() + 1);
+        Analytics::LogEvent("Level", "Maxlevel", std::to_string(play->_MaxLevelCurrent()));
     }
     Log::InfoParts("LevelCompleted:", level_id, " firstTime:", firstTime ? "True" : "False");
     Log::InfoParts("solved ", solved, " of ", total);
-    const int nextStage = gm->localDB->NextStageWillBeUnlocked();
+    // The stage this solve opened, which the panel announces.
+    const int nextStage = play->StageOpenedBySolve();
     if (LevelCompleteView::instance)
-        LevelCompleteView::instance->Show(gm->playerData->level_id, nextStage, solved);
+        LevelCompleteView::instance->Show(play->level_id(), nextStage, solved);
     if (solved == total && firstTime) AllLevelsSolved();
     StateDidChange_(GameState::levelCompletedView);
     if (autoContinueSeconds > 0) StartSequence("AutoContinue", AutoContinue(autoContinueSeconds));
@@ -211,8 +203,8 @@ engine::Sequence UIManager::AutoContinue(float seconds) {
     if (state_ == GameState::levelCompletedView) StateDidChange_(GameState::mainView);
 }
 
-void UIManager::SetLostPromptVisible(bool on) {
-    if (LostPromptView::instance) LostPromptView::instance->SetVisible(on);
+void UIManager::SetLostPrompt(LostLevelWatch::Prompt prompt) {
+    if (LostPromptView::instance) LostPromptView::instance->SetPrompt(prompt);
 }
 
 void UIManager::UpdateSolutions(int solutions) {
@@ -270,7 +262,7 @@ void UIManager::SetLevelEditorVisible(bool on) {
 
 void UIManager::NextLevelTapped() {
     InterstitialFront::Request();
-    if (GameManager::instance) GameManager::instance->LevelUp();
+    if (PlayFront* play = PlayFront::instance.Need()) play->LevelUp();
     if (IsSkipButtonShowing()) HideSkipButton();
 }
 
@@ -282,11 +274,9 @@ void UIManager::BackButtonTapped() {
 
 void UIManager::LevelCellTapped(int level_id) {
     Log::InfoParts("Level cell tapped:", level_id);
-    GameManager* gm = GameManager::instance;
-    if (!gm) return;
-    if (const int number = gm->RunningNumberOf(level_id); number > 0)
-        gm->_CurrentLevelPlay = number;
-    gm->SwitchToLevel(level_id, nullptr, false);
+    PlayFront* play = PlayFront::instance.Need();
+    if (!play) return;
+    play->EnterLevel(level_id);
     HideView(StageView::instance);
 }
 
@@ -295,6 +285,8 @@ void UIManager::BackKeyPressed() {
     if (ads::BackKeyPressed()) return;
     if (AlertView::instance && AlertView::instance->isShown()) {
         AlertView::instance->BackKeyPressed();
+    } else if (IntroCardView::instance && IntroCardView::instance->isShown()) {
+        IntroCardView::instance->BackKeyPressed();
     } else if (SettingsView::instance && SettingsView::instance->isShown()) {
         SettingsView::instance->BackKeyPressed();
     } else if (state_ == GameState::levelCompletedView && LevelCompleteView::instance) {

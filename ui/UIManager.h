@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Current.h"
 #include "game/ScreenHost.h"
 
 namespace engine {
@@ -20,7 +21,7 @@ class Text;
 
 class UIManager : public engine::Behaviour, public ScreenHost {
   public:
-    static UIManager* instance;
+    static inline engine::Current<UIManager> instance;
     static GameState state_;
     ~UIManager() override;
 
@@ -30,7 +31,6 @@ class UIManager : public engine::Behaviour, public ScreenHost {
     // Hint counter text as last shown ("AD" when no hint is left).
     std::string solutionsText;
     bool solutionsTextRed = false;
-    std::string levelName;
     // Set when the back key is pressed on the title screen: the program ends.
     bool quitRequested = false;
     // Called whenever the state changed.
@@ -60,7 +60,7 @@ class UIManager : public engine::Behaviour, public ScreenHost {
     void HideSkipButton() override;
     void HideLevelPlate(float duration) override;
     void SetLevelEditorVisible(bool on) override;
-    void SetLostPromptVisible(bool on) override;
+    void SetLostPrompt(LostLevelWatch::Prompt prompt) override;
     engine::GameObject* gameViewObject() override { return gameViewObj; }
 
     void NextLevelTapped();

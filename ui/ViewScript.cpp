@@ -31,7 +31,7 @@ void ViewScript::HomeButtonTapped() {
 void ViewScript::BackButtonTapped() {
     CrossPromotion::RequestShow(CrossPromotion::Placement::_SHOW_MIDLE_MAIN);
     InterstitialFront::Request();
-    if (UIManager::instance) UIManager::instance->BackButtonTapped();
+    if (UIManager* ui = UIManager::instance.Need()) ui->BackButtonTapped();
 }
 
 void ViewScript::StageButtonTapped() {
@@ -50,7 +50,7 @@ void ViewScript::SettingsButtonTapped() {
 void ViewScript::Wire(engine::Button* button, std::function<void()> handler) {
     if (!button) return;
     button->onClick.AddListener([h = std::move(handler)] {
-        if (UIManager::instance) UIManager::instance->PlayClick();
+        if (UIManager* ui = UIManager::instance.Need()) ui->PlayClick();
         if (h) h();
     });
 }

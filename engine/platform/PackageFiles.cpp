@@ -45,11 +45,17 @@ std::optional<std::string> PackageFiles::ReadAll(SDL_RWops* rw) {
     return out;
 }
 
-std::optional<std::string> FolderPackageSource::Read(const std::string& name) {
+std::optional<std::string> FolderPackageSource::LocalPath(const std::string& name) {
     if (!IsPackageName(name)) return std::nullopt;
-    const std::string path = dir_.empty() || dir_.back() == '/' ? dir_ + name : dir_ + "/" + name;
+    std::string path = dir_.empty() || dir_.back() == '/' ? dir_ + name : dir_ + "/" + name;
     if (!IsRegularFile(path)) return std::nullopt;
-    return PackageFiles::ReadAll(SDL_RWFromFile(path.c_str(), "rb"));
+    return path;
+}
+
+std::optional<std::string> FolderPackageSource::Read(const std::string& name) {
+    const auto path = LocalPath(name);
+    if (!path) return std::nullopt;
+    return PackageFiles::ReadAll(SDL_RWFromFile(path->c_str(), "rb"));
 }
 
 std::optional<std::string> MemoryPackageSource::Read(const std::string& name) {
@@ -63,6 +69,11 @@ std::optional<std::string> MemoryPackageSource::Read(const std::string& name) {
 std::optional<std::string> PackageFiles::Read(const std::string& name) {
     if (const auto& source = Installed()) return source->Read(name);
     return FolderPackageSource(Paths::PackageDir()).Read(name);
+}
+
+std::optional<std::string> PackageFiles::LocalPath(const std::string& name) {
+    if (const auto& source = Installed()) return source->LocalPath(name);
+    return FolderPackageSource(Paths::PackageDir()).LocalPath(name);
 }
 
 void PackageFiles::SetSource(std::shared_ptr<PackageSource> source) {

@@ -18,6 +18,11 @@ class PackageSource {
     // The whole of the file `name` ('/'-separated, relative to the package); nullopt when it
     // is missing, not a regular file, or cannot be read to its end.
     virtual std::optional<std::string> Read(const std::string& name) = 0;
+    // The path of `name` as a regular file on disk, for readers that need a file (SQLite);
+    // nullopt when the source holds no such file (an app bundle, memory).
+    virtual std::optional<std::string> LocalPath(const std::string& /*name*/) {
+        return std::nullopt;
+    }
 };
 
 // Files under a folder on disk, read with SDL_RWFromFile. Anything but a regular file (a
@@ -26,6 +31,7 @@ class FolderPackageSource : public PackageSource {
   public:
     explicit FolderPackageSource(std::string dir) : dir_(std::move(dir)) {}
     std::optional<std::string> Read(const std::string& name) override;
+    std::optional<std::string> LocalPath(const std::string& name) override;
 
   private:
     std::string dir_;
@@ -48,6 +54,8 @@ class PackageFiles {
   public:
     // Through the installed source; without one, from the folder Paths::PackageDir() names.
     static std::optional<std::string> Read(const std::string& name);
+    // PackageSource::LocalPath of the installed source (or the package folder).
+    static std::optional<std::string> LocalPath(const std::string& name);
     // Replaces the source for the rest of the run; nullptr goes back to the package folder.
     static void SetSource(std::shared_ptr<PackageSource> source);
     // The bytes an SDL_RWops yields up to its end; nullopt on a read error.

@@ -1,11 +1,18 @@
 #include "engine/platform/Paths.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#include "engine/platform/FileKind.h"
 
 // The installed package folder relative to the installed program's folder.
 #ifndef ZANDOR_INSTALLED_PACKAGE_REL
@@ -32,11 +39,19 @@ std::string Join(const std::string& dir, const std::string& name) {
 
 }  // namespace
 
-std::string Paths::DefaultWritableDir(const char* xdgDataHome, const char* home) {
-    // Relative XDG values are invalid by the XDG rules and are ignored.
+std::string Paths::DefaultWritableDir(const char* xdgDataHome, const char* home,
+                                      const char* accountHome) {
+    // Relative XDG values are invalid by the XDG rules and are ignored; so is a relative home,
+    // which would put the player's progress wherever the game happened to be started.
     if (xdgDataHome && xdgDataHome[0] == '/') return Join(xdgDataHome, "zandor");
-    if (home && home[0] != '\0') return Join(home, ".local/share/zandor");
-    return "zandor-data";
+    if (home && home[0] == '/') return Join(home, ".local/share/zandor");
+    if (accountHome && accountHome[0] == '/') return Join(accountHome, ".local/share/zandor");
+    return {};
+}
+
+std::string Paths::AccountHome() {
+    const passwd* entry = ::getpwuid(::getuid());
+    return entry && entry->pw_dir ? std::string(entry->pw_dir) : std::string();
 }
 
 std::string Paths::DefaultPackageDir(const std::string& programDir) {
@@ -69,7 +84,8 @@ std::string Paths::PackageDir() {
 std::string Paths::WritableDir() {
     const std::string& dir = State().writableDir;
     if (!dir.empty()) return dir;
-    return DefaultWritableDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    static const std::string account = AccountHome();
+    return DefaultWritableDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), account.c_str());
 }
 
 void Paths::SetPackageDir(const std::string& dir) {
@@ -89,6 +105,13 @@ std::string Paths::WritableFile(const std::string& name) {
 bool Paths::EnsureWritableDir(std::string* error) {
     namespace fs = std::filesystem;
     const std::string dir = WritableDir();
+    if (dir.empty()) {
+        if (error)
+            *error =
+                "no writable folder: neither XDG_DATA_HOME nor HOME names one and the "
+                "account has no home folder; give one with --data-dir";
+        return false;
+    }
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec || !fs::is_directory(dir)) {
@@ -99,14 +122,18 @@ bool Paths::EnsureWritableDir(std::string* error) {
         return false;
     }
     // Permission bits do not tell the whole story (read-only mounts, root), so try it.
-    const std::string probe = Join(dir, ".zandor-write-probe");
-    std::FILE* f = std::fopen(probe.c_str(), "wb");
-    if (!f) {
-        if (error) *error = "cannot write in the writable folder " + dir;
+    // A name of this process's own, made new: two copies starting at once never share it, and
+    // whatever else lies in the folder (a FIFO) is never opened.
+    const std::string probe = Join(dir, ".zandor-write-probe-" + std::to_string(::getpid()));
+    ::unlink(probe.c_str());
+    const int fd = OpenRegular(probe, O_WRONLY | O_CREAT | O_EXCL);
+    if (fd < 0) {
+        if (error)
+            *error = "cannot write in the writable folder " + dir + ": " + std::strerror(errno);
         return false;
     }
-    std::fclose(f);
-    fs::remove(probe, ec);
+    ::close(fd);
+    ::unlink(probe.c_str());
     return true;
 }
 

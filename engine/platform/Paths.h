@@ -10,7 +10,8 @@ class Paths {
   public:
     // Default: DefaultPackageDir(ProgramDir()).
     static std::string PackageDir();
-    // Default: $XDG_DATA_HOME/zandor, else $HOME/.local/share/zandor, else ./zandor-data.
+    // Default: $XDG_DATA_HOME/zandor, else $HOME/.local/share/zandor, else the account's home
+    // folder's .local/share/zandor; "" when none of them is an absolute path.
     static std::string WritableDir();
 
     // --package-dir / --data-dir; an empty text restores the default.
@@ -22,7 +23,8 @@ class Paths {
     static std::string WritableFile(const std::string& name);
 
     // Creates the writable folder (and its parents) when missing and checks that a file can be
-    // created in it. On failure returns false and, when error is given, says why, naming the path.
+    // created in it. Fails too when there is no writable folder at all. On failure returns false
+    // and, when error is given, says why, naming the path.
     static bool EnsureWritableDir(std::string* error = nullptr);
 
     // The folder the running program lives in, without a trailing slash.
@@ -31,8 +33,12 @@ class Paths {
     // data folder relative to the program's (<prefix>/games -> <prefix>/share/games/zandor).
     static std::string DefaultPackageDir(const std::string& programDir);
 
-    // The default writable folder for the given environment values (nullptr = unset).
-    static std::string DefaultWritableDir(const char* xdgDataHome, const char* home);
+    // The default writable folder for the given environment values and the account's home
+    // folder from the user database (nullptr = unset); "" when none is an absolute path.
+    static std::string DefaultWritableDir(const char* xdgDataHome, const char* home,
+                                          const char* accountHome = nullptr);
+    // The home folder the user database gives this process's account; "" when none.
+    static std::string AccountHome();
 };
 
 }  // namespace engine

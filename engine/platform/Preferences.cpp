@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/platform/BrokenFiles.h"
 
 namespace engine {
 
@@ -148,23 +149,53 @@ std::unique_ptr<Preferences>& SharedSlot() {
 }  // namespace
 
 std::unique_ptr<Preferences::Impl> Preferences::TryOpen(const std::string& path, std::string* error,
-                                                        bool* busy) {
-    if (busy) *busy = false;
+                                                        bool* damaged) {
+    if (damaged) *damaged = false;
     try {
         auto impl =
             std::make_unique<Preferences::Impl>(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-        impl->db.setBusyTimeout(1000);
+        impl->db.setBusyTimeout(kBusyTimeoutMs);
         PrepareSchema(impl->db);
         return impl;
     } catch (const SQLite::Exception& e) {
         if (error) *error = e.what();
-        if (busy) *busy = e.getErrorCode() == SQLITE_BUSY || e.getErrorCode() == SQLITE_LOCKED;
+        // Only a file that is not a database, or a corrupt one, is damaged. A lock, a full disk,
+        // a read-only file or a folder without access say nothing against the values in it.
+        const int code = e.getErrorCode() & 0xff;
+        if (damaged) *damaged = code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
         return nullptr;
     } catch (const std::exception& e) {
+        // The table is not of the store's form: nothing could ever be stored in it.
         if (error) *error = e.what();
+        if (damaged) *damaged = true;
         return nullptr;
     }
 }
+
+namespace {
+
+bool IsEmpty(SQLite::Database& db) {
+    SQLite::Statement count(db, "SELECT COUNT(*) FROM prefs");
+    return count.executeStep() && count.getColumn(0).getInt64() == 0;
+}
+
+// An empty store beside stores moved aside has lost what they held (a start that failed after
+// moving the last one): the newest that can be read gives its values back.
+void CarryFromBrokenCopies(SQLite::Database& db, const std::string& path) {
+    try {
+        if (!IsEmpty(db)) return;
+    } catch (const std::exception&) {
+        return;
+    }
+    for (const std::string& aside : BrokenCopies(path)) {
+        if (const int carried = CarryValues(db, aside)) {
+            Log::InfoParts("Preferences: ", carried, " values carried over from ", aside);
+            return;
+        }
+    }
+}
+
+}  // namespace
 
 Preferences::Preferences(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Preferences::~Preferences() = default;
@@ -175,23 +206,24 @@ std::unique_ptr<Preferences> Preferences::Open(const std::string& path, std::str
     const fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);  // a failure shows in the open
     std::string reason;
-    bool busy = false;
-    if (auto impl = TryOpen(path, &reason, &busy)) {
+    // A FIFO in the store's place (or its journal's) would block the open for ever.
+    if (!StoreFilesAreRegular(path, &reason)) {
+        if (error) *error = "cannot open the preferences store " + path + ": " + reason;
+        return nullptr;
+    }
+    bool damaged = false;
+    if (auto impl = TryOpen(path, &reason, &damaged)) {
+        CarryFromBrokenCopies(impl->db, path);
         return std::unique_ptr<Preferences>(new Preferences(std::move(impl)));
     }
 
-    // A store another process holds locked is sound: moving it aside would lose its values.
-    if (!busy && fs::is_regular_file(path, ec)) {
-        const std::string aside = path + ".broken";
-        fs::rename(path, aside, ec);
-        if (!ec) {
-            Log::ErrorParts("Preferences: ", path, " was unreadable (", reason, "), moved to ",
-                            aside);
-            if (auto impl = TryOpen(path, &reason)) {
-                if (const int carried = CarryValues(impl->db, aside))
-                    Log::InfoParts("Preferences: ", carried, " values carried over from ", aside);
-                return std::unique_ptr<Preferences>(new Preferences(std::move(impl)));
-            }
+    // Anything short of damage leaves the file as it is: the next start may well read it.
+    std::string aside;
+    if (damaged && fs::is_regular_file(path, ec) && MoveAside(path, &aside, &reason)) {
+        Log::ErrorParts("Preferences: ", path, " was unreadable (", reason, "), moved to ", aside);
+        if (auto impl = TryOpen(path, &reason)) {
+            CarryFromBrokenCopies(impl->db, path);
+            return std::unique_ptr<Preferences>(new Preferences(std::move(impl)));
         }
     }
     if (error) *error = "cannot open the preferences store " + path + ": " + reason;

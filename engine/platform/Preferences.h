@@ -13,13 +13,18 @@ namespace engine {
 class Preferences {
   public:
     static constexpr const char* kFileName = "Preferences.sqlite";
+    // How long an open or a write waits for a lock another connection holds.
+    static constexpr int kBusyTimeoutMs = 1000;
 
-    // Opens the store at `path`, creating it (and its folder) when missing. A file that is not a
-    // usable store (not a database, or its table not of the store's form: a text key that is the
-    // primary key, and a value) is moved aside to path + ".broken" (one error line) and a new
-    // store is started with every value that could still be read from it.
-    // nullptr, with *error naming the path, when no store can be opened there, or when another
-    // process holds the file locked for longer than a second (it is left as it is).
+    // Opens the store at `path`, creating it (and its folder) when missing. A damaged file (not
+    // a database, corrupt, or its table not of the store's form: a text key that is the primary
+    // key, and a value) is moved aside to the first free of path + ".broken", ".broken.2", ...
+    // (one error line; none is ever written over) and a new store is started. A store that
+    // opens empty while moved-aside copies lie beside it gets every value that can be read
+    // from the newest readable one.
+    // nullptr, with *error naming the path, when no store can be opened there and the file is
+    // not damaged (locked by another process for longer than the busy timeout, a full disk, no
+    // access, a FIFO in its place): the file is left as it is.
     static std::unique_ptr<Preferences> Open(const std::string& path, std::string* error = nullptr);
     // A store held in memory only; nothing outlives the object.
     static std::unique_ptr<Preferences> OpenInMemory();
@@ -56,9 +61,9 @@ class Preferences {
   private:
     struct Impl;
     explicit Preferences(std::unique_ptr<Impl> impl);
-    // *busy, when given, is set when the file is locked by another connection.
+    // *damaged, when given, is set when the file is not a database, corrupt or of another form.
     static std::unique_ptr<Impl> TryOpen(const std::string& path, std::string* error,
-                                         bool* busy = nullptr);
+                                         bool* damaged = nullptr);
     std::unique_ptr<Impl> impl_;
 };
 

@@ -1,4 +1,5 @@
-// Effect templates "GoalParty" (a ball home) and "BombParty" (sparks of an explosion). They
+// Effect templates "GoalParty" (a ball home), "BombParty" (sparks of an explosion) and
+// "PopParty" (a ball popped on a spike). They
 // are created at a ball's or bomb's position (z = 2, inside the sand slab), so their sprites
 // sit 3 units nearer the camera, in front of the sand face.
 #include <cmath>
@@ -50,12 +51,18 @@ GameObject* BuildBombParty(engine::Scene& s) {
     return BuildBurst(s, {"BombParty", 12, 2.0f, 9.0f, 1.2f, Color{1.0f, 0.55f, 0.15f, 1}, "glow"});
 }
 
+// The puff of a popped ball: small pale shreds flying a short way.
+GameObject* BuildPopParty(engine::Scene& s) {
+    return BuildBurst(s, {"PopParty", 10, 0.9f, 3.5f, 0.6f, Color{0.95f, 0.95f, 1.0f, 1}, "dot"});
+}
+
 }  // namespace
 
 namespace TemplateParts {
 void RegisterEffectTemplates() {
     TemplateRegistry::Register("GoalParty", BuildGoalParty);
     TemplateRegistry::Register("BombParty", BuildBombParty);
+    TemplateRegistry::Register("PopParty", BuildPopParty);
     RegisterExplosionTemplate();
 }
 }  // namespace TemplateParts

@@ -1,5 +1,6 @@
 #include "game/templates/ObstacleKinds.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/physics/Physics.h"
@@ -28,6 +29,11 @@ constexpr ObstacleKind kKinds[] = {
     {T::HeavyButton, 2.9f, Scale::Template, 0, Clearing::Line, 0, 0, false},
     {T::Logo_zan, 1.3f, Scale::Template, 0, Clearing::Polygon, 0, 0, false},
     {T::Logo_dor, 1.3f, Scale::Template, 0, Clearing::Polygon, 0, 0, false},
+    // Spikes, switches and gates size their own parts from the length (their scripts' Setup),
+    // so a gate's channel mark and a spike's teeth keep their shape at every length.
+    {T::Spike, 4, Scale::Template, 0, Clearing::None, 0, 0, false},
+    {T::Switch, -0.2f, Scale::Template, 0, Clearing::None, 0, 0, false},
+    {T::Gate, 4, Scale::Template, 0, Clearing::None, 0, 0, false},
 };
 static_assert(std::size(kKinds) == kObstacleTypeCount, "one row per obstacle kind");
 
@@ -68,6 +74,13 @@ void PlaceObstacle(engine::GameObject* obj, const Obstacle& o) {
     if (kind->massPerLength > 0)
         if (auto* rb = obj->GetComponent<engine::Rigidbody2D>())
             rb->SetMass(o.length * kind->massPerLength);
+    if (o.type == ObstacleType::Board || o.type == ObstacleType::Wall) {
+        // The dark rim reaches the same 0.15 past both ends at every length.
+        if (engine::Transform* edge = t->Find("Edge")) {
+            const engine::Vec3 sc = edge->localScale();
+            edge->SetLocalScale(engine::Vec3{1 + 0.3f / std::max(o.length, 0.5f), sc.y, sc.z});
+        }
+    }
     if (o.type != ObstacleType::Trapdoor) {
         SetTiling(obj, *kind, o.length);
         return;

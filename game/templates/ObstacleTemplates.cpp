@@ -1,9 +1,11 @@
-// Templates of the twelve obstacle kinds, named as ObstacleType's values. Level construction
+// Templates of the fifteen obstacle kinds, named as ObstacleType's values. Level construction
 // scales walls and boards to (length, 1, 1), boxes to (length, length, 9) and the trap door's
 // door to (length, 1, 1), so those meshes and colliders are unit-sized here.
 #include "actors/BombScript.h"
+#include "actors/ColourSymbols.h"
 #include "actors/HeavyButtonScript.h"
 #include "actors/Layers.h"
+#include "actors/LinkedObstacles.h"
 #include "actors/LogoScripts.h"
 #include "actors/ObstacleScript.h"
 #include "actors/TrapDoorScript.h"
@@ -56,6 +58,17 @@ void GiveSounds(engine::Scene& s, GameObject* root, ObstacleScript* o) {
     o->woodLoop = Assets::Clip("roll_wood");
 }
 
+// A dark rim around wood and stone seen from the front: a copy of the mesh a little larger
+// behind it, its face between the object's and the sand's (z 0). Boxes, boards and walls read
+// on every sand colour by it, red canyon, brown loam and grey ash included. `z` is the copy's
+// local depth for that face.
+void AddDarkEdge(engine::Scene& s, GameObject* root, const engine::MeshPtr& mesh, Vec3 scale,
+                 float z, Color color = Color::FromBytes(44, 28, 16)) {
+    GameObject* edge = Child(s, "Edge", root, {0, 0, z});
+    edge->transform()->SetLocalScale(scale);
+    AddMesh(edge, mesh, Lit("DarkEdge", color));
+}
+
 engine::BoxCollider2D* UnitBox(GameObject* obj, float friction, float bounce, float density) {
     auto* c = obj->AddComponent<engine::BoxCollider2D>();
     c->SetSize({1, 1});
@@ -68,6 +81,7 @@ GameObject* BuildWall(engine::Scene& s) {
     UnitBox(root, 0.4f, 0.1f, 1);
     static const engine::MeshPtr slab = Primitives::Box({1, 1, Tuning::kSlabDepth});
     AddMesh(root, slab, Lit("Wall", kStone, "stone"));
+    AddDarkEdge(s, root, slab, {1.04f, 1.35f, 0.5f}, -2.0f, Color::FromBytes(34, 34, 40));
     root->AddComponent<ObstacleScript>();
     return root;
 }
@@ -77,6 +91,7 @@ GameObject* BuildBox(engine::Scene& s) {
     AddBody(root, Rigidbody2D::BodyType::Dynamic, Tuning::kBoxDefaultMass);
     UnitBox(root, Tuning::kWoodFriction, 0.05f, 1);
     AddMesh(root, UnitCube(), Lit("Box", kWood, "wood"));
+    AddDarkEdge(s, root, UnitCube(), {1.12f, 1.12f, 0.5f}, -0.2222f);
     GiveSounds(s, root, root->AddComponent<ObstacleScript>());
     return root;
 }
@@ -105,6 +120,7 @@ GameObject* BuildBoard(engine::Scene& s) {
     static const engine::MeshPtr plank =
         Primitives::Box({1, Tuning::kBoardThickness, Tuning::kSlabDepth});
     AddMesh(root, plank, Lit("Board", kWood, "wood"));
+    AddDarkEdge(s, root, plank, {1.04f, 1.35f, 0.5f}, -2.0f);
     GiveSounds(s, root, root->AddComponent<ObstacleScript>());
     return root;
 }
@@ -267,6 +283,107 @@ GameObject* BuildLogo(engine::Scene& s, const char* name, Color color) {
     return root;
 }
 
+// ---- spikes, switches and gates ----
+
+// The channel mark: the channel's shape on a quad facing the player, always shown (the link
+// between a switch and its gates must read without colour).
+GameObject* AddChannelMark(engine::Scene& s, GameObject* parent, Vec3 local) {
+    GameObject* mark = Child(s, "Mark", parent, local);
+    auto m = std::make_shared<engine::Material>("ChannelMark", engine::ShaderKind::Unlit);
+    m->SetColor("_Color", Color{1, 1, 1, 1});
+    m->SetTexture("_MainTex", ColourSymbols::Texture(ColourSymbol::Diamond));
+    m->transparent = true;
+    m->renderQueue = 3100;
+    static const engine::MeshPtr quad =
+        Primitives::Quad(Tuning::kChannelMarkSize, Tuning::kChannelMarkSize);
+    AddMesh(mark, quad, m);
+    return mark;
+}
+
+GameObject* BuildSpike(engine::Scene& s) {
+    GameObject* root = Root(s, "Spike", "stone");
+    UnitBox(root, 0.4f, 0.1f, 1);
+    auto* spike = root->AddComponent<SpikeScript>();
+    // Bright steel teeth over a dark silhouette a little larger: the outline, not a colour,
+    // says "sharp", and it stands out on pale and dark sand alike.
+    spike->teeth = AddMesh(root, LinkedObstacles::SpikeStripMesh(6),
+                           Lit("Spike", Color::FromBytes(236, 240, 248)));
+    GameObject* edge = Child(s, "Edge", root, {0, 0, 0.15f});
+    edge->transform()->SetLocalScale({1.0f, 1.45f, 1.0f});
+    spike->edge = AddMesh(edge, LinkedObstacles::SpikeStripMesh(6),
+                          Lit("SpikeEdge", Color::FromBytes(28, 30, 36)));
+    spike->popSource = AddSource(s, root, "Pop", false);
+    spike->popClip = Assets::Clip("ball_pop");
+    return root;
+}
+
+GameObject* BuildSwitch(engine::Scene& s) {
+    using LinkedObstacles::kSwitchRadius;
+    GameObject* root = Root(s, "Switch", "Untagged");
+    auto* sw = root->AddComponent<SwitchScript>();
+    static const engine::MeshPtr rim = Primitives::Cylinder(kSwitchRadius, 0.3f, 28);
+    AddMesh(root, rim, Lit("SwitchRim", Color::FromBytes(60, 64, 74), "metal"));
+    static const engine::MeshPtr cap = Primitives::Cylinder(kSwitchRadius * 0.72f, 0.3f, 24);
+    // Raised: the cap stands proud of the rim, in the channel's colour, with its mark. Pressed:
+    // the cap sits flush and dark, and the mark shrinks to a dot of itself.
+    sw->capUp = Child(s, "CapUp", root, {0, 0, -0.35f});
+    AddMesh(Child(s, "Tint", sw->capUp), cap, Lit("SwitchCap", Color{1, 1, 1, 1}));
+    AddChannelMark(s, sw->capUp, {0, 0, -0.2f});
+    sw->capDown = Child(s, "CapDown", root, {0, 0, -0.05f});
+    AddMesh(sw->capDown, cap, Lit("SwitchDown", Color::FromBytes(40, 42, 48)));
+    GameObject* small = AddChannelMark(s, sw->capDown, {0, 0, -0.2f});
+    small->transform()->SetLocalScale({0.55f, 0.55f, 1});
+    sw->capDown->SetActive(false);
+    sw->clickSource = AddSource(s, root, "Click", false);
+    sw->clickClip = Assets::Clip("switch_click");
+    return root;
+}
+
+// Bars: two rails and rods between them, unit long (scaled by the script to the length).
+engine::MeshPtr GateBars() {
+    using LinkedObstacles::kGateThickness;
+    const float t = kGateThickness / 2, rail = 0.22f;
+    std::vector<std::vector<Vec2>> parts{
+        {{-0.5f, t - rail}, {0.5f, t - rail}, {0.5f, t}, {-0.5f, t}},
+        {{-0.5f, -t}, {0.5f, -t}, {0.5f, -t + rail}, {-0.5f, -t + rail}}};
+    for (int i = 0; i < 6; ++i) {
+        const float x = -0.5f + (i + 0.5f) / 6.0f, r = 0.035f;
+        parts.push_back({{x - r, -t}, {x + r, -t}, {x + r, t}, {x - r, t}});
+    }
+    return Primitives::Parts(parts, -Tuning::kSlabDepth / 2, Tuning::kSlabDepth / 2);
+}
+
+GameObject* BuildGate(engine::Scene& s) {
+    using namespace LinkedObstacles;
+    GameObject* root = Root(s, "Gate", "stone");
+    auto* gate = root->AddComponent<GateScript>();
+    static const engine::MeshPtr barsMesh = GateBars();
+    gate->bars = Child(s, "Bars", root);
+    gate->bars->SetLayer(Layers::obstacle);
+    gate->bars->SetTag("stone");
+    UnitBox(gate->bars, 0.4f, 0.1f, 1)->SetSize({1, kGateThickness});
+    // Coloured bars over a dark backing, which keeps them apart from sand of any colour.
+    static const engine::MeshPtr backing =
+        Primitives::Box({1, kGateThickness * 1.3f, 0.4f}, {0, 0, -Tuning::kSlabDepth / 2 + 0.3f});
+    GameObject* tint = Child(s, "Tint", gate->bars);
+    AddMesh(tint, barsMesh, Lit("GateBars", Color{1, 1, 1, 1}));
+    AddMesh(Child(s, "Backing", gate->bars), backing,
+            Lit("GateBack", Color::FromBytes(30, 30, 36)));
+    gate->slide = Child(s, "Slide", root);
+    AddMesh(Child(s, "Tint", gate->slide), barsMesh, Lit("GateSlide", Color{1, 1, 1, 1}));
+    AddMesh(Child(s, "Backing", gate->slide), backing,
+            Lit("GateBack", Color::FromBytes(30, 30, 36)));
+    gate->slide->SetActive(false);
+    GameObject* post = Child(s, "Post", root);
+    static const engine::MeshPtr postMesh =
+        Primitives::Cylinder(kGatePostRadius, Tuning::kSlabDepth, 20);
+    AddMesh(post, postMesh, Lit("GatePost", Color::FromBytes(60, 64, 74), "metal"));
+    AddChannelMark(s, post, {0, 0, -Tuning::kSlabDepth / 2 - 0.1f});
+    gate->openSource = AddSource(s, root, "Open", false);
+    gate->openClip = Assets::Clip("gate_open");
+    return root;
+}
+
 }  // namespace
 
 namespace TemplateParts {
@@ -287,5 +404,8 @@ void RegisterObstacleTemplates() {
     TemplateRegistry::Register("Logo_dor", [](engine::Scene& s) {
         return BuildLogo(s, "Logo_dor", Color::FromBytes(90, 200, 255));
     });
+    TemplateRegistry::Register("Spike", BuildSpike);
+    TemplateRegistry::Register("Switch", BuildSwitch);
+    TemplateRegistry::Register("Gate", BuildGate);
 }
 }  // namespace TemplateParts

@@ -78,4 +78,7 @@ inline constexpr float kButtonMass = 5.0f;
 inline constexpr engine::Vec2 kLogoSize{13.0f, 5.0f};
 inline constexpr float kLogoMass = 3.0f;
 
+// Spikes, switches and gates (the script constants their looks share are in the actors).
+inline constexpr float kChannelMarkSize = 1.3f;
+
 }  // namespace Tuning

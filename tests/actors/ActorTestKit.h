@@ -53,6 +53,10 @@ class FakeHost : public ActorHost {
         scene->SendMessageToTree(ballsRoot, "BombDidExplode", engine::MessageArg(bomb));
         return true;
     }
+    void BallPopped(BallScript* ball, engine::Vec3) override { popped.push_back(ball); }
+    void SwitchPressed(ObstacleScript* s) override { pressed.push_back(s); }
+    std::vector<BallScript*> popped;
+    std::vector<ObstacleScript*> pressed;
     const LevelData* currentLevel() const override { return &level; }
     engine::Transform* gameViewRect() const override { return viewRect; }
 };
@@ -73,9 +77,9 @@ class ActorTest : public ::testing::Test {
         host.scene = &scene;
         host.obstaclesRoot = obstacles = scene.CreateObject("Obstacles");
         host.ballsRoot = balls = scene.CreateObject("Balls");
-        ActorHost::instance = &host;
+        ActorHost::instance.Reset(&host);
     }
-    ~ActorTest() override { ActorHost::instance = nullptr; }
+    ~ActorTest() override { ActorHost::instance.Reset(); }
 
     engine::GameObject* Spawn(const std::string& name, engine::Vec3 pos,
                               engine::GameObject* parent = nullptr) {

@@ -135,7 +135,7 @@ TEST_F(BallTest, JudgedBallIsNotJudgedAgainAfterAPush) {
 }
 
 TEST_F(BallTest, NoLevelNoJudgement) {
-    ActorHost::instance = nullptr;
+    ActorHost::instance.Reset();
     BallScript* ball = MakeBall({20, 40});
     ball->CheckBallInBasket();
     EXPECT_FALSE(ball->inBasket);

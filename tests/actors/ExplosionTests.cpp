@@ -37,10 +37,10 @@ class ExplosionTest : public ::testing::Test {
         engine::GameObject* cam = scene.CreateObject("Main Camera");
         cam->transform()->SetPosition({20, 40, -50});
         engine::Camera::SetMain(cam->AddComponent<engine::Camera>());
-        ActorHost::instance = &host;
+        ActorHost::instance.Reset(&host);
     }
     ~ExplosionTest() override {
-        ActorHost::instance = nullptr;
+        ActorHost::instance.Reset();
         engine::Camera::SetMain(nullptr);
         engine::Screen::SetSize(1080, 1920);
     }

@@ -20,7 +20,7 @@ TEST(LogoWords, EachWordReportsItsOwnObjectEveryFrame) {
     engine::Time::Reset();
     engine::Scene scene;
     FakeLogoView view;
-    LogoView::instance = &view;
+    LogoView::instance.Reset(&view);
     engine::GameObject* zanObj = scene.CreateObject("Logo_zan");
     engine::GameObject* dorObj = scene.CreateObject("Logo_dor");
     auto* zan = zanObj->AddComponent<LogoZanScript>();
@@ -38,7 +38,7 @@ TEST(LogoWords, EachWordReportsItsOwnObjectEveryFrame) {
     for (int i = 0; i < 3; ++i) scene.Tick(1.0f / 60);
     EXPECT_EQ(view.zan, (std::vector<engine::GameObject*>(3, zanObj)));
     EXPECT_EQ(view.dor, (std::vector<engine::GameObject*>(3, dorObj)));
-    LogoView::instance = nullptr;
+    LogoView::instance.Reset();
     scene.Tick(1.0f / 60);  // without a view the words carry on silently
     EXPECT_EQ(view.zan.size(), 3u);
 }

@@ -67,10 +67,14 @@ TEST_F(AnalyticsFileTest, UnwritableFileIsLoggedOnceAndEventsGoOn) {
         const char* name;
         fs::path path;
     };
+    // A FIFO without a reader once blocked the game at its first event, one with a reader
+    // would swallow the events; neither is a file to write.
     std::vector<Target> targets = {{"folder in its place", dir / "taken"},
                                    {"full device", "/dev/full"},
+                                   {"FIFO in its place", dir / "fifo.jsonl"},
                                    {"missing folder", dir / "gone" / "analytics.jsonl"}};
     fs::create_directories(dir / "taken");
+    ASSERT_EQ(::mkfifo((dir / "fifo.jsonl").c_str(), 0644), 0);
     // Permission bits do not stop the superuser, so a read-only file only counts for others.
     if (::geteuid() != 0) {
         const fs::path ro = dir / ads::AnalyticsFile::kFileName;

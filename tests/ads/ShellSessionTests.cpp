@@ -219,7 +219,8 @@ TEST_F(ShellSessionTest, RatingIsAskedOnEveryFifthRunningLevelUntilAnswered) {
     };
     const Step steps[] = {
         {4, "", false},     {5, "later", true}, {6, "", false},
-        {10, "rate", true}, {15, "", false},  // rated: never again
+        {10, "", false},    {25, "", false},  // quiet for the 20 levels after "not now"
+        {30, "rate", true}, {35, "", false},  // rated: never again
     };
     for (const Step& st : steps) {
         SCOPED_TRACE(testing::Message() << "level " << st.play);
@@ -241,15 +242,16 @@ TEST_F(ShellSessionTest, RatingIsAskedOnEveryFifthRunningLevelUntilAnswered) {
 TEST_F(ShellSessionTest, TwoDeclinesStopTheRatingPromptAcrossRuns) {
     StartShell();
     ads::MyRate* rate = ads::MyRate::instance;
-    ASSERT_TRUE(rate->Ask());
+    ASSERT_TRUE(rate->Ask(5));
     rate->NotNow();
-    ASSERT_TRUE(rate->Ask());
+    EXPECT_FALSE(rate->Ask(25));
+    ASSERT_TRUE(rate->Ask(26));
     rate->NotNow();
-    EXPECT_FALSE(rate->Ask());
+    EXPECT_FALSE(rate->Ask(100));
     EXPECT_FALSE(rate->showing());
     // The stars fill up to the one tapped.
     engine::Preferences::Shared().SetInt(ads::MyRate::kDeclinesKey, 0);
-    ASSERT_TRUE(rate->Ask());
+    ASSERT_TRUE(rate->Ask(100));
     rate->DidTapStarButton(3);
     for (int k = 0; k < 5; ++k)
         EXPECT_EQ(rate->stars[k]->color.b < 0.5f, k < 3) << "star " << k + 1;
@@ -348,7 +350,8 @@ TEST_F(DesktopStandInTest, CountdownGrantsTheHintOnlyWhenItRunsOut) {
     EXPECT_TRUE(gm().isShowingSolution) << "the reward starts the hint replay";
     EXPECT_EQ(replays, 1);
 
-    gm().RestartButtonTapped();
+    // A new visit of the level: its hint is to be paid for again.
+    session->EnterLevel(1000);
     session->RunSeconds(1);  // the next video, asked for when this one closed
     gm().HintButtonTapped();
     ASSERT_TRUE(video->playing());
@@ -411,7 +414,7 @@ TEST_F(ShellSessionTest, BackKeyGoesToThePanelInFrontFirst) {
     EXPECT_FALSE(house->showing());
     EXPECT_EQ(UIManager::state_, GameState::gameView);
 
-    ASSERT_TRUE(ads::MyRate::instance->Ask());
+    ASSERT_TRUE(ads::MyRate::instance->Ask(5));
     press();
     EXPECT_FALSE(ads::MyRate::instance->showing());
     EXPECT_EQ(engine::Preferences::Shared().GetInt(ads::MyRate::kDeclinesKey), 1);

@@ -1,7 +1,11 @@
 // The zandor program run as a player or a check would run it.
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -96,6 +100,70 @@ TEST(CommandLine, UnreadableShippedDatabaseStopsWithItsPath) {
     const Result r = RunZandor("--headless --seconds 1 --package-dir /nonexistent/zandor-package");
     EXPECT_NE(r.exitCode, 0);
     EXPECT_NE(r.log.find("/nonexistent/zandor-package"), std::string::npos) << r.log;
+}
+
+// A second copy on a data folder in use (an icon clicked twice) once raced the first one's
+// stores and blamed the package. It says plainly that the game is running and exits, touching
+// nothing; in a window it brings none up.
+TEST(CommandLine, SecondCopyOnAFolderInUseSaysSoAndTouchesNothing) {
+    std::string pattern = (fs::temp_directory_path() / "zandor-app-XXXXXX").string();
+    const std::string dir = mkdtemp(pattern.data());
+    const int lock = open((dir + "/zandor.lock").c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
+    for (const char* mode : {"--headless --seconds 1", "--seconds 1"}) {
+        SCOPED_TRACE(mode);
+        // No display: a copy that tried to open its window would fail for that instead.
+        const ProgramResult r =
+            RunCapturing("env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(ZANDOR_BINARY_DIR) +
+                         "/zandor --data-dir " + dir + " " + mode);
+        EXPECT_EQ(r.exitCode, 4) << r.out;
+        EXPECT_NE(r.out.find("the game is already running with the data folder " + dir),
+                  std::string::npos)
+            << r.out;
+        EXPECT_EQ(r.out.find("shipped"), std::string::npos) << r.out;
+    }
+    EXPECT_FALSE(fs::exists(dir + "/LocalDB006.db"));
+    EXPECT_FALSE(fs::exists(dir + "/Preferences.sqlite"));
+    close(lock);
+    fs::remove_all(dir);
+}
+
+// Many copies started at once on one folder, each solving the first level: the one that gets
+// the folder plays, every other says the game is running; nothing is damaged or lost, and no
+// copy blames the package.
+TEST(CommandLine, CopiesStartedTogetherOnOneFolderPlayOneAtATime) {
+    std::string pattern = (fs::temp_directory_path() / "zandor-app-XXXXXX").string();
+    const std::string dir = mkdtemp(pattern.data());
+    const std::string zandor = std::string(ZANDOR_BINARY_DIR) + "/zandor --headless --data-dir " +
+                               dir + "/data --level 1000 --autoplay";
+    std::string script;
+    for (int i = 0; i < 8; ++i)
+        script += "(" + zandor + " >" + dir + "/out" + std::to_string(i) + " 2>&1; echo $? >" +
+                  dir + "/code" + std::to_string(i) + ") & ";
+    ASSERT_EQ(std::system(("sh -c '" + script + "wait'").c_str()), 0);
+    int played = 0;
+    for (int i = 0; i < 8; ++i) {
+        std::ifstream code(dir + "/code" + std::to_string(i));
+        std::ifstream out(dir + "/out" + std::to_string(i));
+        const std::string text(std::istreambuf_iterator<char>(out), {});
+        int c = -1;
+        code >> c;
+        EXPECT_TRUE(c == 0 || c == 4) << c << ": " << text;
+        EXPECT_EQ(text.find("shipped"), std::string::npos) << text;
+        played += c == 0;
+    }
+    EXPECT_GE(played, 1);
+    // What the players made is all there and sound.
+    const Result after = RunZandor("--headless --seconds 0.2 --data-dir " + dir + "/data");
+    EXPECT_EQ(after.exitCode, 0) << after.log;
+    EXPECT_EQ(after.log.find("damaged"), std::string::npos) << after.log;
+    EXPECT_FALSE(fs::exists(dir + "/data/LocalDB006.db.broken"));
+    EXPECT_FALSE(fs::exists(dir + "/data/Preferences.sqlite.broken"));
+    SQLite::Database db(dir + "/data/LocalDB006.db", SQLite::OPEN_READONLY);
+    EXPECT_EQ(db.execAndGet("SELECT solved_times FROM LevelStats WHERE level_id = 1000").getInt(),
+              played);
+    fs::remove_all(dir);
 }
 
 }  // namespace

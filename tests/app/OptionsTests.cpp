@@ -28,9 +28,10 @@ TEST(Options, ParsesEveryOption) {
 
 TEST(Options, RejectsUnknownAndMalformed) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--bogus"},         {"--size", "1080"}, {"--size", "0x100"},      {"--size", "axb"},
-        {"--level"},         {"--level", "-3"},  {"--level", "12x"},       {"--seconds", "nan"},
-        {"--seconds", "-1"}, {"--data-dir"},     {"--lang", "--headless"}, {"headless"},
+        {"--bogus"},         {"--size", "1080"},    {"--size", "0x100"},      {"--size", "axb"},
+        {"--level"},         {"--level", "-3"},     {"--level", "12x"},       {"--seconds", "nan"},
+        {"--seconds", "-1"}, {"--data-dir"},        {"--lang", "--headless"}, {"headless"},
+        {"--data-dir", ""},  {"--package-dir", ""},
     };
     for (const auto& args : bad) {
         std::string err;

@@ -74,17 +74,22 @@ TEST_F(CatalogueTest, NextLevelPastTheStageEndIsTheFirstOfTheNextUnlockedStage) 
 
 TEST_F(CatalogueTest, LevelNames) {
     const std::pair<int, const char*> cases[] = {
-        {1000, "Level 1 - 1"},    {1002, "Level 1 - 3"},    {3005, "Level 3 - 1"},
-        {3002, "Level 3 - 2"},    {3003, "Level 3 - 3"},    {5001, "Level 5 - 1"},
+        {1000, "Level 1-1"},      {1002, "Level 1-3"},      {3005, "Level 3-1"},
+        {3002, "Level 3-2"},      {3003, "Level 3-3"},      {5001, "Level 5-1"},
         {3001, "Level ID: 3001"}, {1150, "Level ID: 1150"}, {424242, "Level ID: 424242"},
     };
-    for (auto [level, name] : cases) EXPECT_EQ(db->GetNameOfLevel(level), name) << level;
+    for (auto [level, name] : cases) {
+        EXPECT_EQ(db->GetNameOfLevel(level), name) << level;
+        // The place is the name without its word, and nothing for a level in no stage.
+        const std::string place = db->GetPlaceOfLevel(level);
+        EXPECT_EQ(place, name[6] == 'I' ? "" : std::string(name).substr(6)) << level;
+    }
 }
 
 TEST_F(CatalogueTest, LevelNameUsesTheLanguageInUse) {
     LocalizationManager manager;
     manager.Start(db.get(), {"fr_FR"});
-    EXPECT_EQ(db->GetNameOfLevel(3002), "Niveau 3 - 2");
+    EXPECT_EQ(db->GetNameOfLevel(3002), "Niveau 3-2");
 }
 
 LevelData ReadLevel(const std::string& json) {

@@ -310,4 +310,18 @@ TEST_F(ShippedContentTest, BallsAndBasketsHaveRoomInTheField) {
     }
 }
 
+// A stage opens once three quarters of the levels before it are solved (rounded down), and each
+// stage is drawn in its own theme, the stage's place in the game.
+TEST_F(ShippedContentTest, EachStageOpensAtThreeQuartersOfTheLevelsBeforeItInItsOwnTheme) {
+    int before = 0;
+    const std::vector<Stage> stages = db->GetStages();
+    ASSERT_FALSE(stages.empty());
+    EXPECT_LE(db->GetStageLevels(stages.front().id).size(), 10u) << "the first stage teaches";
+    for (const Stage& stage : stages) {
+        EXPECT_EQ(stage.required_score_to_unlock, before * 3 / 4) << "stage " << stage.id;
+        EXPECT_EQ(stage.theme_index, stage.id - 1) << "stage " << stage.id;
+        before += static_cast<int>(db->GetStageLevels(stage.id).size());
+    }
+}
+
 }  // namespace

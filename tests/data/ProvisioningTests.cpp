@@ -1,5 +1,6 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +24,15 @@ void ExpectShippedCatalogue(LocalDB& db) {
     EXPECT_EQ(db.GetVersion("catalogue"), kCatalogue);
     EXPECT_TRUE(db.GetLevelForID(1000));
     EXPECT_EQ(db.GetStages().size(), 4u);
+}
+
+// The fixture content with a newer catalogue.
+std::string NewerContentFor(const TempDir& dir) {
+    const std::string content = dir.Sub("content-newer");
+    fs::copy(kFixtureContent, content, fs::copy_options::recursive);
+    WriteFile(content + "/versions.json",
+              R"({"catalogue": "2026-06-01 00:00:00", "solutions": "2026-06-01 00:00:00"})");
+    return content;
 }
 
 struct BadCopyCase {
@@ -50,7 +60,7 @@ TEST_P(ProvisionBadCopyTest, UnusablePlayerCopyIsReplacedByTheShippedOne) {
     ExpectShippedCatalogue(*db);
     EXPECT_TRUE(log.Contains(GetParam().logged)) << log.Text();
     EXPECT_TRUE(log.Contains("Database written"));
-    EXPECT_FALSE(fs::exists(DatabaseProvisioner::TempPathFor(path)));
+    EXPECT_FALSE(fs::exists(DatabaseProvisioner::TempPathFor(path, getpid())));
     const std::string broken = DatabaseProvisioner::BrokenPathFor(path);
     EXPECT_EQ(fs::exists(broken), GetParam().keptAsBroken);
     if (GetParam().keptAsBroken) {
@@ -194,6 +204,48 @@ TEST_F(ProvisionRunsTest, NewerCatalogueCarriesStatisticsAndDeviceSolutionsOver)
     EXPECT_EQ(keeper.score, 1);
 }
 
+// A level the player made, proven, and one imported: both outlive a catalogue update with their
+// theme, proof, solve and stage, and neither counts toward the score or the catalogue's counts.
+TEST_F(ProvisionRunsTest, NewerCatalogueKeepsThePlayersOwnAndImportedLevels) {
+    LevelData made;
+    made.ballItems.push_back(BallItem{BallItem::BallColor::Yellow, {12, 50}, {12, 10}});
+    made.solution.sectionList.resize(2);
+    made.solution.sectionList[0].dragList = {DragPos(1200, 5000), DragPos(1200, 1000)};
+    const int mine = db->SaveOwnLevel(0, LocalDB::kMyLevelsStage, 4242, made, 5, true);
+    const int theirs = db->SaveOwnLevel(0, LocalDB::kImportedStage, 0, made, 2, true);
+    ASSERT_GE(mine, LocalDB::kFirstOwnLevelId);
+    ASSERT_GT(theirs, mine);
+    const int solvedBefore = db->GetNumberOfSolvedLevels();
+    const int levelsBefore = db->GetNumberOfStageLevels();
+    EXPECT_TRUE(db->DidSolveLevel(mine));
+    EXPECT_EQ(keeper.score, 0) << "an own level must not raise the score";
+    EXPECT_EQ(db->GetNumberOfSolvedLevels(), solvedBefore);
+    EXPECT_EQ(db->GetNumberOfStageLevels(), levelsBefore);
+    db.reset();
+
+    BuildShipped(packageDir, NewerContent(dir));
+    db = OpenDb();
+    ASSERT_TRUE(db);
+    EXPECT_EQ(db->GetVersion("catalogue"), "2026-06-01 00:00:00");
+    const std::vector<Stage> stages = db->GetStages();
+    ASSERT_GE(stages.size(), 2u);
+    EXPECT_EQ(stages.back().id, LocalDB::kMyLevelsStage);
+    EXPECT_EQ(stages.back().title, "My levels");
+    EXPECT_EQ(stages[stages.size() - 2].title, "Imported");
+    ASSERT_EQ(db->GetStageLevels(LocalDB::kMyLevelsStage).size(), 1u);
+    EXPECT_EQ(db->GetStageLevels(LocalDB::kMyLevelsStage)[0].creator, 4242);
+    ASSERT_EQ(db->GetStageLevels(LocalDB::kImportedStage).size(), 1u);
+    const LevelData back = db->GetLevelDataForID(mine);
+    EXPECT_EQ(back.ballItems, made.ballItems);
+    EXPECT_EQ(back.solution, made.solution);
+    ASSERT_TRUE(db->GetOwnLevel(mine));
+    EXPECT_EQ(db->GetOwnLevel(mine)->theme_index, 5);
+    EXPECT_EQ(db->GetOwnLevel(mine)->proven, 1);
+    EXPECT_EQ(db->GetOwnLevel(theirs)->theme_index, 2);
+    EXPECT_EQ(db->GetLevelStats(mine)->solved, 1);
+    EXPECT_EQ(db->GetLevelStats(theirs)->unlocked, 1);
+}
+
 struct InterruptedCase {
     const char* name;
     bool reportsSuccess;  // a copy that claims success after writing half the file
@@ -223,7 +275,7 @@ TEST_P(ProvisionInterruptedTest, HalfWrittenCopyNeverBecomesTheDatabase) {
               nullptr);
     EXPECT_NE(error.find(path), std::string::npos) << error;
     EXPECT_FALSE(fs::exists(path));
-    EXPECT_FALSE(fs::exists(DatabaseProvisioner::TempPathFor(path)));
+    EXPECT_FALSE(fs::exists(DatabaseProvisioner::TempPathFor(path, getpid())));
 
     // An older healthy copy in place: a failed update leaves it byte for byte.
     TempDir old;
@@ -233,9 +285,13 @@ TEST_P(ProvisionInterruptedTest, HalfWrittenCopyNeverBecomesTheDatabase) {
     BuildShipped(old.Sub("package"), oldContent);
     fs::copy_file(old.Sub("package/") + GameGlobals::local_db, path);
     const std::string before = ReadFile(path);
-    EXPECT_EQ(LocalDB::Open(dir.Sub("package"), dir.Sub("data"), GameGlobals::local_db, "0", &error,
-                            HalfCopy(GetParam().reportsSuccess)),
-              nullptr);
+    {
+        // It plays on with its own catalogue; the next start tries again.
+        auto db = LocalDB::Open(dir.Sub("package"), dir.Sub("data"), GameGlobals::local_db, "0",
+                                &error, HalfCopy(GetParam().reportsSuccess));
+        ASSERT_TRUE(db) << error;
+        EXPECT_EQ(db->GetVersion("catalogue"), "2025-01-01 00:00:00");
+    }
     EXPECT_EQ(ReadFile(path), before);
 
     // The next start with a working copy succeeds.
@@ -256,13 +312,13 @@ TEST(ProvisionTest, StaleTemporaryFileFromACrashIsIgnored) {
     TempDir dir;
     BuildShipped(dir.Sub("package"));
     const std::string path = dir.Sub("data/") + GameGlobals::local_db;
-    WriteFile(DatabaseProvisioner::TempPathFor(path), "half a database from a crash");
+    WriteFile(DatabaseProvisioner::TempPathFor(path, getpid()), "half a database from a crash");
     std::string error;
     auto db =
         LocalDB::Open(dir.Sub("package"), dir.Sub("data"), GameGlobals::local_db, "0", &error);
     ASSERT_TRUE(db) << error;
     ExpectShippedCatalogue(*db);
-    EXPECT_FALSE(fs::exists(DatabaseProvisioner::TempPathFor(path)));
+    EXPECT_FALSE(fs::exists(DatabaseProvisioner::TempPathFor(path, getpid())));
 }
 
 // --- Progress is never thrown away while it can still be read ---
@@ -380,7 +436,7 @@ INSTANTIATE_TEST_SUITE_P(
                  true}),
     [](const testing::TestParamInfo<KeptCase>& info) { return info.param.name; });
 
-TEST(ProvisionKeepsProgress, FailedCarryOverKeepsTheOldFileUntouched) {
+TEST(ProvisionKeepsProgress, RowsThatCannotBeCarriedAreSkippedAndTheRestComeOver) {
     TempDir dir;
     BuildShipped(dir.Sub("package"));
     const std::string path = dir.Sub("data/") + GameGlobals::local_db;
@@ -390,40 +446,141 @@ TEST(ProvisionKeepsProgress, FailedCarryOverKeepsTheOldFileUntouched) {
             LocalDB::Open(dir.Sub("package"), dir.Sub("data"), GameGlobals::local_db, "0", &error);
         ASSERT_TRUE(db) << error;
     }
-    // An older catalogue, and a row the new copy refuses (text where its key wants an
-    // integer), which makes the carry-over fail as a full disk would.
+    // An older catalogue with a row the new copy refuses: text where its key wants an integer.
     Exec(path,
          "DROP TABLE LevelStats; "
          "CREATE TABLE LevelStats (level_id TEXT, unlocked INTEGER, solved INTEGER, "
          "solution_unlocked INTEGER, p1 INTEGER, p2 INTEGER, p3 INTEGER, time_spent INTEGER, "
          "restarts INTEGER, solved_times INTEGER, stars INTEGER, uploaded INTEGER); "
-         "INSERT INTO LevelStats (level_id, solved) VALUES (1001, 1), ('x', 1); "
+         "INSERT INTO LevelStats (level_id, solved) VALUES (1001, 1), ('x', 1), (1002, 1); "
          "UPDATE Version SET last_change = '2025-01-01 00:00:00' WHERE name = 'catalogue'");
-    const std::string before = ReadFile(path);
 
-    // A copy that still works is played on with its older catalogue.
     engine::LogCapture log;
     std::string error;
     auto db =
         LocalDB::Open(dir.Sub("package"), dir.Sub("data"), GameGlobals::local_db, "0", &error);
     ASSERT_TRUE(db) << error;
-    EXPECT_EQ(db->GetVersion("catalogue"), "2025-01-01 00:00:00");
+    ExpectShippedCatalogue(*db);
     EXPECT_EQ(db->GetLevelStats(1001)->solved, 1);
-    EXPECT_TRUE(log.Contains("could not be carried over")) << log.Text();
-    db.reset();
-    EXPECT_EQ(ReadFile(path), before);
-    EXPECT_FALSE(fs::exists(DatabaseProvisioner::TempPathFor(path)));
+    EXPECT_EQ(db->GetLevelStats(1002)->solved, 1);
+    EXPECT_TRUE(log.Contains("LevelStats row 2 not carried over")) << log.Text();
+    EXPECT_FALSE(fs::exists(DatabaseProvisioner::TempPathFor(path, getpid())));
+}
 
-    // A read-only one stops the start with a message naming it, and stays as it was.
-    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+// An update that cannot be written (the disk is full) must not stop a game whose copy works.
+TEST(ProvisionKeepsProgress, UpdateThatCannotBeWrittenPlaysOnWithTheOldCopy) {
+    TempDir dir;
+    BuildShipped(dir.Sub("package"), NewerContentFor(dir));
+    const std::string path = dir.Sub("data/") + GameGlobals::local_db;
+    BuildShipped(dir.Sub("old"));
+    fs::create_directories(dir.Sub("data"));
+    fs::copy_file(dir.Sub("old/") + GameGlobals::local_db, path);
+    const std::string before = ReadFile(path);
+    auto full = [](const std::string&, const std::string& to, std::string* why) {
+        WriteFile(to, "the first bytes");
+        *why = "cannot write " + to + ": No space left on device";
+        return false;
+    };
+    engine::LogCapture log;
+    std::string error;
+    {
+        auto db = LocalDB::Open(dir.Sub("package"), dir.Sub("data"), GameGlobals::local_db, "0",
+                                &error, full);
+        ASSERT_TRUE(db) << error;
+        EXPECT_EQ(db->GetVersion("catalogue"), kCatalogue);
+        EXPECT_TRUE(log.Contains("No space left on device")) << log.Text();
+    }
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_FALSE(fs::exists(DatabaseProvisioner::TempPathFor(path, getpid())));
+    // With room again, the next start brings the update.
+    auto db =
+        LocalDB::Open(dir.Sub("package"), dir.Sub("data"), GameGlobals::local_db, "0", &error);
+    ASSERT_TRUE(db) << error;
+    EXPECT_EQ(db->GetVersion("catalogue"), "2026-06-01 00:00:00");
+}
+
+// Two damaged starts in a row: each damaged file is kept, none written over.
+TEST(ProvisionDamage, EveryDamagedCopyIsKeptUnderItsOwnNumber) {
+    TempDir dir;
+    BuildShipped(dir.Sub("package"));
+    const std::string path = dir.Sub("data/") + GameGlobals::local_db;
+    fs::create_directories(dir.Sub("data"));
+    const std::string first(8192, 'a'), second(8192, 'b');
+    std::string error;
+    WriteFile(path, first);
+    ASSERT_TRUE(
+        LocalDB::Open(dir.Sub("package"), dir.Sub("data"), GameGlobals::local_db, "0", &error));
+    WriteFile(path, second);
+    ASSERT_TRUE(
+        LocalDB::Open(dir.Sub("package"), dir.Sub("data"), GameGlobals::local_db, "0", &error));
+    EXPECT_EQ(ReadFile(path + ".broken"), first);
+    EXPECT_EQ(ReadFile(path + ".broken.2"), second);
+}
+
+// No access is no damage: the file may hold a player's whole progress.
+TEST(ProvisionDamage, CopyThatCannotBeOpenedIsLeftAloneAndNamed) {
+    TempDir dir;
+    BuildShipped(dir.Sub("package"));
+    const std::string path = dir.Sub("data/") + GameGlobals::local_db;
+    {
+        std::string error;
+        ASSERT_TRUE(
+            LocalDB::Open(dir.Sub("package"), dir.Sub("data"), GameGlobals::local_db, "0", &error));
+    }
+    const std::string before = ReadFile(path);
+    fs::permissions(path, fs::perms::none);
     const int code = AsOrdinaryUser(dir.Path(), [&] {
         std::string why;
         auto opened =
             LocalDB::Open(dir.Sub("package"), dir.Sub("data"), GameGlobals::local_db, "0", &why);
-        return !opened && why.find(path) != std::string::npos ? 0 : 1;
+        if (opened || why.find(path) == std::string::npos) return 1;
+        return why.find("shipped") == std::string::npos ? 0 : 2;
     });
     EXPECT_EQ(code, 0);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(ReadFile(path), before);
+    EXPECT_FALSE(fs::exists(DatabaseProvisioner::BrokenPathFor(path)));
+}
+
+// A FIFO would block SQLite's open for ever; the start stops at once, naming it.
+TEST(ProvisionDamage, FifoInTheDatabasesPlaceOrItsJournalsStopsTheStartWithoutBlocking) {
+    for (const char* suffix : {"", "-journal", "-wal"}) {
+        TempDir dir;
+        BuildShipped(dir.Sub("package"));
+        const std::string path = dir.Sub("data/") + GameGlobals::local_db;
+        fs::create_directories(dir.Sub("data"));
+        if (*suffix) {
+            std::string error;
+            ASSERT_TRUE(LocalDB::Open(dir.Sub("package"), dir.Sub("data"), GameGlobals::local_db,
+                                      "0", &error));
+        }
+        ASSERT_EQ(mkfifo((path + suffix).c_str(), 0644), 0);
+        std::string error;
+        EXPECT_EQ(
+            LocalDB::Open(dir.Sub("package"), dir.Sub("data"), GameGlobals::local_db, "0", &error),
+            nullptr);
+        EXPECT_NE(error.find(path + suffix + " is a FIFO"), std::string::npos) << error;
+    }
+}
+
+TEST(ProvisionTest, TemporaryCopiesOfDeadProcessesAreRemoved) {
+    TempDir dir;
+    BuildShipped(dir.Sub("package"));
+    const std::string path = dir.Sub("data/") + GameGlobals::local_db;
+    fs::create_directories(dir.Sub("data"));
+    // A child that has exited and been reaped: its number names no process.
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::string stale = DatabaseProvisioner::TempPathFor(path, gone);
+    const std::string living = DatabaseProvisioner::TempPathFor(path, getppid());
+    WriteFile(stale, "half a copy");
+    WriteFile(living, "another game's copy in the making");
+    std::string error;
+    ASSERT_TRUE(
+        LocalDB::Open(dir.Sub("package"), dir.Sub("data"), GameGlobals::local_db, "0", &error));
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(living));
 }
 
 TEST(ProvisionKeepsProgress, CopyLockedByAnotherProcessIsNeitherReplacedNorMovedAside) {

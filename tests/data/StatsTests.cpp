@@ -1,6 +1,10 @@
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <climits>
 #include <cmath>
+#include <thread>
 
 #include "data/LocalDB.h"
 #include "engine/core/Log.h"
@@ -153,6 +157,45 @@ TEST_F(StatsTest, CountsTakeOnlyLiveLevelsOfLiveStages) {
     for (int id : {1000, 3001, 4000, 1150, 9100, 5000}) db->DidSolveLevel(id);
     EXPECT_EQ(db->GetNumberOfSolvedLevels(), 2) << "1000 and 5000; the others are not counted";
     EXPECT_EQ(db->NextStageWillBeUnlocked(), 0);
+}
+
+// Counters at the end of their range (an edited or damaged file) stay there instead of
+// wrapping round to negative values.
+TEST_F(StatsTest, StoredCountersAtTheirLimitStayThere) {
+    db->DidSolveLevel(1001);
+    db->GetOrCreateLevelStats(1002);
+    ASSERT_TRUE(db->ExecuteNonQuery("UPDATE LevelStats SET solved_times = ? WHERE level_id = ?",
+                                    {INT_MAX, 1001}));
+    ASSERT_TRUE(db->ExecuteNonQuery("UPDATE LevelStats SET restarts = ? WHERE level_id = ?",
+                                    {INT_MAX, 1002}));
+    db->DidSolveLevel(1001);
+    db->DidRestartLevel(1002);
+    EXPECT_EQ(db->GetLevelStats(1001)->solved_times, INT_MAX);
+    EXPECT_EQ(db->GetLevelStats(1002)->restarts, INT_MAX);
+}
+
+// Another connection holding the file (a backup, a second reader) once made solves fail at
+// once with "database is locked": the write waits for it, and is tried again after a wait
+// that ran out.
+TEST_F(StatsTest, SolveWaitsForALockHeldElsewhereAndIsTriedAgain) {
+    for (const int timeoutMs : {LocalDB::kBusyTimeoutMs, 200}) {
+        SCOPED_TRACE(timeoutMs);
+        db->SetBusyTimeout(timeoutMs);
+        const int level = timeoutMs == 200 ? 1002 : 1001;
+        db->GetOrCreateLevelStats(level);
+        SQLite::Database other(WritablePath(), SQLite::OPEN_READWRITE);
+        other.exec("BEGIN EXCLUSIVE");
+        // Held past one wait of 200 ms but within the tries: the write lands either way.
+        std::thread release([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            other.exec("COMMIT");
+        });
+        const bool first = db->DidSolveLevel(level);
+        release.join();
+        EXPECT_TRUE(first);
+        EXPECT_EQ(db->GetLevelStats(level)->solved, 1);
+    }
+    EXPECT_EQ(keeper.score, 2);
 }
 
 TEST_F(StatsTest, SolveWithoutScoreKeeperStillRecords) {

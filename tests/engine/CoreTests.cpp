@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Current.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -54,6 +55,34 @@ TEST_F(CoreTest, ContractBreachesAssertInDebugAndFallBackInRelease) {
     EXPECT_DEBUG_DEATH(EXPECT_EQ(parent->transform()->GetChild(1), nullptr), "no child");
     EXPECT_DEBUG_DEATH(EXPECT_EQ(parent->transform()->GetChild(-1), nullptr), "no child");
     EXPECT_DEBUG_DEATH(EXPECT_EQ(scene.Build(nullptr), nullptr), "needs a builder");
+}
+
+namespace widgets {
+struct Keeper {
+    static inline Current<Keeper> instance;
+};
+}  // namespace widgets
+
+// One object per kind: the first claim wins, a second is ignored, only the holder frees the
+// slot. A caller that needs the object and finds none stops a debug build naming the kind; a
+// release build gives it nullptr (and one log line), so the caller skips its work.
+TEST_F(CoreTest, CurrentSlotKeepsTheFirstAndReportsAMissingNeededOne) {
+    widgets::Keeper first, second;
+    Current<widgets::Keeper>& slot = widgets::Keeper::instance;
+    slot.Reset();
+    EXPECT_EQ(slot.get(), nullptr);
+    EXPECT_DEBUG_DEATH(EXPECT_EQ(slot.Need(), nullptr), "no current .*widgets::Keeper");
+    EXPECT_TRUE(slot.Claim(&first));
+    EXPECT_FALSE(slot.Claim(&second));
+    EXPECT_FALSE(slot.Claim(&first));
+    EXPECT_EQ(slot.Need(), &first);
+    slot.Release(&second);
+    EXPECT_EQ(slot.get(), &first);
+    slot.Release(&first);
+    EXPECT_EQ(slot.get(), nullptr);
+    EXPECT_TRUE(slot.Claim(&second));
+    slot.Reset();
+    EXPECT_FALSE(slot);
 }
 
 TEST_F(CoreTest, LifecycleRunsInDocumentedOrder) {

@@ -1,5 +1,6 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,11 +9,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/platform/InstanceLock.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Preferences.h"
 
@@ -257,6 +260,74 @@ TEST(PreferencesTest, StoreLockedByAnotherProcessIsLeftAsItIs) {
     EXPECT_EQ(OpenOrFail(path)->GetInt("score"), 7);
 }
 
+void WriteGarbage(const std::string& path, char fill) {
+    std::ofstream garbage(path, std::ios::binary | std::ios::trunc);
+    garbage << std::string(4096, fill);
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Two damaged starts once put the second (empty) store over the first one moved aside.
+TEST(PreferencesTest, EveryDamagedStoreIsKeptUnderItsOwnNumber) {
+    TempDir dir;
+    const std::string path = dir.File(Preferences::kFileName);
+    WriteGarbage(path, 'a');
+    OpenOrFail(path);
+    WriteGarbage(path, 'b');
+    OpenOrFail(path);
+    WriteGarbage(path, 'c');
+    OpenOrFail(path);
+    EXPECT_EQ(ReadAll(path + ".broken"), std::string(4096, 'a'));
+    EXPECT_EQ(ReadAll(path + ".broken.2"), std::string(4096, 'b'));
+    EXPECT_EQ(ReadAll(path + ".broken.3"), std::string(4096, 'c'));
+}
+
+void MakeStore(const std::string& path, int score) {
+    auto prefs = OpenOrFail(path);
+    prefs->SetInt("score", score);
+    prefs->SetString("user_id", "player" + std::to_string(score));
+}
+
+// A start that moved the store aside and then failed leaves an empty store behind; the next
+// start takes the values back from the newest copy that can be read.
+TEST(PreferencesTest, EmptyStoreTakesTheValuesOfTheNewestReadableCopyMovedAside) {
+    TempDir dir;
+    const std::string path = dir.File(Preferences::kFileName);
+    MakeStore(path + ".broken", 1);
+    MakeStore(path + ".broken.2", 5);
+    WriteGarbage(path + ".broken.3", 'z');
+    OpenOrFail(path).reset();  // an empty live store
+    auto prefs = OpenOrFail(path);
+    EXPECT_EQ(prefs->GetInt("score"), 5);
+    EXPECT_EQ(prefs->GetString("user_id"), "player5");
+    // A store with values of its own keeps them.
+    prefs->SetInt("score", 9);
+    prefs.reset();
+    EXPECT_EQ(OpenOrFail(path)->GetInt("score"), 9);
+}
+
+// Only damage moves a store aside. A FIFO where the store or its journal should be is refused
+// at once (opening it would block for ever) and nothing is moved.
+TEST(PreferencesTest, FifoAtTheStoreOrItsJournalIsRefusedWithoutBlockingAndNothingMoves) {
+    for (const char* suffix : {"", "-journal"}) {
+        TempDir dir;
+        const std::string path = dir.File(Preferences::kFileName);
+        if (*suffix) MakeStore(path, 4);
+        ASSERT_EQ(mkfifo((path + suffix).c_str(), 0644), 0);
+        std::string error;
+        EXPECT_EQ(Preferences::Open(path, &error), nullptr);
+        EXPECT_NE(error.find(path + suffix + " is a FIFO"), std::string::npos) << error;
+        EXPECT_FALSE(fs::exists(path + ".broken"));
+        fs::remove(path + suffix);
+        if (*suffix) {
+            EXPECT_EQ(OpenOrFail(path)->GetInt("score"), 4);
+        }
+    }
+}
+
 TEST(PreferencesTest, OpenInAFolderThatCannotExistFailsNamingThePath) {
     TempDir dir;
     const std::string blocker = dir.File("file");
@@ -283,21 +354,29 @@ TEST(PreferencesTest, SharedStoreIsReplaceable) {
 struct DefaultDirCase {
     const char* xdg;
     const char* home;
+    const char* account;
     const char* expected;
 };
 
-TEST(PathsTest, DefaultWritableDirFollowsXdgThenHome) {
+// Never a folder relative to wherever the game was started: unset or relative values fall
+// through to the account's home, and with none of them there is no default at all.
+TEST(PathsTest, DefaultWritableDirFollowsXdgThenHomeThenTheAccount) {
     const DefaultDirCase cases[] = {
-        {"/data/xdg", "/home/p", "/data/xdg/zandor"},
-        {"/data/xdg/", "/home/p", "/data/xdg/zandor"},
-        {nullptr, "/home/p", "/home/p/.local/share/zandor"},
-        {"", "/home/p", "/home/p/.local/share/zandor"},
-        {"relative/xdg", "/home/p", "/home/p/.local/share/zandor"},
-        {nullptr, nullptr, "zandor-data"},
+        {"/data/xdg", "/home/p", "/home/a", "/data/xdg/zandor"},
+        {"/data/xdg/", "/home/p", nullptr, "/data/xdg/zandor"},
+        {nullptr, "/home/p", "/home/a", "/home/p/.local/share/zandor"},
+        {"", "/home/p", nullptr, "/home/p/.local/share/zandor"},
+        {"relative/xdg", "/home/p", nullptr, "/home/p/.local/share/zandor"},
+        {nullptr, nullptr, "/home/a", "/home/a/.local/share/zandor"},
+        {nullptr, "", "/home/a", "/home/a/.local/share/zandor"},
+        {nullptr, "relative", "/home/a", "/home/a/.local/share/zandor"},
+        {nullptr, nullptr, nullptr, ""},
+        {nullptr, "relative", "", ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Paths::DefaultWritableDir(c.xdg, c.home), c.expected)
-            << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)");
+        EXPECT_EQ(Paths::DefaultWritableDir(c.xdg, c.home, c.account), c.expected)
+            << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)") << " "
+            << (c.account ? c.account : "(unset)");
     }
 }
 
@@ -310,7 +389,8 @@ TEST(PathsTest, SettersOverrideAndEmptyRestoresTheDefault) {
     Paths::SetWritableDir("");
     EXPECT_EQ(Paths::PackageDir(), Paths::DefaultPackageDir(Paths::ProgramDir()));
     EXPECT_EQ(Paths::WritableDir(),
-              Paths::DefaultWritableDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")));
+              Paths::DefaultWritableDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"),
+                                        Paths::AccountHome().c_str()));
 }
 
 TEST(PathsTest, ThePackageIsBesideTheProgramElseInTheInstalledDataFolder) {
@@ -336,6 +416,51 @@ TEST(PathsTest, EnsureWritableDirCreatesNestedFoldersOrSaysWhichPathFailed) {
     EXPECT_FALSE(Paths::EnsureWritableDir(&error));
     EXPECT_NE(error.find(dir.File("plain/sub")), std::string::npos) << error;
     Paths::SetWritableDir("");
+}
+
+}  // namespace
+
+namespace {
+
+// One game per data folder, whoever asks: a second process finds the folder taken until the
+// first one is gone, however it ends.
+TEST(InstanceLockTest, ASecondProcessFindsTheFolderInUseUntilTheFirstIsGone) {
+    TempDir dir;
+    int ready[2], done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        const bool held =
+            engine::InstanceLock::Claim(dir.Path()) == engine::InstanceLock::Result::Held;
+        char c = held ? 'y' : 'n';
+        if (write(ready[1], &c, 1) != 1) _exit(2);
+        if (read(done[0], &c, 1) != 1) _exit(3);
+        _exit(held ? 0 : 1);  // killed or exited, the lock goes with the process
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+    EXPECT_EQ(engine::InstanceLock::Claim(dir.Path()), engine::InstanceLock::Result::InUse);
+    EXPECT_EQ(engine::InstanceLock::HeldDir(), "");
+    c = 'x';
+    ASSERT_EQ(write(done[1], &c, 1), 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(engine::InstanceLock::Claim(dir.Path()), engine::InstanceLock::Result::Held);
+    // Asking again for the folder already held is no conflict with oneself.
+    EXPECT_EQ(engine::InstanceLock::Claim(dir.Path()), engine::InstanceLock::Result::Held);
+    engine::InstanceLock::Release();
+    for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
+}
+
+TEST(InstanceLockTest, ALockFileThatIsNoRegularFileIsRefusedWithoutBlocking) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo(dir.File(engine::InstanceLock::kFileName).c_str(), 0644), 0);
+    std::string error;
+    EXPECT_EQ(engine::InstanceLock::Claim(dir.Path(), &error),
+              engine::InstanceLock::Result::Failed);
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
 }
 
 }  // namespace

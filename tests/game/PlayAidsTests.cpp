@@ -2,6 +2,8 @@
 // the first level's hand and the vibration patterns, through the real engine.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "GameTestSupport.h"
 #include "actors/BallScript.h"
 #include "actors/BombScript.h"
@@ -61,6 +63,44 @@ TEST_F(PlayAidsTest, SolveCountsTheStarsOnTheWayAndKeepsTheBest) {
     EXPECT_EQ(gm().lastSolveNewStars, 0);
     EXPECT_EQ(gm().localDB->GetLevelStats(kStars)->stars, 3);
     EXPECT_EQ(gm().localDB->GetLevelStats(kStars)->solved_times, 2) << "statistics as before";
+}
+
+// A stored rating of -900 once made a solve of a three-star level worth 900 new stars, and
+// with them 100 hints; counters at the end of their range once wrapped round.
+TEST_F(PlayAidsTest, HostileStoredStarsAndCountersGrantNothingAndNeverWrap) {
+    StartGame({{kStars, FixtureLevel("stars")}});
+    engine::Preferences& prefs = engine::Preferences::Shared();
+    gm().localDB->SetLevelStars(kStars, -900);
+    session->EnterLevel(kStars);
+    const int credits = gm().playerData->solutions;
+    DigDown();
+    ASSERT_TRUE(Solve());
+    EXPECT_EQ(gm().lastSolveNewStars, 2);
+    EXPECT_EQ(gm().localDB->GetLevelStats(kStars)->stars, 2);
+    EXPECT_EQ(gm().playerData->solutions, credits);
+    // Above the level's own stars: nothing is new.
+    gm().localDB->SetLevelStars(kStars, 900);
+    session->EnterLevel(kStars);
+    DigDown();
+    ASSERT_TRUE(session->RunUntil([&] { return gm().ballsLeft == 0; }, 20));
+    EXPECT_EQ(gm().lastSolveNewStars, 0);
+
+    struct Case {
+        int earnedBefore, newStars, hints, earnedAfter;
+    } cases[] = {{-900, 2, 0, 2}, {INT_MAX - 1, 5, 0, INT_MAX}, {INT_MIN, 9, 1, 9}};
+    for (const Case& c : cases) {
+        prefs.SetInt("starsEarned", c.earnedBefore);
+        const int before = gm().playerData->solutions;
+        gm().AwardNewStars(c.newStars);
+        EXPECT_EQ(gm().playerData->solutions - before, c.hints) << c.earnedBefore;
+        EXPECT_EQ(prefs.GetInt("starsEarned", 0), c.earnedAfter) << c.earnedBefore;
+    }
+    gm().playerData->SetScore(INT_MAX);
+    EXPECT_EQ(gm().playerData->LevelSolved(), INT_MAX);
+    gm().playerData->AddSolutions(INT_MAX);
+    gm().playerData->AddSolutions(INT_MAX);
+    EXPECT_EQ(gm().playerData->solutions, INT_MAX);
+    EXPECT_EQ(prefs.GetInt("solutions", 0), INT_MAX);
 }
 
 TEST_F(PlayAidsTest, StarsOfAHintReplayDoNotCount) {
@@ -286,42 +326,66 @@ TEST_F(PlayAidsTest, PulsesOnlyWhileVibrateIsOn) {
 
 // ---- lost level ----
 
-TEST(LostLevelWatchTest, ShowsOnlyAfterCalmGraceAndHidesOnATouch) {
+TEST(LostLevelWatchTest, LostOnlyWhenNothingCanMendItStuckOnlyOnceEveryBallIsDugFor) {
     using S = LostLevelWatch::Situation;
+    using P = LostLevelWatch::Prompt;
+    // playing, finger, moves, wrong basket, off field, short of home, in start hole
     struct Case {
         const char* what;
         S s;
         float seconds;
-        bool shows;
+        P shows;
     } cases[] = {
-        {"wrong basket, calm", {true, false, false, true, false, false}, 1.6f, true},
-        {"wrong basket, too soon", {true, false, false, true, false, false}, 1.3f, false},
-        {"wrong basket, a ball still rolls", {true, false, true, true, false, true}, 30, false},
-        {"wrong basket, finger down", {true, true, false, true, false, true}, 30, false},
-        {"resting short after a dig", {true, false, false, false, true, true}, 3.1f, true},
-        {"resting short, thinking", {true, false, false, false, true, true}, 2.5f, false},
-        {"resting, no ball moved since the stroke",
-         {true, false, false, false, true, false},
+        {"wrong basket, calm", {true, false, false, true, false, false, false}, 1.6f, P::lost},
+        {"wrong basket, too soon", {true, false, false, true, false, false, false}, 1.3f, P::none},
+        {"wrong basket, another ball waits in its hole",
+         {true, false, false, true, false, true, true},
+         1.6f,
+         P::lost},
+        {"a ball off the field", {true, false, false, false, true, false, false}, 1.6f, P::lost},
+        {"wrong basket, a ball still rolls",
+         {true, false, true, true, false, false, false},
          30,
-         false},
-        {"not in play", {false, false, false, true, true, true}, 30, false},
+         P::none},
+        {"wrong basket, finger down", {true, true, false, true, false, false, false}, 30, P::none},
+        {"at rest mid-channel", {true, false, false, false, false, true, false}, 10.1f, P::stuck},
+        {"at rest mid-channel, thinking",
+         {true, false, false, false, false, true, false},
+         9.8f,
+         P::none},
+        {"one home, one waiting in its start hole",
+         {true, false, false, false, false, true, true},
+         60,
+         P::none},
+        {"not in play", {false, false, false, true, true, true, false}, 30, P::none},
     };
     for (const Case& c : cases) {
         LostLevelWatch w;
         for (float t = 0; t < c.seconds; t += 0.1f) w.Step(c.s, 0.1f);
-        EXPECT_EQ(w.showing(), c.shows) << c.what;
+        EXPECT_EQ(w.prompt(), c.shows) << c.what;
+    }
+    // A touch takes either away; a level lost after the nudge shows the lost prompt.
+    for (const S& shown : {S{true, false, false, true, false, false, false},
+                           S{true, false, false, false, false, true, false}}) {
+        LostLevelWatch w;
+        for (int i = 0; i < 120; ++i) w.Step(shown, 0.1f);
+        ASSERT_TRUE(w.showing());
+        S touching = shown;
+        touching.fingerDown = true;
+        EXPECT_TRUE(w.Step(touching, 0.1f));
+        EXPECT_FALSE(w.showing());
     }
     LostLevelWatch w;
-    const S lost{true, false, false, true, false, true};
-    for (int i = 0; i < 20; ++i) w.Step(lost, 0.1f);
-    ASSERT_TRUE(w.showing());
-    S touching = lost;
-    touching.fingerDown = true;
-    EXPECT_TRUE(w.Step(touching, 0.1f));
-    EXPECT_FALSE(w.showing());
+    S stuck{true, false, false, false, false, true, false};
+    for (int i = 0; i < 120; ++i) w.Step(stuck, 0.1f);
+    ASSERT_EQ(w.prompt(), P::stuck);
+    stuck.ballOffField = true;
+    w.Step(stuck, 0.1f);
+    EXPECT_EQ(w.prompt(), P::lost);
 }
 
-TEST_F(PlayAidsTest, LostLevelPromptCases) {
+TEST_F(PlayAidsTest, LostPromptAndStuckNudgeInPlay) {
+    using P = LostLevelWatch::Prompt;
     LevelData wrong;
     wrong.ballItems = {BallItem{BallItem::BallColor::Green, {12, 58}, {30, 10}},
                        BallItem{BallItem::BallColor::Yellow, {30, 58}, {12, 10}}};
@@ -329,58 +393,60 @@ TEST_F(PlayAidsTest, LostLevelPromptCases) {
         const char* what;
         int level;
         std::vector<Vec2> stroke;
+        P shows;
+        float after;  // seconds of calm it waits for
     } cases[] = {
-        {"a ball in a wrong basket", 9311, {{12, 58}, {12, 11}}},
-        {"a basket plugged by a box", 9312, {{20, 58}, {20, 16}}},
-        {"a ball at rest short of home", 9313, {{20, 58}, {20, 40}}},
+        {"a ball in a wrong basket", 9311, {{12, 58}, {12, 11}}, P::lost, 1.5f},
+        {"a basket plugged by a box", 9312, {{20, 58}, {20, 16}}, P::stuck, 10},
+        {"a ball at rest mid-channel", 9313, {{20, 58}, {20, 40}}, P::stuck, 10},
     };
     StartGame(
         {{9311, wrong}, {9312, FixtureLevel("plugged_basket")}, {9313, FixtureLevel("one_ball")}});
     for (const Case& c : cases) {
         session->EnterLevel(c.level);
-        session->RunSeconds(4);
+        session->RunSeconds(12);
         EXPECT_FALSE(gm().lostLevel.showing()) << c.what << ": nothing dug yet";
         session->Stroke(c.stroke);
-        // While the freed ball falls there is no prompt.
+        // While the freed ball falls there is nothing; once all rests, the calm is counted.
+        float calmFrom = -1;
         bool shownWhileMoving = false;
         ASSERT_TRUE(session->RunUntil(
             [&] {
-                if (gm().lostLevel.showing()) return true;
-                for (BallScript* b : LevelComponents<BallScript>())
-                    if (b->isMoving && gm().lostLevel.showing()) shownWhileMoving = true;
-                return false;
+                bool moving = false;
+                for (BallScript* b : LevelComponents<BallScript>()) moving |= b->isMoving;
+                if (moving) calmFrom = -1;
+                if (!moving && calmFrom < 0) calmFrom = engine::Time::time();
+                if (moving && gm().lostLevel.showing()) shownWhileMoving = true;
+                return gm().lostLevel.showing();
             },
-            15))
+            c.after + 12))
             << c.what;
         EXPECT_FALSE(shownWhileMoving) << c.what;
-        for (BallScript* b : LevelComponents<BallScript>())
-            EXPECT_FALSE(b->isMoving) << c.what << ": shown only once every ball rests";
+        EXPECT_EQ(gm().lostLevel.prompt(), c.shows) << c.what;
+        EXPECT_GE(engine::Time::time() - calmFrom, c.after - 0.1f) << c.what;
         EXPECT_EQ(gm().ballsLeft, static_cast<int>(LevelComponents<BallScript>().size())) << c.what;
-        // Undo from the prompt takes it away and gives the stroke back.
+        // The next touch takes it away.
+        session->Stroke({{2, 60}, {2, 59}});
+        session->Frame();
+        EXPECT_FALSE(gm().lostLevel.showing()) << c.what;
+        EXPECT_TRUE(gm().CanUndo()) << c.what;
+        // Undo gives the stroke back, with no prompt until something is dug again.
         ASSERT_TRUE(gm().UndoLastStroke()) << c.what;
-        EXPECT_FALSE(gm().lostLevel.showing());
-        session->RunSeconds(4);
-        EXPECT_FALSE(gm().lostLevel.showing()) << c.what << ": nothing dug since the undo";
+        ASSERT_TRUE(gm().UndoLastStroke()) << c.what;
+        session->RunSeconds(12);
+        EXPECT_FALSE(gm().lostLevel.showing()) << c.what << ": back in its start hole";
     }
 }
 
-TEST_F(PlayAidsTest, NoPromptWhileABallStillRolls) {
-    // A ball that keeps rolling along a long dug slope: the prompt waits for it.
-    StartGame({{kOneBall, FixtureLevel("one_ball")}});
-    session->EnterLevel(kOneBall);
-    session->Stroke({{20, 58}, {20, 40}});
-    float lastMoving = -1, shownAt = -1;
-    session->RunUntil(
-        [&] {
-            for (BallScript* b : LevelComponents<BallScript>())
-                if (b->isMoving) lastMoving = engine::Time::time();
-            if (gm().lostLevel.showing() && shownAt < 0) shownAt = engine::Time::time();
-            return shownAt >= 0;
-        },
-        15);
-    ASSERT_GT(lastMoving, 0) << "the ball did move";
-    ASSERT_GT(shownAt, 0);
-    EXPECT_GE(shownAt - lastMoving, LostLevelWatch::kRestingGrace - 0.05f);
+TEST_F(PlayAidsTest, NothingWhileOneBallIsHomeAndTheOtherWaitsInItsHole) {
+    StartGame({{9314, FixtureLevel("two_balls_wall")}});
+    session->EnterLevel(9314);
+    // The green ball straight down into its basket; the yellow one is not dug for.
+    session->Stroke({{10, 58}, {9, 30}, {8, 13}});
+    ASSERT_TRUE(session->RunUntil([&] { return gm().ballsLeft == 1; }, 20));
+    const bool shown = session->RunUntil([&] { return gm().lostLevel.showing(); }, 15);
+    EXPECT_FALSE(shown) << "a ball the player can still dig free is not lost";
+    EXPECT_EQ(gm().ballsLeft, 1);
 }
 
 // ---- tutorial hand ----

@@ -123,14 +123,14 @@ TEST_F(PlayTest, EveryObstacleKindIsBuiltOnceAtItsDepth) {
 }
 
 TEST_F(PlayTest, UnknownObstacleTypeIsPlacedAndLeftAlone) {
-    TemplateRegistry::Register("12", [](engine::Scene& s) {
+    TemplateRegistry::Register("15", [](engine::Scene& s) {
         engine::GameObject* o = s.CreateObject("Mystery");
         o->AddComponent<ObstacleScript>();
         return o;
     });
     LevelData d;
     Obstacle o;
-    o.type = static_cast<ObstacleType>(12);
+    o.type = static_cast<ObstacleType>(15);
     o.pos = Vec2{12, 30};
     o.rotation = 30;
     d.obstacles.push_back(o);
@@ -139,13 +139,13 @@ TEST_F(PlayTest, UnknownObstacleTypeIsPlacedAndLeftAlone) {
     session->EnterLevel(9106);
     engine::GameObject* mystery = nullptr;
     for (engine::GameObject* obj : gm().levelObjects)
-        if (obj->name() == "12") mystery = obj;
+        if (obj->name() == "15") mystery = obj;
     ASSERT_NE(mystery, nullptr);
     EXPECT_NEAR(mystery->transform()->position().x, 12, 1e-4);
     EXPECT_FLOAT_EQ(mystery->transform()->position().z, 4);
     EXPECT_NEAR(mystery->transform()->eulerAngles().z, 30, 1e-4);
     EXPECT_NEAR(SandArea(), before, 0.5f) << "no clearing cut for an unknown kind";
-    TemplateRegistry::Unregister("12");
+    TemplateRegistry::Unregister("15");
 }
 
 TEST_F(PlayTest, MissingTemplateEndsTheObstacleLoopOnly) {
@@ -213,6 +213,41 @@ TEST_F(PlayTest, ABallRunningThroughAStarTakesItAndOnlyThatOne) {
     ASSERT_TRUE(session->RunUntil([&] { return session->levelCompleted(); }, 20));
     EXPECT_FALSE(stars[0]->activeSelf()) << "the star on the way is taken";
     EXPECT_TRUE(stars[1]->activeSelf()) << "the star off the way stays";
+}
+
+// The wooden frame is a wall: a channel dug out to the side and down to the bottom keeps the
+// ball inside the field, at rest against the wood, on both sides.
+TEST_F(PlayTest, TheFrameHoldsABallDugToTheFieldsEdge) {
+    struct Case {
+        int id;
+        float startX, edgeX, innerWall;
+    };
+    const float inset = GameGlobals::frameInset, width = GameGlobals::fieldWidth;
+    const Case cases[] = {{9120, 8, 1, inset}, {9121, 32, width - 1, width - inset}};
+    std::vector<ExtraLevel> levels;
+    for (const Case& c : cases) {
+        LevelData d = FixtureLevel("one_ball");
+        d.ballItems[0].startPos = Vec2{c.startX, 58};
+        d.ballItems[0].basketPos = Vec2{width - c.startX, 30};
+        levels.push_back({c.id, d});
+    }
+    StartGame(levels);
+    for (const Case& c : cases) {
+        session->EnterLevel(c.id);
+        auto balls = LevelComponents<BallScript>();
+        ASSERT_EQ(balls.size(), 1u);
+        // Out to the edge, down along it and through the bottom of the field.
+        session->Stroke({{c.startX, 58}, {c.edgeX, 54}, {c.edgeX, 1}, {20, -1}});
+        session->RunSeconds(8);
+        const Vec3 p = balls[0]->transform()->position();
+        SCOPED_TRACE(testing::Message() << c.startX << ": " << p.x << "," << p.y);
+        ASSERT_TRUE(balls[0]->gameObject()->activeInHierarchy());
+        EXPECT_GT(p.y, inset) << "the bottom bar holds the ball";
+        EXPECT_GT(p.x, inset);
+        EXPECT_LT(p.x, width - inset);
+        EXPECT_NEAR(std::fabs(p.x - c.innerWall), 1.3f, 1.5f) << "it lies against the side bar";
+        EXPECT_LT(p.y, 10.0f) << "it ran down the channel";
+    }
 }
 
 TEST_F(PlayTest, DeliveriesCountOnlyMatchingColours) {

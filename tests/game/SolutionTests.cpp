@@ -60,7 +60,7 @@ class FakeAds : public AdsHost {
 class SolutionTest : public GameFixture {
   protected:
     void TearDown() override {
-        if (AdsHost::instance == &ads) AdsHost::instance = nullptr;
+        if (AdsHost::instance == &ads) AdsHost::instance.Reset();
         GameFixture::TearDown();
     }
 
@@ -360,7 +360,7 @@ TEST_F(SolutionTest, TheHintButtonSpendsACreditOnlyForARecordedSolution) {
         {1, false, 1, 0, false, true}, {0, false, 0, 0, false, true},
     };
     StartGame({{9209, FixtureLevel("with_solution")}, {9210, FixtureLevel("one_ball")}});
-    AdsHost::instance = &ads;
+    AdsHost::instance.Reset(&ads);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.credits << " credits, solution " << c.solution);
         session->EnterLevel(c.solution ? 9209 : 9210);
@@ -378,6 +378,48 @@ TEST_F(SolutionTest, TheHintButtonSpendsACreditOnlyForARecordedSolution) {
             EXPECT_EQ(gm().playerData->solutions, c.creditsAfter);
         }
     }
+}
+
+TEST_F(SolutionTest, APaidHintStaysUntilTheLevelIsSolvedOrLeft) {
+    StartGame({{9213, FixtureLevel("stars"), 100}, {9214, FixtureLevel("one_ball"), 101}});
+    AdsHost::instance.Reset(&ads);
+    session->EnterLevel(9213);
+    gm().playerData->AddSolutions(1 - gm().playerData->solutions);
+    gm().HintButtonTapped();
+    ASSERT_TRUE(gm().isShowingSolution);
+    EXPECT_EQ(gm().playerData->solutions, 0);
+    // Restarting during the replay, and again once it ran out, replays it for nothing.
+    for (int k = 0; k < 2; ++k) {
+        gm().RestartButtonTapped();
+        session->Frame();
+        EXPECT_TRUE(gm().isShowingSolution) << "restart " << k;
+        gm().isShowingSolution = false;
+        gm().ResumePhysics();
+    }
+    gm().HintButtonTapped();
+    EXPECT_TRUE(gm().isShowingSolution) << "the hint button replays it too";
+    EXPECT_EQ(ads.asked, 0) << "no video for what was paid";
+    EXPECT_EQ(gm().playerData->solutions, 0);
+
+    // Solved: the next attempt pays again.
+    session->StartAutoplay();
+    ASSERT_TRUE(session->RunUntil([&] { return session->levelCompleted(); }, 30));
+    gm().RestartButtonTapped();
+    session->Frame();
+    EXPECT_FALSE(gm().isShowingSolution);
+    gm().HintButtonTapped();
+    EXPECT_EQ(ads.asked, 1);
+
+    // Left: another level and back, and the hint is to be paid for again.
+    ads.watched();
+    ASSERT_TRUE(gm().isShowingSolution);
+    session->EnterLevel(9214);
+    session->EnterLevel(9213);
+    gm().RestartButtonTapped();
+    session->Frame();
+    EXPECT_FALSE(gm().isShowingSolution);
+    gm().HintButtonTapped();
+    EXPECT_EQ(ads.asked, 2);
 }
 
 // ---- end to end ----

@@ -305,14 +305,61 @@ TEST(RecordJsonFixturesTest, SharedFixtureLevelsReadAndRewriteStably) {
     EXPECT_GE(count, 1);
 }
 
-TEST(RecordJsonFixturesTest, EveryObstacleFixtureHoldsTheKindsInOrder) {
+// The fixture is a record as stored before spikes, switches and gates came: its twelve kinds
+// keep their numbers, and writing it back changes nothing in it.
+TEST(RecordJsonFixturesTest, ARecordOfTheTwelveFirstKindsReadsUnchanged) {
     LevelData level;
     ASSERT_TRUE(RecordJson::FromJson(ReadFixture("every_obstacle.json"), &level));
-    ASSERT_EQ(level.obstacles.size(), static_cast<size_t>(kObstacleTypeCount));
-    for (int i = 0; i < kObstacleTypeCount; ++i) {
-        EXPECT_EQ(level.obstacles[static_cast<size_t>(i)].type, static_cast<ObstacleType>(i));
+    ASSERT_EQ(level.obstacles.size(), 12u);
+    const ObstacleType stored[] = {
+        ObstacleType::Wall,        ObstacleType::Box,      ObstacleType::IronBall,
+        ObstacleType::Board,       ObstacleType::Trapdoor, ObstacleType::Peg,
+        ObstacleType::CutHole,     ObstacleType::Bomb,     ObstacleType::Star,
+        ObstacleType::HeavyButton, ObstacleType::Logo_zan, ObstacleType::Logo_dor};
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(static_cast<int>(level.obstacles[static_cast<size_t>(i)].type), i);
+        EXPECT_EQ(level.obstacles[static_cast<size_t>(i)].type, stored[i]);
     }
     EXPECT_EQ(level.obstacles[9].radius, 2.5f);
+    LevelData again;
+    ASSERT_TRUE(RecordJson::FromJson(RecordJson::ToJson(level), &again));
+    EXPECT_EQ(again, level);
+}
+
+// Solutions stored before switches and spikes: the three first actions keep their numbers.
+TEST(RecordJsonFixturesTest, StoredPlaybackActionsKeepTheirNumbers) {
+    LevelData level;
+    ASSERT_TRUE(
+        RecordJson::FromJson(R"({"solution":{"sectionList":[{"playbackFrames":[{"pList":[)"
+                             R"({"item":0,"action":0},{"item":1,"action":1},{"item":0,"action":2},)"
+                             R"({"item":1,"action":3},{"item":0,"action":4}]}]}]}})",
+                             &level));
+    const auto& p = level.solution.sectionList.at(0).playbackFrames.at(0).pList;
+    ASSERT_EQ(p.size(), 5u);
+    EXPECT_EQ(p[0].action, PlaybackAction::Default);
+    EXPECT_EQ(p[1].action, PlaybackAction::Explode);
+    EXPECT_EQ(p[2].action, PlaybackAction::EnterBasket);
+    EXPECT_EQ(p[3].action, PlaybackAction::Press);
+    EXPECT_EQ(p[4].action, PlaybackAction::Pop);
+    LevelData bad;
+    EXPECT_FALSE(RecordJson::FromJson(
+        R"({"solution":{"sectionList":[{"playbackFrames":[{"pList":[{"action":5}]}]}]}})", &bad));
+}
+
+TEST(RecordJsonFixturesTest, SwitchesAndGatesKeepTheirChannelInTheHeight) {
+    LevelData level;
+    ASSERT_TRUE(
+        RecordJson::FromJson(R"({"obstacles":[{"type":12,"length":8},{"type":13,"height":1},)"
+                             R"({"type":14,"height":1,"length":7,"rotation":90}]})",
+                             &level));
+    ASSERT_EQ(level.obstacles.size(), 3u);
+    EXPECT_EQ(level.obstacles[0].type, ObstacleType::Spike);
+    EXPECT_EQ(level.obstacles[1].type, ObstacleType::Switch);
+    EXPECT_EQ(level.obstacles[2].type, ObstacleType::Gate);
+    EXPECT_EQ(level.obstacles[2].height, 1.0f);
+    LevelData again;
+    ASSERT_TRUE(RecordJson::FromJson(RecordJson::ToJson(level), &again));
+    EXPECT_EQ(again, level);
 }
 
 }  // namespace
@@ -320,10 +367,10 @@ TEST(RecordJsonFixturesTest, EveryObstacleFixtureHoldsTheKindsInOrder) {
 TEST(RecordJsonObstacleKinds, UnknownKindIsKeptForItsTemplate) {
     LevelData level;
     std::string error;
-    ASSERT_TRUE(RecordJson::FromJson(R"({"obstacles":[{"type":12}]})", &level, &error)) << error;
+    ASSERT_TRUE(RecordJson::FromJson(R"({"obstacles":[{"type":15}]})", &level, &error)) << error;
     ASSERT_EQ(level.obstacles.size(), 1u);
-    EXPECT_EQ(static_cast<int>(level.obstacles[0].type), 12);
-    EXPECT_NE(RecordJson::ToJson(level).find(R"("type":12)"), std::string::npos);
+    EXPECT_EQ(static_cast<int>(level.obstacles[0].type), 15);
+    EXPECT_NE(RecordJson::ToJson(level).find(R"("type":15)"), std::string::npos);
 }
 
 // --- Record limits: what a record may hold, so that no record can crash, hang or exhaust ---

@@ -121,14 +121,15 @@ TEST(ObstacleTest, NewObstacleDefaults) {
 }
 
 TEST(ObstacleTest, TemplateNameOfEveryKind) {
-    const char* expected[] = {"Wall",    "Box",  "IronBall", "Board",       "Trapdoor", "Peg",
-                              "CutHole", "Bomb", "Star",     "HeavyButton", "Logo_zan", "Logo_dor"};
+    const char* expected[] = {"Wall",     "Box",      "IronBall", "Board",  "Trapdoor",
+                              "Peg",      "CutHole",  "Bomb",     "Star",   "HeavyButton",
+                              "Logo_zan", "Logo_dor", "Spike",    "Switch", "Gate"};
     ASSERT_EQ(std::size(expected), static_cast<size_t>(kObstacleTypeCount));
     for (int i = 0; i < kObstacleTypeCount; ++i) {
         EXPECT_EQ(ObstacleTemplateName(static_cast<ObstacleType>(i)), expected[i]) << i;
     }
     EXPECT_EQ(ObstacleTemplateName(LevelData::ObstacleType::Logo_zan), "Logo_zan");
-    EXPECT_EQ(ObstacleTemplateName(static_cast<ObstacleType>(12)), "");
+    EXPECT_EQ(ObstacleTemplateName(static_cast<ObstacleType>(15)), "");
     EXPECT_EQ(ObstacleTemplateName(static_cast<ObstacleType>(-1)), "");
 }
 

@@ -19,8 +19,12 @@ bool IsPowerOfTwo(int v) {
     return v > 0 && (v & (v - 1)) == 0;
 }
 
-const std::vector<std::string> kSurfaces = {"sand0", "sand1", "sand2", "sand3",
-                                            "sand4", "wood",  "stone", "metal"};
+constexpr int kThemes = 16;
+const std::vector<std::string> kSurfaces = [] {
+    std::vector<std::string> v{"wood", "stone", "metal"};
+    for (int i = 0; i < kThemes; ++i) v.push_back("sand" + std::to_string(i));
+    return v;
+}();
 const std::vector<std::string> kSprites = {"grain", "dot", "glow", "flash", "star", "hand"};
 
 int Channel(const engine::Texture& t, int x, int y, int c) {
@@ -87,9 +91,9 @@ TEST(AssetsTextures, SeamMeasureFlagsAnImageThatDoesNotTile) {
     EXPECT_LT(SeamRatio(ramp, false), 1.2);  // rows are identical: that direction tiles
 }
 
-TEST(AssetsTextures, FiveSandLooksAreDistinct) {
+TEST(AssetsTextures, EverySandLookIsDistinct) {
     std::vector<std::array<double, 3>> mean;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < kThemes; ++i) {
         const engine::TexturePtr t = Assets::Texture("sand" + std::to_string(i));
         std::array<double, 3> m{};
         for (size_t p = 0; p < t->pixels().size(); p += 4)
@@ -97,8 +101,8 @@ TEST(AssetsTextures, FiveSandLooksAreDistinct) {
         for (double& v : m) v /= t->pixels().size() / 4.0;
         mean.push_back(m);
     }
-    for (int a = 0; a < 5; ++a)
-        for (int b = a + 1; b < 5; ++b) {
+    for (int a = 0; a < kThemes; ++a)
+        for (int b = a + 1; b < kThemes; ++b) {
             const double d = std::abs(mean[a][0] - mean[b][0]) + std::abs(mean[a][1] - mean[b][1]) +
                              std::abs(mean[a][2] - mean[b][2]);
             EXPECT_GT(d, 30.0) << "sand" << a << " vs sand" << b;
@@ -122,7 +126,7 @@ TEST(AssetsTextures, SpritesAreCutOutAndPicturesAreOpaque) {
     const engine::TexturePtr hand = Assets::Texture("hand");
     EXPECT_GT(Channel(*hand, 56, 6, 3), 200);
     EXPECT_EQ(Channel(*hand, 56, 0, 3), 0);
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < kThemes; ++i)
         for (const std::string kind : {"illustration", "background"}) {
             const engine::TexturePtr t = Assets::Texture(kind + std::to_string(i));
             SCOPED_TRACE(t->name());

@@ -1,9 +1,17 @@
 // Carousel cells: the linear progression from the highest level reached, taps, and the
 // staggered grow and shrink sequences.
+#include <algorithm>
+#include <cmath>
+
 #include "StageTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"
+#include "engine/widgets/RectTransform.h"
+#include "engine/widgets/Text.h"
+#include "game/AutoplayBot.h"
+#include "ui/LevelCompleteView.h"
 #include "ui/UIManager.h"
 #include "ui/stage/StageArt.h"
 
@@ -24,9 +32,11 @@ class ProgressionTest : public StageFixture {
     }
 };
 
-TEST_F(ProgressionTest, CellsFollowTheHighestLevelReachedWhateverTheDatabaseSays) {
-    // The database says otherwise for two cells; the running numbers win.
+TEST_F(ProgressionTest, CellsFollowTheHighestLevelReachedAndWhatTheDatabaseOpened) {
+    // The database solved cell 7 and opened cell 8 beyond the highest level reached: they show
+    // so. It locked cell 2, below it: the running order keeps that one open.
     gm().localDB->DidSolveLevel(LevelId(2, 3));  // running number 7
+    gm().localDB->UnlockLevel(LevelId(2, 4));    // running number 8
     gm().localDB->LockLevel(LevelId(1, 2));      // running number 2
     struct Case {
         const char* what;
@@ -44,14 +54,17 @@ TEST_F(ProgressionTest, CellsFollowTheHighestLevelReachedWhateverTheDatabaseSays
             for (LevelCellScript* cell : Card(card).cells) {
                 const int n = cell->_CurrentLevel;
                 SCOPED_TRACE(n);
-                if (n < 5) {
+                if (n < 5 || n == 7) {
                     EXPECT_EQ(cell->statusImage->sprite, cell->checkSprite);
                     EXPECT_TRUE(SameColor(cell->buttonImage->color, cell->solvedColor));
                     EXPECT_TRUE(cell->solved && cell->unlocked);
-                } else if (n == 5) {
+                } else if (n == 5 || n == 8) {
                     EXPECT_EQ(cell->statusImage->sprite, cell->playSprite);
-                    EXPECT_TRUE(SameColor(cell->buttonImage->color, c.cell5));
-                    EXPECT_EQ(cell->currentImage->activeSelf(), c.marker);
+                    EXPECT_TRUE(
+                        SameColor(cell->buttonImage->color, n == 5 ? c.cell5 : StageArt::kSkipped));
+                    if (n == 5) {
+                        EXPECT_EQ(cell->currentImage->activeSelf(), c.marker);
+                    }
                     EXPECT_TRUE(cell->unlocked && !cell->solved);
                 } else {
                     EXPECT_EQ(cell->statusImage->sprite, cell->lockSprite);
@@ -62,21 +75,67 @@ TEST_F(ProgressionTest, CellsFollowTheHighestLevelReachedWhateverTheDatabaseSays
     }
 }
 
-TEST_F(ProgressionTest, TapOnAnOpenCellPlaysItAndOnALockedCellOnlyLogs) {
+TEST_F(ProgressionTest, TapOnAnOpenCellPlaysItAndALockedCellShakesAndSaysWhatOpensIt) {
     SetPlayersLevel(LevelId(2, 1));
     picker->Init();
     UIManager::StateDidChange_(GameState::stageView);
-    engine::LogCapture log;
-    Cell(1, 1).LevelCellButtonTapped();  // running number 6
-    EXPECT_TRUE(log.Contains("Level was locked, hold down ALT to unlock it"));
+    LevelCellScript& locked = Cell(1, 1);  // running number 6
+    auto* face = locked.buttonImage->gameObject()->GetComponent<engine::RectTransform>();
+    locked.LevelCellButtonTapped();
     EXPECT_EQ(UIManager::state_, GameState::stageView);
     EXPECT_EQ(gm().playerData->level_id, LevelId(2, 1));
+    EXPECT_EQ(session->ui().toastText, "Solve 2-1 first");
+    float furthest = 0;
+    for (float t = 0; t < LevelCellScript::kShakeSeconds; t += 1.0f / 60) {
+        session->Frame();
+        furthest = std::max(furthest, std::fabs(face->anchoredPosition.x));
+    }
+    Frames(3);
+    EXPECT_GT(furthest, face->sizeDelta.x * 0.05f) << "it shook";
+    EXPECT_FLOAT_EQ(face->anchoredPosition.x, 0) << "and came back to its place";
 
     Cell(0, 2).LevelCellButtonTapped();  // running number 3
     EXPECT_EQ(UIManager::state_, GameState::gameView);
     EXPECT_EQ(gm()._CurrentLevelPlay, 3);
     EXPECT_EQ(gm().playerData->level_id, LevelId(1, 3));
-    EXPECT_TRUE(log.Contains("Level cell tapped:" + std::to_string(LevelId(1, 3))));
+}
+
+TEST_F(StageFixture, ALockedCellSaysWhatOpensIt) {
+    Start({{3}, {3, 4}});
+    LocalDB& db = *gm().localDB;
+    struct Case {
+        int level, score;
+        const char* says;
+    } cases[] = {
+        {LevelId(1, 3), 0, "Solve 1-2 first"},
+        {LevelId(2, 1), 2, "Score 4 to open this stage"},
+        {LevelId(2, 3), 2, "Score 4 to open this stage"},
+        {LevelId(2, 3), 4, "Solve 2-2 first"},
+        {LevelId(1, 1), 0, ""},  // the first of an open stage: nothing holds it
+    };
+    for (const Case& c : cases) {
+        gm().playerData->SetScore(c.score);
+        if (c.score >= 4) db.CheckUnlockStages(c.score);
+        EXPECT_EQ(LevelCellScript::LockedReason(gm(), c.level), c.says) << c.level;
+    }
+}
+
+// The stage a solve opened by score is playable at once, though the highest level reached is
+// still in the stage before.
+TEST_F(StageFixture, AStageTheScoreOpenedOpensItsFirstCell) {
+    Start({{5}, {4, 3}});
+    for (int p = 1; p <= 3; ++p) gm().localDB->DidSolveLevel(LevelId(1, p));
+    SetReached(4);
+    UIManager::StateDidChange_(GameState::mainView);
+    UIManager::StateDidChange_(GameState::stageView);
+    LevelCellScript& first = Cell(1, 0);
+    EXPECT_FALSE(gm().localDB->IsStageLocked(2));
+    EXPECT_TRUE(first.unlocked);
+    EXPECT_EQ(first.statusImage->sprite, first.playSprite);
+    EXPECT_FALSE(Cell(1, 1).unlocked);
+    first.LevelCellButtonTapped();
+    EXPECT_EQ(UIManager::state_, GameState::gameView);
+    EXPECT_EQ(gm().playerData->level_id, LevelId(2, 1));
 }
 
 // First frame at which each cell's scale leaves its starting value, in seconds after `from`.
@@ -138,6 +197,62 @@ TEST_F(StageFixture, ACellShownWhileShrinkingGrowsFromItsCurrentSize) {
     EXPECT_LT(ScaleOf(cell), mid + 0.1f);
     Frames(40);
     EXPECT_FLOAT_EQ(ScaleOf(cell), 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The level-complete panel's stage block, after real solves through the hint bot.
+class PanelStageTest : public StageFixture {
+  protected:
+    // Every fixture level is a copy of the first shipped level: its recorded hint solves it.
+    void SolveByHint(int level) {
+        LocalDB& db = *gm().localDB;
+        if (!db.GetLevelSolution(level))
+            db.UpdateSolution(level, db.GetLevelSolution(GameGlobals::first_level_id)->solution,
+                              "2026-12-22 00:00:00", 0);
+        session->EnterLevel(level);
+        AutoplayBot& bot = session->StartAutoplay();
+        ASSERT_TRUE(session->RunUntil([&] { return session->levelCompleted(); }, 60)) << level;
+        session->scene().Destroy(bot.gameObject());
+        session->RunSeconds(1);
+    }
+    LevelCompleteView& panel() { return *LevelCompleteView::instance; }
+};
+
+TEST_F(PanelStageTest, AStageTheSolveOpensGetsItsMomentAndAButtonThere) {
+    Start({{3}, {3, 2}});
+    gm().localDB->DidSolveLevel(LevelId(1, 1));
+    SolveByHint(LevelId(1, 2));
+    ASSERT_EQ(gm().playerData->score, 2);
+    EXPECT_EQ(panel().offeredStage(), 2);
+    EXPECT_TRUE(panel().stageObject->activeInHierarchy());
+    EXPECT_EQ(panel().stageTitle->text, "Stage 2 is open!");
+    EXPECT_TRUE(panel().continueButton->gameObject()->activeSelf()) << "1-3 still comes next";
+    panel().stageButton->onClick.Invoke();
+    session->Frame();
+    EXPECT_EQ(UIManager::state_, GameState::stageView);
+    EXPECT_EQ(picker->index, 1) << "on the stage that opened, not the player's";
+    EXPECT_FALSE(panel().isShown());
+}
+
+TEST_F(PanelStageTest, TheLastLevelOfAStageOffersTheNextOpenOrNot) {
+    Start({{2}, {3, 9}});
+    gm().localDB->DidSolveLevel(LevelId(1, 1));
+    SolveByHint(LevelId(1, 2));
+    EXPECT_EQ(panel().offeredStage(), 2);
+    EXPECT_EQ(panel().stageTitle->text, "Stage 2 opens at 9 solved levels");
+    EXPECT_FALSE(panel().continueButton->gameObject()->activeSelf()) << "nothing to go on to";
+
+    // Once it is open, the last level offers it as the next stage.
+    gm().localDB->CheckUnlockStages(9);
+    SolveByHint(LevelId(1, 2));
+    EXPECT_EQ(panel().stageTitle->text, "Next stage: Stage 2");
+    // A level with a level after it in its stage offers nothing.
+    SolveByHint(LevelId(2, 1));
+    EXPECT_EQ(panel().offeredStage(), 0);
+    EXPECT_FALSE(panel().stageObject->activeSelf());
 }
 
 }  // namespace

@@ -133,6 +133,41 @@ TEST_F(PlayAidScreenTest, UndoButtonFollowsWhatCanBeUndoneAndUndoes) {
     EXPECT_FALSE(undo->button->interactable);
 }
 
+TEST_F(PlayAidScreenTest, UndoButtonComesBackAfterAHint) {
+    StartGame({{9402, FixtureLevel("stars")}, {9406, FixtureLevel("one_ball"), 101}});
+    session->EnterLevel(9402);
+    auto* undo = Find<UndoButtonScript>();
+    ASSERT_TRUE(undo && undo->button);
+    engine::GameObject* button = undo->button->gameObject();
+    session->Frame();
+    ASSERT_TRUE(button->activeSelf());
+    gm().HintButtonTapped();
+    ASSERT_TRUE(gm().isShowingSolution);
+    session->Frame();
+    EXPECT_FALSE(button->activeSelf()) << "no undo while the hint replays";
+    // Every way on from the replay brings it back: the next level, home and play again.
+    const std::function<void()> ways[] = {
+        [&] { session->EnterLevel(9406); },
+        [&] {
+            UIManager::StateDidChange_(GameState::mainView);
+            session->Frame();
+            gm().PlayButtonTapped();
+        },
+    };
+    for (const auto& way : ways) {
+        session->EnterLevel(9402);
+        gm().HintButtonTapped();
+        session->Frame();
+        way();
+        session->Frame();
+        EXPECT_TRUE(button->activeSelf());
+        session->Stroke({{6, 40}, {6, 30}});
+        session->Frame();
+        EXPECT_TRUE(undo->button->interactable);
+        EXPECT_EQ(undo->badge->text, "3");
+    }
+}
+
 TEST_F(PlayAidScreenTest, PanelStarsFillInOneAfterAnother) {
     StartGame({{9403, FixtureLevel("stars")}});
     session->EnterLevel(9403);
@@ -194,6 +229,10 @@ TEST_F(PlayAidScreenTest, StageCardAndLevelCellShowTheStars) {
     for (const Level& l : gm().localDB->GetStageLevels(1))
         if (l.id != 9404) shipped += StarTally::Available(l);
     EXPECT_EQ(count->GetComponent<engine::Text>()->text, "2 / " + std::to_string(3 + shipped));
+    // The counter in the top bar counts the same stars, not solved levels.
+    gm().playerData->SetScore(5);
+    StageView::instance->screen->Show();
+    EXPECT_EQ(StageView::instance->screen->starsLabel->text, "2");
 
     LevelCellScript* cell = nullptr;
     for (LevelCellScript* c : card->cells)

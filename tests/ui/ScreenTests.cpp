@@ -95,12 +95,32 @@ TEST_F(ScreenTest, EachStateShowsItsViewsAndARepeatChangesNothing) {
 
 TEST_F(ScreenTest, PlayResumesTheStoredLevelUnderItsRunningNumber) {
     StartGame();
-    gm().playerData->EnterNewLevel(1002);  // as a previous run left it; the sixth of stage 1
+    gm().playerData->EnterNewLevel(1002);  // as a previous run left it; the fifth of stage 1
     gm()._CurrentLevelPlay = 1;
     gm().PlayButtonTapped();
     EXPECT_EQ(gm().lastLevel_id, 1002);
-    EXPECT_EQ(gm()._CurrentLevelPlay, 6);
-    EXPECT_EQ(GameView::instance->levelPlate->levelLabel->text, "Level: 6");
+    EXPECT_EQ(gm()._CurrentLevelPlay, 5);
+    EXPECT_EQ(GameView::instance->levelPlate->levelLabel->text, "Level 1-5");
+}
+
+TEST_F(ScreenTest, ALevelHasOneNameEverywhereAndSkipRenamesIt) {
+    StartGame();
+    LocalDB& db = *gm().localDB;
+    const int first = db.GetStageLevels(1).front().id;
+    const int next = db.FindNextLevelIDInStage(first, true);
+    ASSERT_GT(next, 0);
+    ui().LevelCellTapped(first);
+    session->Frame();
+    EXPECT_EQ(GameView::instance->levelLabel->text, "Level 1-1");
+    EXPECT_EQ(GameView::instance->levelPlate->levelLabel->text, "Level 1-1");
+    // Skip builds the next level inside the game view: the bar follows it.
+    gm().SkipLevel();
+    session->Frame();
+    ASSERT_EQ(gm().playerData->level_id, next);
+    EXPECT_EQ(GameView::instance->levelLabel->text, "Level 1-2");
+    ui().LevelCompleted(next, true);
+    EXPECT_EQ(LevelCompleteView::instance->levelText->text, "Level 1-2");
+    EXPECT_EQ(gm()._CurrentLevelPlay, 2) << "its running number follows it too";
 }
 
 TEST_F(ScreenTest, SettingsButtonTwiceRunsItsActionsOnce) {
@@ -261,12 +281,12 @@ TEST_F(ScreenTest, AllLevelsToastOnlyOnTheFirstSolveThatCompletesTheCatalogue) {
 
 // ---- level plate ----
 
-TEST_F(ScreenTest, PlateShowsTheRunningNumberAndATouchFadesItEarlyOnce) {
+TEST_F(ScreenTest, PlateShowsTheLevelsNameAndATouchFadesItEarlyOnce) {
     StartGame();
     LevelPlateScript* plate = GameView::instance->levelPlate;
-    gm()._CurrentLevelPlay = 7;
+    gm().playerData->EnterNewLevel(1001);
     UIManager::StateDidChange_(GameState::gameView);
-    EXPECT_EQ(plate->levelLabel->text, "Level: 7");
+    EXPECT_EQ(plate->levelLabel->text, "Level 1-2");
     EXPECT_TRUE(plate->isShowing);
     session->RunSeconds(0.3f);
     EXPECT_FLOAT_EQ(plate->opacity(), 0);
@@ -341,13 +361,17 @@ TEST_F(ScreenTest, AfterTheLastLevelThePanelOffersHomeAndRestartButNoContinue) {
 class CountingRating : public RatingPrompt {
   public:
     int shown = 0;
-    void Show() override { ++shown; }
+    void Show(int runningLevel) override {
+        ++shown;
+        level = runningLevel;
+    }
+    int level = 0;
 };
 
 TEST_F(ScreenTest, RatingIsAskedASecondAfterEveryFifthRunningLevel) {
     StartGame();
     CountingRating rating;
-    RatingPrompt::instance = &rating;
+    RatingPrompt::instance.Reset(&rating);
     struct Case {
         int play;
         int asked;
@@ -363,7 +387,7 @@ TEST_F(ScreenTest, RatingIsAskedASecondAfterEveryFifthRunningLevel) {
         EXPECT_EQ(rating.shown, c.asked) << c.play;
         UIManager::StateDidChange_(GameState::mainView);
     }
-    RatingPrompt::instance = nullptr;
+    RatingPrompt::instance.Reset();
 }
 
 TEST_F(ScreenTest, RestartWithinTheDelayHidesThePanelForGood) {

@@ -40,7 +40,7 @@ TEST_F(StageListTest, BuildsOneSectionPerStageWhenFirstShown) {
     ASSERT_EQ(screen->stageGrid->transform()->childCount(), 3);
     EXPECT_EQ(Section(1).stageTitle->text, "2. Stage 2");
     EXPECT_EQ(Section(1).cells.size(), 7u);
-    EXPECT_EQ(ListCell(1, 2).levelLabel->text, "3.");
+    EXPECT_EQ(ListCell(1, 2).levelLabel->text, "2-3");
     EXPECT_EQ(ListCell(1, 2).gameObject()->name(), "level " + std::to_string(LevelId(2, 3)));
     // Shown again, it keeps its sections.
     screen->ShowList(false);

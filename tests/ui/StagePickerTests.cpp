@@ -187,7 +187,7 @@ TEST_F(StageFixture, RunningNumbersCountOverEveryStage) {
     Start({{10}, {12}, {8}, {15}, {20}});
     picker->Init();
     EXPECT_EQ(Cell(2, 0)._CurrentLevel, 23);
-    EXPECT_EQ(Cell(2, 0).levelLabel->text, "23");
+    EXPECT_EQ(Cell(2, 0).levelLabel->text, "3-1") << "named by its place, not its number";
     EXPECT_EQ(Cell(2, 0).gameObject()->name(), "level " + std::to_string(LevelId(3, 1)));
     EXPECT_EQ(Cell(4, 19)._CurrentLevel, 65);
     const std::vector<int> expected{0, 10, 22, 30, 45, 65};

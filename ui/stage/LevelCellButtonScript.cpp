@@ -1,14 +1,19 @@
 #include "ui/stage/LevelCellButtonScript.h"
 
-#include "data/LocalDB.h"
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "data/LocalizationManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
-#include "game/GameManager.h"
+#include "game/PlayFront.h"
 #include "support/GameSettings.h"
 #include "ui/IconArt.h"
 #include "ui/UIManager.h"
@@ -18,9 +23,15 @@
 using engine::GameObject;
 using engine::Vec2;
 
-StageCellHost* StageCellHost::instance = nullptr;
-
 namespace {
+
+// `key`'s text in the player's language with {0} filled in.
+std::string WithNumber(const std::string& key, const std::string& value) {
+    std::string s = LocalizationManager::GetLocalizedValue(key, key);
+    const auto at = s.find("{0}");
+    if (at != std::string::npos) s.replace(at, 3, value);
+    return s;
+}
 
 engine::RectTransform* Place(GameObject* o, Vec2 pos, Vec2 size) {
     auto* r = o->AddComponent<engine::RectTransform>();
@@ -64,7 +75,7 @@ void LevelCellButtonScript::Dress(LevelCellButtonScript* cell, float size) {
     auto* button = cell->gameObject()->AddComponent<engine::Button>();
     button->targetGraphic = img;
     button->onClick.AddListener([cell] {
-        if (UIManager::instance) UIManager::instance->PlayClick();
+        if (UIManager* ui = UIManager::instance.Need()) ui->PlayClick();
         cell->LevelCellButtonTapped();
     });
 
@@ -107,8 +118,8 @@ void LevelCellButtonScript::UpdateCell(bool unlocked_, bool solved_) {
         statusImage->sprite = !unlocked ? lockSprite : solved ? checkSprite : playSprite;
     // A locked cell's number is dimmed, as in the carousel.
     if (levelLabel) levelLabel->color.a = unlocked ? 1.0f : 0.6f;
-    GameManager* gm = GameManager::instance;
-    const bool current = gm && gm->playerData && level_id == gm->playerData->level_id;
+    const PlayFront* play = PlayFront::instance.Need();
+    const bool current = play && level_id == play->level_id();
     if (currentImage) currentImage->SetActive(current);
     if (current && StageCellHost::instance) StageCellHost::instance->ScrollToCell(this);
 }
@@ -116,24 +127,56 @@ void LevelCellButtonScript::UpdateCell(bool unlocked_, bool solved_) {
 bool LevelCellButtonScript::ToggleLockWithAlt() {
     if (!GameSettings::developerMode) return false;
     if (!gameObject()->scene()->input().GetKey(engine::kKeyLeftAlt)) return false;
-    GameManager* gm = GameManager::instance;
-    if (!gm || !gm->localDB) return true;
-    const auto stats = gm->localDB->GetLevelStats(level_id);
-    if (stats && stats->unlocked) {
-        gm->localDB->LockLevel(level_id);
-        UpdateCell(false, false);
-    } else {
-        gm->localDB->UnlockLevel(level_id);
-        UpdateCell(true, false);
-    }
+    PlayFront* play = PlayFront::instance.Need();
+    if (!play) return true;
+    UpdateCell(play->ToggleLevelLock(level_id), false);
     return true;
 }
 
 void LevelCellButtonScript::LevelCellButtonTapped() {
     if (ToggleLockWithAlt()) return;
     if (!unlocked) {
-        engine::Log::Info("Level was locked, hold down ALT to unlock it");
+        RefuseLocked();
         return;
     }
-    if (UIManager::instance) UIManager::instance->LevelCellTapped(level_id);
+    if (UIManager* ui = UIManager::instance.Need()) ui->LevelCellTapped(level_id);
+}
+
+std::string LevelCellButtonScript::LockedReason(PlayFront& db, int level_id) {
+    const int score = db.score();
+    const auto level = db.GetLevelForID(level_id);
+    if (!level) return "";
+    const auto stage = db.GetStageForID(level->stage_id);
+    const std::vector<Level> levels = db.GetStageLevels(level->stage_id);
+    const auto at = std::find_if(levels.begin(), levels.end(),
+                                 [&](const Level& l) { return l.id == level_id; });
+    const bool stageShut = stage && db.IsStageLocked(stage->id);
+    if (stage && (stageShut || at == levels.begin()) && score < stage->required_score_to_unlock)
+        return WithNumber("Score {0} to open this stage",
+                          std::to_string(stage->required_score_to_unlock));
+    if (at == levels.end() || at == levels.begin()) return "";
+    return WithNumber("Solve {0} first", db.GetPlaceOfLevel(std::prev(at)->id));
+}
+
+void LevelCellButtonScript::RefuseLocked() {
+    engine::Log::Info("Level was locked, hold down ALT to unlock it");
+    StartSequence("Shake", Shake());
+    PlayFront* play = PlayFront::instance.Need();
+    if (!play) return;
+    const std::string why = LockedReason(*play, level_id);
+    if (!why.empty() && UIManager::instance) UIManager::instance->ShowToast(why, 2.5f);
+}
+
+engine::Sequence LevelCellButtonScript::Shake() {
+    auto* face =
+        buttonImage ? buttonImage->gameObject()->GetComponent<engine::RectTransform>() : nullptr;
+    if (!face) co_return;
+    const float amplitude = face->sizeDelta.x * 0.09f;
+    for (float t = 0; t < kShakeSeconds; t += engine::Time::deltaTime()) {
+        // Three quick swings that die away.
+        const float swing = std::sin(t / kShakeSeconds * 6 * 3.14159265f);
+        face->anchoredPosition.x = amplitude * swing * (1 - t / kShakeSeconds);
+        co_await engine::NextFrame();
+    }
+    face->anchoredPosition.x = 0;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A level cell of the vertical stage list: shows the locked, solved or playable status it is
 // given, marks the player's current level and hands that cell to the stage screen. A tap on
-// an unlocked cell starts its level. The carousel's cell (LevelCellScript) derives from it.
+// an unlocked cell starts its level; on a locked one the cell shakes and says what opens it.
+// The carousel's cell (LevelCellScript) derives from it.
 #include <string>
 
 #include "engine/core/Behaviour.h"
@@ -12,6 +13,8 @@ class Image;
 class Text;
 class Button;
 }  // namespace engine
+
+class PlayFront;
 
 class LevelCellButtonScript : public engine::Behaviour {
   public:
@@ -40,12 +43,21 @@ class LevelCellButtonScript : public engine::Behaviour {
         return cell;
     }
 
+    // What opens a locked level, in the player's language: "Score 22 to open this stage" while
+    // its stage waits for the score, else "Solve 4-3 first" (the level before it); empty when
+    // there is nothing to say.
+    static std::string LockedReason(PlayFront& play, int level_id);
+    static constexpr float kShakeSeconds = 0.4f;
+
   protected:
     // With the left Alt key held in developer mode a tap toggles the level's lock; true when
     // it did.
     bool ToggleLockWithAlt();
+    // A tap on a locked cell: the cell shakes and a toast says what opens it.
+    void RefuseLocked();
 
   private:
+    engine::Sequence Shake();
     static engine::GameObject* CreateRoot(engine::Transform* parent, float size);
     static void Dress(LevelCellButtonScript* cell, float size);
 };

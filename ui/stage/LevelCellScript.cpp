@@ -6,7 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
-#include "game/GameManager.h"
+#include "game/PlayFront.h"
 #include "game/ShellSeams.h"
 #include "support/EzLerp.h"
 #include "ui/UIManager.h"
@@ -25,14 +25,17 @@ void LevelCellScript::Setup(int level_id_, const std::string& title, bool unlock
 }
 
 bool LevelCellScript::IsPlayersLevel() const {
-    const GameManager* gm = GameManager::instance;
-    return gm && gm->playerData && level_id == gm->playerData->level_id;
+    const PlayFront* play = PlayFront::instance.Need();
+    return play && level_id == play->level_id();
 }
 
-void LevelCellScript::UpdateCell(bool, bool) {
-    const int reached = GameManager::instance ? GameManager::instance->_MaxLevelCurrent() : 1;
-    solved = _CurrentLevel < reached;
-    unlocked = _CurrentLevel <= reached;
+void LevelCellScript::UpdateCell(bool dbUnlocked, bool dbSolved) {
+    const PlayFront* play = PlayFront::instance.Need();
+    const int reached = play ? play->_MaxLevelCurrent() : 1;
+    // The running order opens cells up to the highest level reached; it may add to what the
+    // database has unlocked (a stage the score opened), never take it away.
+    solved = _CurrentLevel < reached || dbSolved;
+    unlocked = _CurrentLevel <= reached || dbUnlocked || solved;
     engine::Color c;
     if (solved) {
         if (statusImage) statusImage->sprite = checkSprite;
@@ -54,13 +57,11 @@ void LevelCellScript::UpdateCell(bool, bool) {
 void LevelCellScript::LevelCellButtonTapped() {
     if (ToggleLockWithAlt()) return;
     if (!unlocked) {
-        engine::Log::Info("Level was locked, hold down ALT to unlock it");
+        RefuseLocked();
         return;
     }
     CrossPromotion::RequestHideAll();
-    GameManager* gm = GameManager::instance;
-    if (gm) gm->_CurrentLevelPlay = _CurrentLevel;
-    if (UIManager::instance) UIManager::instance->LevelCellTapped(level_id);
+    if (UIManager* ui = UIManager::instance.Need()) ui->LevelCellTapped(level_id);
 }
 
 void LevelCellScript::SetScale(float s) {

@@ -1,8 +1,9 @@
 #pragma once
 // The level cell of the stage carousel. Its look comes from its running number against the
 // highest running number reached (progress is linear over the whole game): below it solved,
-// at it the one to play, above it locked. Cells grow in and shrink away in staggered timed
-// sequences, 0.02 s apart per wait index.
+// at it the one to play, above it locked, unless the database has unlocked or solved the
+// level, which always shows. Cells grow in and shrink away in staggered timed sequences,
+// 0.02 s apart per wait index.
 #include "engine/core/Math.h"
 #include "ui/stage/LevelCellButtonScript.h"
 
@@ -15,7 +16,7 @@ class LevelCellScript : public LevelCellButtonScript {
 
     void Setup(int level_id, const std::string& title, bool unlocked, bool solved,
                engine::Color stageColor) override;
-    // The arguments are not used: the look is derived from _CurrentLevel.
+    // The look is derived from _CurrentLevel, and from what the database says of the level.
     void UpdateCell(bool unlocked, bool solved) override;
     void LevelCellButtonTapped() override;
 

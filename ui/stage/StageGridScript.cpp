@@ -1,10 +1,9 @@
 #include "ui/stage/StageGridScript.h"
 
-#include "data/LocalDB.h"
 #include "engine/core/Log.h"
 #include "engine/widgets/LayoutGroup.h"
 #include "engine/widgets/RectTransform.h"
-#include "game/GameManager.h"
+#include "game/PlayFront.h"
 #include "game/ThemePack.h"
 #include "ui/stage/StageSectionScript.h"
 
@@ -13,12 +12,12 @@ void StageGridScript::OnEnable() {
 }
 
 void StageGridScript::Populate() {
-    GameManager* gm = GameManager::instance;
-    if (!gm || !gm->localDB || !sectionTemplate) return;
+    PlayFront* play = PlayFront::instance.Need();
+    if (!play || !sectionTemplate) return;
     populated = true;
-    const std::vector<Theme>& themes = gm->themePack.themeList;
+    const std::vector<Theme>& themes = play->themes();
     int k = 0;
-    for (const Stage& stage : gm->localDB->GetStages()) {
+    for (const Stage& stage : play->GetStages()) {
         StageSectionScript* section = sectionTemplate(transform());
         section->gameObject()->SetName("stage" + std::to_string(k));
         Theme theme = themes.empty() ? Theme{} : themes.front();

@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "data/LocalDB.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/render/Render.h"
 #include "engine/widgets/Canvas.h"
 #include "engine/widgets/RectTransform.h"
-#include "game/GameManager.h"
+#include "game/PlayFront.h"
 #include "support/EzLerp.h"
 #include "ui/stage/StageScript.h"
 
@@ -38,9 +37,9 @@ void StagePicker2::Init() {
         scene.Destroy(card->gameObject());
     }
     stageSections.clear();
-    GameManager* gm = GameManager::instance;
-    if (!gm || !gm->localDB || !rTRN || !cardTemplate) return;
-    const std::vector<Stage> stages = gm->localDB->GetStages();
+    PlayFront* play = PlayFront::instance.Need();
+    if (!play || !rTRN || !cardTemplate) return;
+    const std::vector<Stage> stages = play->GetStages();
     const int n = static_cast<int>(stages.size());
     FitCard();
     const float W = gameObject()->GetComponent<engine::RectTransform>()->rect().width;
@@ -55,7 +54,7 @@ void StagePicker2::Init() {
     scale = canvas && canvas->scaleFactor() > 0
                 ? 1.0f / canvas->scaleFactor()
                 : W / static_cast<float>(std::max(engine::Screen::width(), 1));
-    const std::vector<Theme>& themes = gm->themePack.themeList;
+    const std::vector<Theme>& themes = play->themes();
     for (int k = 0; k < n; ++k) {
         const Stage& stage = stages[static_cast<size_t>(k)];
         StageScript* card = cardTemplate(rTRN->transform(), cardSize);
@@ -67,17 +66,17 @@ void StagePicker2::Init() {
         card->Setup(stage.id, k + 1, stage.title, theme, stage);
         stageSections.push_back(card);
         card->rTRN->anchoredPosition.x = (w + margin / 2) * static_cast<float>(k) + margin;
-        card->Init(gm->localDB->IsStageLocked(stage.id));
+        card->Init(play->IsStageLocked(stage.id));
     }
 }
 
 void StagePicker2::Setup() {
     if (stageSections.empty()) return;
-    GameManager* gm = GameManager::instance;
-    if (gm && gm->localDB && gm->playerData) {
-        const int s = gm->localDB->GetStageIDforLevel(gm->playerData->level_id);
+    if (PlayFront* play = PlayFront::instance.Need()) {
+        const int s = focusStage > 0 ? focusStage : play->GetStageIDforLevel(play->level_id());
         if (s > 0) index = s - 1;
     }
+    focusStage = 0;
     // A stage id beyond the cards (a gap in the catalogue) must not index past the list.
     index = std::clamp(index, 0, static_cast<int>(stageSections.size()) - 1);
     pos = rTRN->anchoredPosition;

@@ -29,6 +29,8 @@ class StagePicker2 : public engine::Behaviour, public engine::DragHandler {
     float speedFactor = 13;
     float margin = 0;
     int index = 0;
+    // A stage to open the carousel on once, instead of the player's (0: the player's).
+    int focusStage = 0;
     int lastIndex = 0;
     bool free = true;
     engine::GameObject* leftButton = nullptr;

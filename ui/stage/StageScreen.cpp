@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/LocalDB.h"
 #include "engine/core/Current.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -13,7 +14,7 @@
 #include "engine/widgets/LayoutGroup.h"
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
-#include "game/GameManager.h"
+#include "game/PlayFront.h"
 #include "ui/IconArt.h"
 #include "ui/UIArt.h"
 #include "ui/UIManager.h"
@@ -203,25 +204,29 @@ StageScreen* StageScreen::Build(engine::Transform* container) {
     engine::Image* star =
         Panel(pill->transform(), "Star", {0, 0.5f}, {70, 2}, {92, 92}, kOrange, 0);
     star->sprite = IconArt::Get("star");
-    screen->scoreLabel =
+    screen->starsLabel =
         Label(pill->transform(), "0", 70, kCream, {0.5f, 0.5f}, {40, 2}, {200, 100});
-    screen->scoreLabel->outlineWidth = 4;
-    screen->scoreLabel->outlineColor = kInk;
+    screen->starsLabel->outlineWidth = 4;
+    screen->starsLabel->outlineColor = kInk;
     return screen;
 }
 
 void StageScreen::Awake() {
-    engine::ClaimCurrent(StageCellHost::instance, this);
+    StageCellHost::instance.Claim(this);
 }
 
 void StageScreen::OnDestroy() {
-    engine::ReleaseCurrent(StageCellHost::instance, this);
+    StageCellHost::instance.Release(this);
 }
 
 void StageScreen::Show() {
-    GameManager* gm = GameManager::instance;
-    if (scoreLabel && gm && gm->playerData)
-        scoreLabel->text = std::to_string(gm->playerData->score);
+    PlayFront* play = PlayFront::instance.Need();
+    // The counter beside the star counts stars, as the cards under it do.
+    if (starsLabel && play) {
+        int stars = 0;
+        for (const Stage& stage : play->GetStages()) stars += play->StarsCollectedInStage(stage.id);
+        starsLabel->text = std::to_string(stars);
+    }
     stagePicker->Init();
     stagePicker->Setup();
     StartSequence("ScrollToCell", ScrollToCellSequence());

@@ -1,7 +1,8 @@
 #pragma once
 // The body of the stage screen: the carousel of stage cards with its arrows and page dots, a
-// close button, the player's score, and a toggle to the vertical stage list. Show rebuilds
-// the carousel on the player's stage and then scrolls the list to the current level's cell.
+// close button, the stars the player has collected, and a toggle to the vertical stage list.
+// Show rebuilds the carousel on the player's stage and then scrolls the list to the current
+// level's cell.
 //
 // The stage view owns one and forwards its Show to it; Back is its back path (the list goes
 // back to the carousel; the carousel leaves the screen through onClose).
@@ -50,7 +51,7 @@ class StageScreen : public engine::Behaviour, public StageCellHost {
     engine::Button* closeButton = nullptr;
     engine::Button* listButton = nullptr;
     engine::Image* listButtonIcon = nullptr;
-    engine::Text* scoreLabel = nullptr;
+    engine::Text* starsLabel = nullptr;  // the player's best stars over every level
     engine::GameObject* dots = nullptr;
     // Leaves the stage screen (the title screen); the view sets it.
     std::function<void()> onClose;

@@ -11,7 +11,7 @@
 #include "engine/widgets/Image.h"
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
-#include "game/GameManager.h"
+#include "game/PlayFront.h"
 #include "game/StarTally.h"
 #include "game/ThemePack.h"
 #include "ui/StarMarks.h"
@@ -123,16 +123,11 @@ void StageScript::Setup(int stage_id_, int stageNumber, const std::string& title
         stageBody->text.clear();
     }
 
-    GameManager* gm = GameManager::instance;
-    if (!gm || !gm->localDB) return;
-    LocalDB& db = *gm->localDB;
-    std::vector<std::int32_t>& before = gm->_levelEachStage;
-    // Stage ids index the running-number table; a larger id grows it instead of writing past it.
-    if (stage_id < 1) return;
-    if (static_cast<size_t>(stage_id) >= before.size()) before.resize(stage_id + 1, 0);
-
-    const std::vector<Level> levels = db.GetStageLevels(stage_id);
-    std::optional<LevelStats> previous;
+    PlayFront* play = PlayFront::instance.Need();
+    if (!play || stage_id < 1) return;
+    Stage shown = stage;
+    shown.id = stage_id;
+    const std::vector<StageLevelView> levels = play->OpenStageCard(shown);
     const float cell = [&] {
         const auto* grid = levelGrid->GetComponent<engine::RectTransform>();
         const int rows = std::max(3, (static_cast<int>(levels.size()) + kColumns - 1) / kColumns);
@@ -140,37 +135,19 @@ void StageScript::Setup(int stage_id_, int stageNumber, const std::string& title
         return std::min((grid->sizeDelta.x - (kColumns - 1) * gap) / kColumns,
                         (grid->sizeDelta.y - (rows - 1) * gap) / rows);
     }();
-    int p = 0;
     StarTally::Count stageStars;
-    for (const Level& level : levels) {
-        ++p;
+    for (const StageLevelView& v : levels) {
         auto* c = LevelCellButtonScript::Build<LevelCellScript>(levelGrid->transform(), cell);
-        c->gameObject()->SetName("level " + std::to_string(level.id));
-        std::optional<LevelStats> stats = db.GetLevelStats(level.id);
-        if (p == 1 && gm->playerData->score >= stage.required_score_to_unlock) {
-            stats = db.GetOrCreateLevelStats(level.id);
-            if (stats->unlocked == 0) {
-                engine::Log::Info("Unlock first level in next stage");
-                db.UnlockLevel(level.id);
-            }
-        }
-        bool unlocked = stats && stats->unlocked > 0;
-        const bool solved = stats && stats->solved > 0;
-        if (p > 1 && previous && previous->solved == 1 && !unlocked) {
-            db.UnlockLevel(level.id);
-            unlocked = true;
-        }
-        c->_CurrentLevel = before[stage_id - 1] + p;
-        c->Setup(level.id, std::to_string(c->_CurrentLevel), unlocked, solved, theme.stageColor);
-        const StarTally::Count stars = StarTally::Of(level, stats);
+        c->gameObject()->SetName("level " + std::to_string(v.level.id));
+        c->_CurrentLevel = v.runningNumber;
+        c->Setup(v.level.id, LocalDB::PlaceName(stage_id, v.position), v.unlocked, v.solved,
+                 theme.stageColor);
+        const StarTally::Count stars = StarTally::Of(v.level, v.stats);
         StarMarks::DressCell(c->gameObject(), cell, stars.collected, stars.available);
         stageStars.collected += stars.collected;
         stageStars.available += stars.available;
         cells.push_back(c);
-        before[stage_id] = before[stage_id - 1] + p;
-        previous = stats;
     }
-    if (levels.empty()) before[stage_id] = before[stage_id - 1];
     StarMarks::DressCard(gameObject(), stageStars.collected, stageStars.available);
     LayOutCells();
     HideNextLevelButton();
@@ -193,9 +170,8 @@ void StageScript::Init(bool locked) {
     if (lockImage) lockImage->gameObject()->SetActive(locked);
     if (illustration) illustration->color = locked ? Color{0, 0, 0, 0.5f} : Color{1, 1, 1, 1};
     if (locked && lockLabel) {
-        const int score = GameManager::instance && GameManager::instance->playerData
-                              ? GameManager::instance->playerData->score
-                              : 0;
+        const PlayFront* play = PlayFront::instance.Need();
+        const int score = play ? play->score() : 0;
         lockLabel->text = WithNumber("Score {0} to unlock", stage.required_score_to_unlock) + "\n" +
                           WithNumber("Your score: {0}", score);
     }
@@ -224,14 +200,14 @@ void StageScript::HideNow() {
 
 void StageScript::UpdateStage() {
     if (cells.empty()) return;
-    GameManager* gm = GameManager::instance;
-    if (!gm || !gm->localDB) return;
+    PlayFront* play = PlayFront::instance.Need();
+    if (!play) return;
     StarTally::Count stageStars;
     for (LevelCellScript* c : cells) {
-        const auto stats = gm->localDB->GetLevelStats(c->level_id);
+        const auto stats = play->GetLevelStats(c->level_id);
         if (stats) c->UpdateCell(stats->unlocked == 1, stats->solved == 1);
         // Stars collected since the card was set up.
-        const int available = StarTally::Available(*gm->localDB, c->level_id);
+        const int available = play->StarsAvailable(c->level_id);
         const int collected = stats ? std::clamp(stats->stars, 0, available) : 0;
         const auto* r = c->gameObject()->GetComponent<engine::RectTransform>();
         StarMarks::DressCell(c->gameObject(), r ? r->sizeDelta.x : 100, collected, available);

@@ -9,7 +9,7 @@
 #include "engine/widgets/Image.h"
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
-#include "game/GameManager.h"
+#include "game/PlayFront.h"
 #include "game/StarTally.h"
 #include "game/ThemePack.h"
 #include "ui/StarMarks.h"
@@ -58,44 +58,27 @@ void StageSectionScript::Setup(int stage_id_, int stageNumber, const std::string
         stageTitle->text = std::to_string(stageNumber) + ". " +
                            LocalizationManager::GetLocalizedValue(title, title);
     cells.clear();
-    GameManager* gm = GameManager::instance;
-    if (!gm || !gm->localDB) return;
-    LocalDB& db = *gm->localDB;
+    PlayFront* play = PlayFront::instance.Need();
+    if (!play) return;
     auto* grid = levelGrid->GetComponent<engine::RectTransform>();
     const float width = grid->sizeDelta.x;
     const float cell = (width - (kColumns - 1) * kGap) / kColumns;
 
-    const std::vector<Level> levels = db.GetStageLevels(stage_id);
-    std::optional<LevelStats> previous;
+    Stage shown = stage;
+    shown.id = stage_id;
     int p = 0;
-    for (const Level& level : levels) {
+    for (const StageLevelView& v : play->OpenStageSection(shown)) {
         ++p;
         auto* c = LevelCellButtonScript::Build<LevelCellButtonScript>(levelGrid->transform(), cell);
-        c->gameObject()->SetName("level " + std::to_string(level.id));
+        c->gameObject()->SetName("level " + std::to_string(v.level.id));
         auto* r = c->gameObject()->GetComponent<engine::RectTransform>();
         r->anchorMin = r->anchorMax = Vec2{0.5f, 1};
         r->anchoredPosition = StageArt::GridSlot(p - 1, kColumns, cell, kGap);
-        std::optional<LevelStats> stats = db.GetLevelStats(level.id);
-        bool unlocked, solved;
-        if (p == 1 && gm->playerData->score >= stage.required_score_to_unlock) {
-            if (stats) stats = db.GetOrCreateLevelStats(level.id);
-            engine::Log::Info("Unlock first level in next stage");
-            db.UnlockLevel(level.id);
-            unlocked = true;
-            solved = stats && stats->solved > 0;
-        } else {
-            unlocked = stats && stats->unlocked > 0;
-            solved = stats && stats->solved > 0;
-        }
-        if (previous && previous->solved == 1 && !unlocked) {
-            db.UnlockLevel(level.id);
-            unlocked = true;
-        }
-        c->Setup(level.id, std::to_string(p) + ".", unlocked, solved, theme.stageColor);
-        const StarTally::Count stars = StarTally::Of(level, stats);
+        c->Setup(v.level.id, LocalDB::PlaceName(stage_id, p), v.unlocked, v.solved,
+                 theme.stageColor);
+        const StarTally::Count stars = StarTally::Of(v.level, v.stats);
         StarMarks::DressCell(c->gameObject(), cell, stars.collected, stars.available);
         cells.push_back(c);
-        previous = stats;
     }
     const int rows = (p + kColumns - 1) / kColumns;
     const float gridH = rows > 0 ? rows * cell + (rows - 1) * kGap : 0;
@@ -105,13 +88,13 @@ void StageSectionScript::Setup(int stage_id_, int stageNumber, const std::string
 
 void StageSectionScript::UpdateStage() {
     if (cells.empty()) return;
-    GameManager* gm = GameManager::instance;
-    if (!gm || !gm->localDB) return;
+    PlayFront* play = PlayFront::instance.Need();
+    if (!play) return;
     engine::Log::InfoParts("Update stage section:", stage_id);
     for (LevelCellButtonScript* c : cells) {
-        const auto stats = gm->localDB->GetLevelStats(c->level_id);
+        const auto stats = play->GetLevelStats(c->level_id);
         if (stats) c->UpdateCell(stats->unlocked == 1, stats->solved == 1);
-        const int available = StarTally::Available(*gm->localDB, c->level_id);
+        const int available = play->StarsAvailable(c->level_id);
         const auto* r = c->gameObject()->GetComponent<engine::RectTransform>();
         StarMarks::DressCell(c->gameObject(), r ? r->sizeDelta.x : 100,
                              stats ? std::clamp(stats->stars, 0, available) : 0, available);

@@ -1,3 +1,0 @@
-#include "actors/ActorHost.h"
-
-ActorHost* ActorHost::instance = nullptr;

@@ -1,0 +1,145 @@
+// GameManager's side of PlayFront: what the screens ask of play and read of the catalogue and
+// the player's progress.
+#include "data/LocalDB.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
+#include "game/GameManager.h"
+#include "game/StarTally.h"
+#include "support/GameSettings.h"
+
+void GameManager::EnterLevel(int level_id) {
+    if (const int number = RunningNumberOf(level_id); number > 0) _CurrentLevelPlay = number;
+    SwitchToLevel(level_id, nullptr, false);
+}
+
+void GameManager::ResumeMusic() {
+    if (musicSource && GameSettings::musicOn && !engine::Audio::backend().IsMusicPlaying())
+        engine::Audio::backend().PlayMusic(musicSource->clip, musicSource->volume());
+}
+
+bool GameManager::ToggleLevelLock(int level_id) {
+    if (!localDB) return false;
+    const auto stats = localDB->GetLevelStats(level_id);
+    if (stats && stats->unlocked) {
+        localDB->LockLevel(level_id);
+        return false;
+    }
+    localDB->UnlockLevel(level_id);
+    return true;
+}
+
+// ---- the catalogue ----
+
+std::vector<Stage> GameManager::GetStages() {
+    return localDB ? localDB->GetStages() : std::vector<Stage>{};
+}
+int GameManager::GetStageIDforLevel(int level_id) {
+    return localDB ? localDB->GetStageIDforLevel(level_id) : 0;
+}
+int GameManager::FindNextLevelIDInStage(int level_id) {
+    return localDB ? localDB->FindNextLevelIDInStage(level_id, true) : 0;
+}
+std::string GameManager::GetNameOfLevel(int level_id) {
+    return localDB ? localDB->GetNameOfLevel(level_id) : std::string();
+}
+std::string GameManager::GetPlaceOfLevel(int level_id) {
+    return localDB ? localDB->GetPlaceOfLevel(level_id) : std::string();
+}
+std::optional<Level> GameManager::GetLevelForID(int level_id) {
+    return localDB ? localDB->GetLevelForID(level_id) : std::nullopt;
+}
+std::optional<Stage> GameManager::GetStageForID(int stage_id) {
+    return localDB ? localDB->GetStageForID(stage_id) : std::nullopt;
+}
+std::vector<Level> GameManager::GetStageLevels(int stage_id) {
+    return localDB ? localDB->GetStageLevels(stage_id) : std::vector<Level>{};
+}
+int GameManager::GetNumberOfStageLevels() {
+    return localDB ? localDB->GetNumberOfStageLevels() : 0;
+}
+bool GameManager::isAdmin() {
+    return localDB && localDB->isAdmin;
+}
+
+// ---- the player's progress ----
+
+std::optional<LevelStats> GameManager::GetLevelStats(int level_id) {
+    return localDB ? localDB->GetLevelStats(level_id) : std::nullopt;
+}
+int GameManager::StarsAvailable(int level_id) {
+    return localDB ? StarTally::Available(*localDB, level_id) : 0;
+}
+bool GameManager::IsStageLocked(int stage_id) {
+    return localDB ? localDB->IsStageLocked(stage_id) : true;
+}
+int GameManager::StarsCollectedInStage(int stage_id) {
+    return localDB ? StarTally::ForStage(*localDB, stage_id).collected : 0;
+}
+int GameManager::GetNumberOfSolvedLevels() {
+    return localDB ? localDB->GetNumberOfSolvedLevels() : 0;
+}
+int GameManager::NextStageWillBeUnlocked() {
+    return localDB ? localDB->NextStageWillBeUnlocked() : 0;
+}
+
+std::vector<StageLevelView> GameManager::OpenStageCard(const Stage& stage) {
+    std::vector<StageLevelView> views;
+    // Stage ids index the running-number table; a larger id grows it instead of writing past it.
+    if (!localDB || stage.id < 1) return views;
+    LocalDB& db = *localDB;
+    std::vector<std::int32_t>& before = _levelEachStage;
+    if (static_cast<size_t>(stage.id) >= before.size()) before.resize(stage.id + 1, 0);
+    std::optional<LevelStats> previous;
+    int p = 0;
+    for (const Level& level : db.GetStageLevels(stage.id)) {
+        ++p;
+        StageLevelView v{level, db.GetLevelStats(level.id)};
+        v.position = p;
+        if (p == 1 && score() >= stage.required_score_to_unlock) {
+            v.stats = db.GetOrCreateLevelStats(level.id);
+            if (v.stats->unlocked == 0) {
+                engine::Log::Info("Unlock first level in next stage");
+                db.UnlockLevel(level.id);
+            }
+        }
+        v.unlocked = v.stats && v.stats->unlocked > 0;
+        v.solved = v.stats && v.stats->solved > 0;
+        if (p > 1 && previous && previous->solved == 1 && !v.unlocked) {
+            db.UnlockLevel(level.id);
+            v.unlocked = true;
+        }
+        v.runningNumber = before[stage.id - 1] + p;
+        before[stage.id] = v.runningNumber;
+        previous = v.stats;
+        views.push_back(std::move(v));
+    }
+    if (views.empty()) before[stage.id] = before[stage.id - 1];
+    return views;
+}
+
+std::vector<StageLevelView> GameManager::OpenStageSection(const Stage& stage) {
+    std::vector<StageLevelView> views;
+    if (!localDB) return views;
+    LocalDB& db = *localDB;
+    std::optional<LevelStats> previous;
+    for (const Level& level : db.GetStageLevels(stage.id)) {
+        StageLevelView v{level, db.GetLevelStats(level.id)};
+        v.position = static_cast<int>(views.size()) + 1;
+        if (views.empty() && score() >= stage.required_score_to_unlock) {
+            if (v.stats) v.stats = db.GetOrCreateLevelStats(level.id);
+            engine::Log::Info("Unlock first level in next stage");
+            db.UnlockLevel(level.id);
+            v.unlocked = true;
+        } else {
+            v.unlocked = v.stats && v.stats->unlocked > 0;
+        }
+        v.solved = v.stats && v.stats->solved > 0;
+        if (previous && previous->solved == 1 && !v.unlocked) {
+            db.UnlockLevel(level.id);
+            v.unlocked = true;
+        }
+        previous = v.stats;
+        views.push_back(std::move(v));
+    }
+    return views;
+}

@@ -1,0 +1,157 @@
+// The introduction cards of obstacle kinds: the table covers every kind the shipped levels use,
+// each row's line exists in every language and its picture shows something; in play a card
+// comes the first time a kind appears, one per new kind, and never again once seen.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "../game/GameTestSupport.h"
+#include "engine/platform/Preferences.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/Text.h"
+#include "ui/IntroCardView.h"
+#include "ui/IntroCards.h"
+#include "ui/UIManager.h"
+
+using namespace gametest;
+
+namespace {
+
+// Kinds a player never needs told about: the title screen's own pieces and the pre-dug hole.
+const std::set<ObstacleType> kNoCardNeeded = {ObstacleType::CutHole, ObstacleType::HeavyButton,
+                                              ObstacleType::Logo_zan, ObstacleType::Logo_dor};
+
+nlohmann::json ContentJson(const std::string& relative) {
+    return nlohmann::json::parse(ReadText(std::string(ZANDOR_SOURCE_DIR) + "/content/" + relative));
+}
+
+TEST(IntroCardTable, EveryKindTheShippedLevelsUseHasACardWithItsLineInEveryLanguage) {
+    std::set<int> stages;
+    for (const auto& s : ContentJson("stages.json"))
+        if (s.value("state", 0) == 2) stages.insert(s["id"].get<int>());
+    std::set<ObstacleType> used;
+    for (const auto& entry :
+         fs::directory_iterator(std::string(ZANDOR_SOURCE_DIR) + "/content/levels")) {
+        const auto level = nlohmann::json::parse(ReadText(entry.path().string()));
+        if (!stages.count(level.value("stage_id", 0))) continue;
+        for (const auto& o : level["leveldata"].value("obstacles", nlohmann::json::array()))
+            used.insert(static_cast<ObstacleType>(o.value("type", 0)));
+    }
+    for (ObstacleType t : used) {
+        if (kNoCardNeeded.count(t)) continue;
+        EXPECT_NE(IntroCardFor(t), nullptr)
+            << ObstacleTemplateName(t) << " appears in a shipped level but has no card";
+    }
+    const auto texts = ContentJson("texts.json");
+    std::set<ObstacleType> seen;
+    for (const IntroCard& card : IntroCards()) {
+        SCOPED_TRACE(card.textKey);
+        EXPECT_TRUE(seen.insert(card.type).second) << "one row per kind";
+        ASSERT_TRUE(texts.contains(card.textKey));
+        for (const char* lang : {"en", "de", "fr", "it", "es", "pt", "ru", "sv", "zh", "ja", "ko"})
+            EXPECT_FALSE(texts[card.textKey].value(lang, "").empty()) << lang;
+    }
+}
+
+// Bytes where two pictures differ, and a fingerprint of one (to tell pictures apart).
+size_t Differing(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+    size_t n = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i];
+    return n;
+}
+std::uint64_t Fingerprint(const std::vector<unsigned char>& px) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : px) h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+TEST(IntroCardTable, EachPictureDrawsItsKindOverTheSand) {
+    const IntroCanvas bare(kIntroPictureSize);
+    std::set<std::uint64_t> pictures;
+    for (const IntroCard& card : IntroCards()) {
+        IntroCanvas canvas(kIntroPictureSize);
+        card.paint(canvas);
+        // At least a twentieth of the picture is the kind and its channel.
+        EXPECT_GT(Differing(canvas.pixels(), bare.pixels()), bare.pixels().size() / 20)
+            << card.textKey;
+        EXPECT_TRUE(pictures.insert(Fingerprint(canvas.pixels())).second)
+            << card.textKey << " repeats a picture";
+    }
+}
+
+class IntroCardTest : public GameFixture {
+  protected:
+    void SetUp() override {
+        configure = [](SessionOptions& o) { o.introCards = true; };
+    }
+    void TearDown() override {
+        GameFixture::TearDown();
+        IntroCardView::enabled = false;
+    }
+    static LevelData WithKinds(std::initializer_list<ObstacleType> kinds) {
+        LevelData d = FixtureLevel("one_ball");
+        float x = 8;
+        for (ObstacleType t : kinds) {
+            Obstacle o;
+            o.type = t;
+            o.pos = engine::Vec2{x, 30};
+            o.length = 4;
+            x += 10;
+            d.obstacles.push_back(o);
+        }
+        return d;
+    }
+    IntroCardView& card() { return *IntroCardView::instance; }
+    void Dismiss() {
+        card().okButton->onClick.Invoke();
+        session->RunSeconds(0.1f);
+    }
+};
+
+TEST_F(IntroCardTest, ANewKindIsIntroducedOnceAndRemembered) {
+    StartGame({{9301, WithKinds({ObstacleType::Peg, ObstacleType::Star, ObstacleType::Peg})},
+               {9302, WithKinds({ObstacleType::Star})}});
+    session->EnterLevel(9301);
+    session->RunSeconds(0.1f);
+    ASSERT_TRUE(card().isShown());
+    EXPECT_EQ(card().showing(), ObstacleType::Peg) << "the first kind of the level comes first";
+    EXPECT_EQ(card().line->text, "Pegs stay put: balls bounce off them.");
+    Dismiss();
+    ASSERT_TRUE(card().isShown()) << "the level's second new kind follows";
+    EXPECT_EQ(card().showing(), ObstacleType::Star);
+    Dismiss();
+    EXPECT_FALSE(card().isShown()) << "a kind is introduced once, however often it appears";
+    EXPECT_EQ(engine::Preferences::Shared().GetInt(IntroSeenKey(ObstacleType::Star)), 1);
+    session->EnterLevel(9302);
+    session->RunSeconds(0.1f);
+    EXPECT_FALSE(card().isShown()) << "a kind seen on an earlier level is not introduced again";
+    session->EnterLevel(9301);
+    session->RunSeconds(0.1f);
+    EXPECT_FALSE(card().isShown());
+}
+
+TEST_F(IntroCardTest, TheBackKeyTakesTheCardAwayAndPlayStays) {
+    StartGame({{9303, WithKinds({ObstacleType::Box})}});
+    session->EnterLevel(9303);
+    session->RunSeconds(0.1f);
+    ASSERT_TRUE(card().isShown());
+    UIManager::instance->BackKeyPressed();
+    session->RunSeconds(0.1f);
+    EXPECT_FALSE(card().isShown());
+    EXPECT_EQ(UIManager::state_, GameState::gameView) << "back closes the card, not the level";
+    EXPECT_EQ(engine::Preferences::Shared().GetInt(IntroSeenKey(ObstacleType::Box)), 1);
+}
+
+TEST_F(IntroCardTest, RunsThatReplayHintsByThemselvesShowNoCard) {
+    configure = nullptr;  // the level tool's and the tests' sessions
+    StartGame({{9304, WithKinds({ObstacleType::Bomb})}});
+    session->EnterLevel(9304);
+    session->RunSeconds(0.5f);
+    EXPECT_FALSE(card().isShown());
+    EXPECT_EQ(engine::Preferences::Shared().GetInt(IntroSeenKey(ObstacleType::Bomb)), 0)
+        << "the kind stays new for the player";
+}
+
+}  // namespace

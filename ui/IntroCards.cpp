@@ -1,0 +1,230 @@
+#include "ui/IntroCards.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "engine/platform/Preferences.h"
+
+using engine::Color;
+using Sdf::P;
+
+namespace {
+
+const Color kSky = Color::FromBytes(150, 205, 245);
+const Color kStone = Color::FromBytes(112, 112, 118);
+const Color kWood = Color::FromBytes(176, 118, 62);
+const Color kIron = Color::FromBytes(70, 74, 82);
+const Color kGold = Color::FromBytes(255, 205, 60);
+const Color kBlue = Color::FromBytes(40, 110, 230);
+const Color kRed = Color::FromBytes(225, 50, 50);
+
+float Lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+
+// A polygon's signed distance, corners in order.
+float Polygon(P p, const std::vector<P>& v) {
+    float d = Sdf::Dot(p - v[0], p - v[0]);
+    bool inside = false;
+    for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i++) {
+        const P e = v[j] - v[i], w = p - v[i];
+        const float h = std::clamp(Sdf::Dot(w, e) / Sdf::Dot(e, e), 0.0f, 1.0f);
+        const P b{w.x - e.x * h, w.y - e.y * h};
+        d = std::min(d, Sdf::Dot(b, b));
+        if ((v[i].y > p.y) != (v[j].y > p.y) &&
+            p.x < (v[j].x - v[i].x) * (p.y - v[i].y) / (v[j].y - v[i].y) + v[i].x)
+            inside = !inside;
+    }
+    return (inside ? -1.0f : 1.0f) * std::sqrt(d);
+}
+
+// A straight plank from a to b, `half` thick either side, with squared ends.
+float Plank(P p, P a, P b, float half) {
+    const P d = b - a;
+    const float len = Sdf::Len(d);
+    const P u{d.x / len, d.y / len}, c{(a.x + b.x) / 2, (a.y + b.y) / 2};
+    const P q = p - c;
+    const P local{q.x * u.x + q.y * u.y, -q.x * u.y + q.y * u.x};
+    return Sdf::Box(local, {0, 0}, {len / 2, half}, 0.02f);
+}
+
+// The channel a finger dug: from the top left down to the lower right.
+void Channel(IntroCanvas& c, const std::vector<P>& path) {
+    for (size_t i = 0; i + 1 < path.size(); ++i)
+        c.Shape([&, i](P p) { return Sdf::Segment(p, path[i], path[i + 1], 0.22f); }, kSky);
+}
+
+void PaintStar(IntroCanvas& c) {
+    Channel(c, {{-0.6f, 0.7f}, {0, 0.1f}, {0.3f, -0.7f}});
+    std::vector<P> star;
+    for (int i = 0; i < 10; ++i) {
+        const float r = i % 2 ? 0.13f : 0.3f, t = (90.0f + i * 36.0f) * 0.01745329f;
+        star.push_back({0.02f + r * std::cos(t), 0.08f + r * std::sin(t)});
+    }
+    c.Shape([&](P p) { return Polygon(p, star) - 0.02f; }, kGold, 0.04f);
+    c.Ball({-0.52f, 0.62f}, 0.17f, kBlue);
+}
+
+void PaintWall(IntroCanvas& c) {
+    Channel(c, {{-0.55f, 0.7f}, {-0.55f, -0.05f}, {0.55f, -0.05f}, {0.55f, -0.7f}});
+    c.Shape([](P p) { return Plank(p, {-0.85f, 0.3f}, {0.2f, 0.3f}, 0.07f); }, kStone, 0.03f);
+    c.Shape([](P p) { return Plank(p, {-0.2f, -0.4f}, {0.85f, -0.4f}, 0.07f); }, kStone, 0.03f);
+    c.Ball({-0.55f, 0.6f}, 0.17f, kBlue);
+}
+
+void PaintPeg(IntroCanvas& c) {
+    Channel(c, {{-0.1f, 0.75f}, {0, -0.75f}});
+    for (int k = 0; k < 5; ++k) {
+        const P at{-0.72f + k * 0.36f, -0.05f};
+        c.Shape([at](P p) { return Sdf::Circle(p, at, 0.07f); }, kIron, 0.03f);
+    }
+    c.Ball({-0.08f, 0.45f}, 0.17f, kBlue);
+}
+
+void PaintBox(IntroCanvas& c) {
+    Channel(c, {{-0.7f, -0.15f}, {0.7f, -0.15f}});
+    c.Shape([](P p) { return Sdf::Box(p, {0, 0.28f}, {0.3f, 0.3f}, 0.03f); }, kWood, 0.05f);
+    c.Shape(
+        [](P p) {
+            return Plank(p, {-0.27f, 0.02f}, {0.27f, 0.55f}, 0.035f);
+        },
+        Color{kWood.r * 0.75f, kWood.g * 0.75f, kWood.b * 0.75f, 1});
+    // Arrows: it falls when the sand below is gone.
+    for (float x : {-0.45f, 0.45f})
+        c.Shape(
+            [x](P p) {
+                return Polygon(p, {{x - 0.09f, 0.1f}, {x + 0.09f, 0.1f}, {x, -0.05f}});
+            },
+            Color{1, 1, 1, 0.9f});
+}
+
+void PaintBoard(IntroCanvas& c) {
+    Channel(c, {{-0.6f, 0.7f}, {-0.6f, 0.35f}, {0.6f, -0.15f}, {0.6f, -0.7f}});
+    c.Shape([](P p) { return Plank(p, {-0.75f, 0.12f}, {0.65f, -0.42f}, 0.06f); }, kWood, 0.03f);
+    c.Ball({-0.45f, 0.28f}, 0.17f, kBlue);
+}
+
+void PaintIronBall(IntroCanvas& c) {
+    Channel(c, {{-0.55f, 0.55f}, {0.1f, -0.1f}, {0.6f, -0.1f}});
+    c.Shape([](P p) { return Sdf::Box(p, {0.55f, -0.08f}, {0.16f, 0.16f}, 0.02f); }, kWood, 0.04f);
+    c.Ball({-0.2f, 0.08f}, 0.24f, kIron);
+}
+
+void PaintTrapdoor(IntroCanvas& c) {
+    Channel(c, {{-0.1f, 0.75f}, {-0.1f, -0.75f}});
+    // The door hangs open from its hinge on the left.
+    c.Shape([](P p) { return Plank(p, {-0.45f, 0.0f}, {0.0f, -0.42f}, 0.055f); }, kWood, 0.025f);
+    c.Shape([](P p) { return Plank(p, {-0.9f, 0.0f}, {-0.5f, 0.0f}, 0.06f); }, kStone, 0.03f);
+    c.Shape([](P p) { return Plank(p, {0.3f, 0.0f}, {0.9f, 0.0f}, 0.06f); }, kStone, 0.03f);
+    c.Shape([](P p) { return Sdf::Circle(p, {-0.45f, 0.0f}, 0.09f); }, kIron, 0.03f);
+    c.Ball({-0.1f, 0.38f}, 0.17f, kBlue);
+}
+
+void PaintBomb(IntroCanvas& c) {
+    Channel(c, {{-0.7f, 0.6f}, {0, -0.1f}, {0.7f, 0.6f}});
+    // The blast: rays round the bomb.
+    for (int i = 0; i < 10; ++i) {
+        const float t = i * 36.0f * 0.01745329f;
+        const P a{0.4f * std::cos(t), -0.1f + 0.4f * std::sin(t)};
+        const P b{0.62f * std::cos(t), -0.1f + 0.62f * std::sin(t)};
+        c.Shape([a, b](P p) { return Sdf::Segment(p, a, b, 0.04f); }, Color{1, 0.6f, 0.1f, 0.9f});
+    }
+    c.Ball({0, -0.12f}, 0.26f, Color::FromBytes(40, 40, 44));
+    c.Shape([](P p) { return Sdf::Segment(p, {0.12f, 0.12f}, {0.24f, 0.3f}, 0.035f); }, kWood);
+    c.Shape([](P p) { return Sdf::Circle(p, {0.26f, 0.33f}, 0.06f); }, kRed);
+}
+
+const std::vector<IntroCard> kCards = {
+    {ObstacleType::Star, "INTRO STAR", PaintStar},
+    {ObstacleType::Wall, "INTRO WALL", PaintWall},
+    {ObstacleType::Peg, "INTRO PEG", PaintPeg},
+    {ObstacleType::Box, "INTRO BOX", PaintBox},
+    {ObstacleType::Board, "INTRO BOARD", PaintBoard},
+    {ObstacleType::IronBall, "INTRO IRON BALL", PaintIronBall},
+    {ObstacleType::Trapdoor, "INTRO TRAPDOOR", PaintTrapdoor},
+    {ObstacleType::Bomb, "INTRO BOMB", PaintBomb},
+};
+
+}  // namespace
+
+IntroCanvas::IntroCanvas(int size) : size_(size), px_(static_cast<size_t>(size) * size * 4, 0) {
+    // A rounded patch of sand, lighter towards the top.
+    Shape(
+        [](P p) {
+            return Sdf::Box(p, {0, 0}, {0.98f, 0.98f}, 0.18f);
+        },
+        Color::FromBytes(236, 214, 160), 0.03f);
+}
+
+void IntroCanvas::Shape(const std::function<float(P)>& shape, Color color, float rim) {
+    const float texel = 2.0f / size_;
+    for (int row = 0; row < size_; ++row) {
+        for (int col = 0; col < size_; ++col) {
+            const P p{(col + 0.5f) * texel - 1, 1 - (row + 0.5f) * texel};
+            const float d = shape(p);
+            const float cover = std::clamp(0.5f - d / texel, 0.0f, 1.0f) * color.a;
+            if (cover <= 0) continue;
+            // The rim darkens the last `rim` inside the outline.
+            const float shade = rim > 0 ? Lerp(0.7f, 1.0f, std::clamp(-d / rim, 0.0f, 1.0f)) : 1;
+            unsigned char* o = &px_[(static_cast<size_t>(row) * size_ + col) * 4];
+            const float src[3] = {color.r * shade, color.g * shade, color.b * shade};
+            for (int k = 0; k < 3; ++k)
+                o[k] = static_cast<unsigned char>(
+                    std::lround(Lerp(o[k] / 255.0f, std::clamp(src[k], 0.0f, 1.0f), cover) * 255));
+            o[3] = static_cast<unsigned char>(std::lround(Lerp(o[3] / 255.0f, 1.0f, cover) * 255));
+        }
+    }
+}
+
+void IntroCanvas::Ball(P center, float radius, Color color) {
+    // Rings from the rim inwards, each a little lighter, then the highlight.
+    const int rings = 8;
+    for (int k = 0; k < rings; ++k) {
+        const float t = static_cast<float>(k) / rings, r = radius * (1 - 0.8f * t);
+        const P c{center.x - radius * 0.3f * t, center.y + radius * 0.3f * t};
+        const float light = Lerp(0.65f, 1.15f, t);
+        Shape([c, r](P p) { return Sdf::Circle(p, c, r); },
+              Color{color.r * light, color.g * light, color.b * light, 1});
+    }
+    const P h{center.x - radius * 0.38f, center.y + radius * 0.38f};
+    Shape([h, radius](P p) { return Sdf::Circle(p, h, radius * 0.18f); }, Color{1, 1, 1, 0.85f});
+}
+
+const std::vector<IntroCard>& IntroCards() {
+    return kCards;
+}
+
+const IntroCard* IntroCardFor(ObstacleType type) {
+    for (const IntroCard& card : kCards)
+        if (card.type == type) return &card;
+    return nullptr;
+}
+
+engine::TexturePtr IntroPicture(ObstacleType type) {
+    static std::map<ObstacleType, engine::TexturePtr> cache;
+    if (auto it = cache.find(type); it != cache.end()) return it->second;
+    IntroCanvas canvas(kIntroPictureSize);
+    if (const IntroCard* card = IntroCardFor(type)) card->paint(canvas);
+    std::vector<unsigned char> px = canvas.pixels();
+    auto tex = std::make_shared<engine::Texture>(kIntroPictureSize, kIntroPictureSize,
+                                                 std::move(px), "intro_" + IntroSeenKey(type));
+    tex->repeat = false;
+    cache[type] = tex;
+    return tex;
+}
+
+std::string IntroSeenKey(ObstacleType type) {
+    return "introSeen_" + std::string(ObstacleTemplateName(type));
+}
+
+std::vector<ObstacleType> KindsToIntroduce(const LevelData& level,
+                                           const engine::Preferences& prefs) {
+    std::vector<ObstacleType> out;
+    for (const Obstacle& o : level.obstacles) {
+        if (!IntroCardFor(o.type) || std::find(out.begin(), out.end(), o.type) != out.end())
+            continue;
+        if (prefs.GetInt(IntroSeenKey(o.type), 0) == 0) out.push_back(o.type);
+    }
+    return out;
+}
