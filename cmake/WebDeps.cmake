@@ -4,7 +4,7 @@ set(ZANDOR_WEB_PREFIX "${CMAKE_SOURCE_DIR}/build/web-deps/prefix" CACHE PATH
     "Prefix holding the wasm builds of the libraries")
 set(web_lib ${ZANDOR_WEB_PREFIX}/lib)
 set(web_inc ${ZANDOR_WEB_PREFIX}/include)
-if(NOT EXISTS ${web_lib}/libSDL2.a)
+if(NOT EXISTS ${web_lib}/libSDL2.a OR NOT EXISTS ${web_lib}/libz.a)
   message(FATAL_ERROR "no wasm libraries in ${ZANDOR_WEB_PREFIX}: run scripts/build-web-deps")
 endif()
 
@@ -22,10 +22,11 @@ endfunction()
 zandor_web_target(box2d::box2d LIBS box2d)
 zandor_web_target(SQLiteCpp LIBS SQLiteCpp sqlite3)
 zandor_web_target(nlohmann_json::nlohmann_json)
+zandor_web_target(ZLIB::ZLIB LIBS z)
 zandor_web_target(PkgConfig::POLYCLIPPING LIBS polyclipping)
 zandor_web_target(PkgConfig::SDL2 LIBS SDL2 INCLUDES ${web_inc}/SDL2)
 zandor_web_target(PkgConfig::SDL2_MIXER LIBS SDL2_mixer INCLUDES ${web_inc}/SDL2)
-zandor_web_target(PkgConfig::SDL2_TTF LIBS SDL2_ttf harfbuzz freetype INCLUDES ${web_inc}/SDL2)
+zandor_web_target(PkgConfig::SDL2_TTF LIBS SDL2_ttf harfbuzz freetype z INCLUDES ${web_inc}/SDL2)
 zandor_web_target(PkgConfig::EPOXY)
 zandor_web_target(PkgConfig::STB)
 zandor_web_target(GTest::gtest LIBS gtest)
@@ -42,14 +43,15 @@ add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1 -sMIN_WEBGL_VERSION=2 -sMA
 # the real file system (the fixtures, content/ and the desktop build's package) and the label
 # "node". What a program's tests need beyond that is filtered out here, by test suite.
 set(ZANDOR_NODE_TESTS engine support records data terrain actors game ui session)
-# engine: drawing needs a GL context, sound a device (SDL has no audio thread here), the
-# package beside the program a program folder (SDL gives "/" under node), and the
-# store's crash test a child process.
-set(node_filter_engine
-    "-GLRenderTest.*:AntialiasingTest.*:Render/SandBatchTest.*:SdlAudioTest.*:PathsTest.ThePackageIsBesideTheProgramElseInTheInstalledDataFolder:PreferencesTest.WriteIsCommittedBeforeSetReturns")
-# data: the provisioning cases open the store as an ordinary user, in a child process.
-set(node_filter_data "-Cases/ProvisionKeepsProgressTest.*")
-# session: a browser's file system has no FIFOs.
+# What the browser has not, by test: a GL context for drawing, a sound device (SDL has no
+# audio thread there), a program folder (SDL gives "/" under node), child processes, file
+# locks between processes, and FIFOs.
+set(node_filter_engine "-GLRenderTest.*:AntialiasingTest.*:Render/SandBatchTest.*:SdlAudioTest.*"
+    ":PathsTest.ThePackageIsBesideTheProgramElseInTheInstalledDataFolder"
+    ":PreferencesTest.WriteIsCommittedBeforeSetReturns:InstanceLockTest.*:*Fifo*")
+set(node_filter_data "-Cases/ProvisionKeepsProgressTest.*:*Fifo*"
+    ":ProvisionTest.TemporaryCopiesOfDeadProcessesAreRemoved"
+    ":StatsTest.SolveWaitsForALockHeldElsewhereAndIsTriedAgain")
 set(node_filter_session "-PackageSource.AFolderServesRegularFilesOnlyAndNothingOutsideIt")
 function(zandor_node_tests name dir lib srcs)
   if(NOT srcs OR NOT dir IN_LIST ZANDOR_NODE_TESTS)
@@ -63,7 +65,7 @@ function(zandor_node_tests name dir lib srcs)
     ZANDOR_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
     ZANDOR_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     ZANDOR_BINARY_DIR="${ZANDOR_NATIVE_BUILD_DIR}")
-  set(filter "${node_filter_${dir}}")
+  string(REPLACE ";" "" filter "${node_filter_${dir}}")
   if(NOT filter)
     set(filter "*")
   endif()
