@@ -38,7 +38,9 @@ if(ZANDOR_WEB_ASYNCIFY)
 endif()
 set_property(TARGET zandor APPEND PROPERTY LINK_DEPENDS ${web_page}/pre.js
              ${web_fonts}/default.ttf ${ZANDOR_PACKAGE_DIR}/LocalDB006.db)
-add_custom_command(TARGET zandor POST_BUILD
+# Every build: the page's own files change without the program being linked again.
+add_custom_target(zandor_site ALL
   COMMAND ${ZANDOR_WEB_PYTHON} ${CMAKE_SOURCE_DIR}/scripts/web-site ${CMAKE_BINARY_DIR}
           ${ZANDOR_NATIVE_BUILD_DIR}/dist/icons ${web_page}
+  DEPENDS zandor
   COMMENT "Putting the page together")

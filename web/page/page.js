@@ -95,9 +95,30 @@
     }
   };
 
+  // One tab plays at a time: each tab holds the player's folder in memory and writes it back
+  // whole, so a second one would overwrite the first one's progress with its own. The lock is
+  // held until the tab goes away.
+  function holdTheGame() {
+    if (!navigator.locks) return Promise.resolve(true);
+    return new Promise(function (resolve) {
+      navigator.locks.request('zandor-player-folder', { ifAvailable: true }, function (lock) {
+        resolve(lock !== null);
+        return lock ? new Promise(function () {}) : null;
+      });
+    });
+  }
+
   // The fetched bytes are handed to the program's loader, which would otherwise fetch them
   // again without telling how far it is.
-  Promise.all([fetchWithProgress('zandor.wasm'), fetchWithProgress('zandor.data')])
+  holdTheGame()
+    .then(function (held) {
+      if (!held) {
+        window.zandorOpenElsewhere = true;
+        bytesText.textContent = 'Zandor is open in another tab. Close it, then reload this one.';
+        throw null;
+      }
+      return Promise.all([fetchWithProgress('zandor.wasm'), fetchWithProgress('zandor.data')]);
+    })
     .then(function (files) {
       Module.wasmBinary = files[0];
       Module.getPreloadedPackage = function () { return files[1]; };
@@ -106,7 +127,7 @@
       document.body.appendChild(script);
     })
     .catch(function (err) {
-      bytesText.textContent = 'The game could not be loaded: ' + err.message;
+      if (err) bytesText.textContent = 'The game could not be loaded: ' + err.message;
     });
 
   // The full-screen button shows on the title screen only, where nothing of the game's own

@@ -175,13 +175,31 @@ async function runShape(shape, strokes) {
   check(`${tag}: the title matches the desktop's`, titleDiff < MATCH_LIMIT,
     `mean difference ${titleDiff.toFixed(2)} per channel`);
 
+  const frames = () => page.evaluate(() => zandorStats.frames);
+  const running = async () => {
+    const before = await frames();
+    await new Promise((r) => setTimeout(r, 600));
+    return (await frames()) > before;
+  };
+  const audioState = () => page.evaluate(() =>
+    (Module.SDL2 && Module.SDL2.audioContext) ? Module.SDL2.audioContext.state : 'none');
+  const audioBefore = await audioState();
   check(`${tag}: a tap on the stages button opens the stages`,
     await tapButton(page, 'stages') && await waitForScreen(page, 'stageView'));
   await new Promise((r) => setTimeout(r, 1200));
+  const audioAfter = await audioState();
+  // Headless Chromium lets audio run before any gesture, whatever the policy says, so only
+  // the state after the touch tells here.
+  check(`${tag}: the sound runs after the first touch`, audioAfter === 'running',
+    `audio ${audioBefore} before it, ${audioAfter} after`);
   await page.screenshot({ path: shot('stages') });
   await tapButton(page, 'back');
   await waitForScreen(page, 'mainView');
   await new Promise((r) => setTimeout(r, 800));
+  await page.keyboard.press('Escape');
+  await new Promise((r) => setTimeout(r, 500));
+  check(`${tag}: Escape on the title leaves the game running there`,
+    (await state(page)).screen === 'mainView' && await running());
 
   const tapped = await tapButton(page, 'play') && await waitForScreen(page, 'gameView');
   const inLevel = await state(page);
@@ -207,6 +225,30 @@ async function runShape(shape, strokes) {
   const after = await state(page);
   check(`${tag}: a reload keeps the solve`, after.solvedLevels === 1, JSON.stringify(after));
 
+  const setHidden = (hidden) => page.evaluate((hidden) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+    Object.defineProperty(document, 'visibilityState', {
+      configurable: true, get: () => (hidden ? 'hidden' : 'visible'),
+    });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  const savesBeforeHiding = await page.evaluate(() => Module.zandorSaves);
+  await setHidden(true);
+  await new Promise((r) => setTimeout(r, 300));
+  const pausedWhileHidden = !(await running());
+  const savedOnHiding = await waitFor(page, (n) => Module.zandorSaves > n, savesBeforeHiding, 5000);
+  await setHidden(false);
+  check(`${tag}: a hidden tab pauses the game and saves`, pausedWhileHidden && savedOnHiding &&
+    await running());
+
+  const second = await browser.newPage();
+  await second.setViewport(shape.viewport);
+  await second.goto(url, { waitUntil: 'load' });
+  await new Promise((r) => setTimeout(r, 2000));
+  check(`${tag}: a second tab does not start a second game on the same progress`,
+    await second.evaluate(() => window.zandorOpenElsewhere === true && !window.zandorStats.frames));
+  await second.close();
+
   // The frame time of the benchmark's scene, measured inside the page.
   await openGame(page, '?bench');
   await new Promise((r) => setTimeout(r, 3000));
@@ -228,6 +270,13 @@ async function runShape(shape, strokes) {
   const jaDiff = await difference(page, shot('title-ja'), path.join(desktopDir, `${tag}-title-ja.png`));
   check(`${tag}: the Japanese title draws its glyphs as the desktop does`, jaDiff < MATCH_LIMIT,
     `mean difference ${jaDiff.toFixed(2)} per channel`);
+
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.setOfflineMode(true);
+  const offline = await openGame(page);
+  check(`${tag}: the game starts offline from the service worker's copy`,
+    offline && (await state(page)).solvedLevels === 1);
+  await page.setOfflineMode(false);
 
   check(`${tag}: no console errors`, errors.length === 0, errors.slice(0, 5).join(' | '));
   await browser.close();
