@@ -1,7 +1,10 @@
 #include "ui/GameView.h"
 
+#include <algorithm>
+
 #include "engine/core/Current.h"
 #include "engine/core/Time.h"
+#include "engine/widgets/CanvasGroup.h"
 #include "engine/widgets/Text.h"
 #include "game/PlayFront.h"
 #include "ui/LevelPlateScript.h"
@@ -40,8 +43,12 @@ void GameView::Update() {
     PlayFront* play = PlayFront::instance.Need();
     if (!play) return;
     if (levelLabel) levelLabel->text = play->LevelName();
-    // The name gives way to the plate while the plate shows.
-    if (levelLabel && levelPlate) levelLabel->color.a = 1 - levelPlate->opacity();
+    // The name gives way to the plate and to the skip button while they show.
+    if (levelLabel) {
+        float covered = levelPlate ? levelPlate->opacity() : 0;
+        if (skipButton && skipButton->group) covered = std::max(covered, skipButton->group->alpha);
+        levelLabel->color.a = 1 - covered;
+    }
     // A player stuck on a level is offered the way past it, when there is a level to go to.
     if (!skipButton || skipButton->isShowing || UIManager::state_ != GameState::gameView) return;
     const bool stuck =

@@ -28,19 +28,18 @@ void IntroCardView::Awake() {
 }
 
 void IntroCardView::Update() {
-    const PlayFront* play = PlayFront::instance.Need();
-    const bool playing = UIManager::state_ == GameState::gameView && play && play->levelInPlay();
-    if (!playing) {
+    PlayFront* play = PlayFront::instance;
+    const LevelData* level = play ? play->levelInPlay() : nullptr;
+    if (UIManager::state_ != GameState::gameView || !level) {
         if (isShown()) Hide();
         checkedLevel_ = nullptr;
         return;
     }
     if (!enabled || isShown() || play->IsReplaying()) return;
-    if (checkedLevel_ == play->levelInPlay() && checkedLevelId_ == play->levelInPlayId()) return;
-    checkedLevel_ = play->levelInPlay();
+    if (checkedLevel_ == level && checkedLevelId_ == play->levelInPlayId()) return;
+    checkedLevel_ = level;
     checkedLevelId_ = play->levelInPlayId();
-    const std::vector<ObstacleType> kinds =
-        KindsToIntroduce(*play->levelInPlay(), engine::Preferences::Shared());
+    const std::vector<ObstacleType> kinds = KindsToIntroduce(*level, engine::Preferences::Shared());
     if (!kinds.empty()) ShowKind(kinds.front());
 }
 

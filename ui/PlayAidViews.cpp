@@ -19,6 +19,7 @@
 #include "ui/IconArt.h"
 #include "ui/LevelCompleteView.h"
 #include "ui/LevelPlateScript.h"
+#include "ui/SkipButton.h"
 #include "ui/UIArt.h"
 #include "ui/UIManager.h"
 #include "ui/ViewScript.h"
@@ -151,11 +152,16 @@ engine::Button* BuildUndoButton(engine::Scene& s, GameView& view) {
     // The undo sits right of restart; the level caption moves over to leave it room.
     engine::Button* undo =
         RoundButton(s, bar, "undo", Vec2{0, 0.5f}, Vec2{425, 0}, 140, kTeal, "undo");
-    // The caption and the level plate that shows in its place move over to leave it room.
+    // The caption and the level plate and skip button that show in its place move over to leave
+    // it room.
     if (auto* r = view.levelLabel->gameObject()->GetComponent<engine::RectTransform>()) {
         r->anchoredPosition = Vec2{kCaptionX, 0};
         r->sizeDelta = Vec2{210, 110};
     }
+    if (view.skipButton)
+        if (auto* slot = view.skipButton->transform()->parent())
+            if (auto* r = slot->gameObject()->GetComponent<engine::RectTransform>())
+                r->anchoredPosition = Vec2{kCaptionX, 0};
     if (view.levelPlate) {
         if (auto* r = view.levelPlate->gameObject()->GetComponent<engine::RectTransform>()) {
             r->anchoredPosition = Vec2{kCaptionX, 0};

@@ -136,10 +136,25 @@ void BuildGameView(engine::Scene& s, GameObject* safe, UIManager& ui) {
         if (PlayFront* play = Play()) play->HintButtonTapped();
     });
 
-    // The skip button slides down from under the top bar.
-    GameObject* slot = Node(s, "Skip Slot", c, Vec2{0.5f, 1}, Vec2{0, -200}, Vec2{400, 10});
-    engine::Button* skip = PillButton(s, slot, "skip", Vec2{0.5f, 1}, Vec2{}, Vec2{340, 140},
-                                      kOrange, "skip", L("SKIP"), 60);
+    // The level plate takes the level name's place in the top bar while it shows, so that it
+    // never covers the field.
+    GameObject* plate = Node(s, "Level Plate", bar, Vec2{0.5f, 0.5f}, Vec2{0, 0}, Vec2{390, 124});
+    Panel(s, plate, 62)->raycastTarget = false;
+    plate->AddComponent<engine::CanvasGroup>();
+    auto* plateScript = plate->AddComponent<LevelPlateScript>();
+    plateScript->levelLabel =
+        Title(s, plate, "", 66, kOrange, Vec2{0.5f, 0.5f}, Vec2{0, 4}, Vec2{360, 104});
+    view->levelPlate = plateScript;
+
+    // The skip button slides down into the level name's place in the top bar, in front of the
+    // plate: anywhere below the bar it would cover a ball or the hint's path on some level.
+    GameObject* slot = Node(s, "Skip Slot", bar, Vec2{0.5f, 1}, Vec2{0, 0}, Vec2{240, 10});
+    engine::Button* skip = PillButton(s, slot, "skip", Vec2{0.5f, 1}, Vec2{}, Vec2{240, 124},
+                                      kOrange, "", L("SKIP"), 52);
+    if (engine::Text* caption = CaptionOf(skip)) {
+        caption->bestFit = true;
+        caption->minSize = 24;
+    }
     skip->gameObject()->GetComponent<engine::RectTransform>()->pivot = Vec2{0.5f, 1};
     skip->gameObject()->AddComponent<engine::CanvasGroup>();
     auto* skipScript = skip->gameObject()->AddComponent<SkipButton>();
@@ -151,16 +166,6 @@ void BuildGameView(engine::Scene& s, GameObject* safe, UIManager& ui) {
         view->SkipButtonTapped();
         if (PlayFront* play = Play()) play->SkipLevel();
     });
-
-    // The level plate takes the level name's place in the top bar while it shows, so that it
-    // never covers the field.
-    GameObject* plate = Node(s, "Level Plate", bar, Vec2{0.5f, 0.5f}, Vec2{0, 0}, Vec2{390, 124});
-    Panel(s, plate, 62)->raycastTarget = false;
-    plate->AddComponent<engine::CanvasGroup>();
-    auto* plateScript = plate->AddComponent<LevelPlateScript>();
-    plateScript->levelLabel =
-        Title(s, plate, "", 66, kOrange, Vec2{0.5f, 0.5f}, Vec2{0, 4}, Vec2{360, 104});
-    view->levelPlate = plateScript;
 }
 
 void BuildStageView(engine::Scene& s, GameObject* safe) {

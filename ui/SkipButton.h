@@ -11,8 +11,9 @@ class RectTransform;
 
 class SkipButton : public engine::Behaviour, public engine::DragHandler {
   public:
-    static constexpr float hiddenY = 70;
-    static constexpr float shownY = -35;
+    // From the top of the bar: hidden above the screen's top, shown in the middle of the bar.
+    static constexpr float hiddenY = 160;
+    static constexpr float shownY = -38;
     static constexpr float slideSeconds = 0.5f;
 
     engine::RectTransform* trn = nullptr;

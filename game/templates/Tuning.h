@@ -15,6 +15,9 @@ inline constexpr engine::Vec2 kGravity{0, -30};
 // Its mass makes a nearby bomb (impulse 50) throw it at 33 units/s, into the crater's wall but
 // not across the field; boxes (length x 0.22 kg) are pushed by it and fly further.
 inline constexpr float kBallRadius = 1.4f;
+// A ball's centre lies this far behind the sand's face: its front stands a little out of the
+// face, so the rim of its hole never hides its lower part where the camera looks up at it.
+inline constexpr float kBallDepth = 0.5f;
 inline constexpr float kBallMass = 1.5f;
 // Enough grip to roll instead of slide in channels; a little bounce so impacts read.
 inline constexpr float kBallFriction = 0.5f;
@@ -80,5 +83,19 @@ inline constexpr float kLogoMass = 3.0f;
 
 // Spikes, switches and gates (the script constants their looks share are in the actors).
 inline constexpr float kChannelMarkSize = 1.3f;
+
+// Holes a level cuts as it is built: each ball starts in a hole of radius 3; each basket's
+// cup fits in a hole of radius 3.5 a little above its position; a trap door turns in a small
+// hole at its hinge. Where two solid sand cells meet at a corner, the inner corners are rounded
+// with this radius, cut from this far inside the corner.
+inline constexpr float kBallHoleRadius = 3.0f;
+inline constexpr float kBasketHoleRadius = 3.5f;
+inline constexpr float kBasketHoleRise = 0.85f;
+inline constexpr float kHingeHoleRadius = 0.85f;
+inline constexpr float kInnerCornerRadius = 1.25f;
+inline constexpr float kInnerCornerInset = 1.225f;
+// An exploding bomb clears a ragged hole between these two radii.
+inline constexpr float kExplosionOuterRadius = 8.0f;
+inline constexpr float kExplosionInnerRadius = 5.5f;
 
 }  // namespace Tuning

@@ -14,6 +14,7 @@
 #include "engine/physics/Physics.h"
 #include "game/templates/ObstacleKinds.h"
 #include "game/templates/Templates.h"
+#include "game/templates/Tuning.h"
 #include "support/PrefabManager.h"
 
 using namespace gametest;
@@ -85,7 +86,7 @@ TEST_F(PlayTest, TwoBallsAndBasketsTakeTheirColours) {
         EXPECT_EQ(cup->GetComponent<engine::MeshRenderer>()->material(), balls[k]->currentMaterial);
         const Vec3 p = balls[k]->transform()->position();
         EXPECT_NEAR(p.x, d.ballItems[k].startPos.x, 0.3f);
-        EXPECT_FLOAT_EQ(p.z, 2.0f);
+        EXPECT_FLOAT_EQ(p.z, Tuning::kBallDepth);
     }
     EXPECT_NE(balls[0]->currentMaterial, balls[1]->currentMaterial);
 }

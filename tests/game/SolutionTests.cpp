@@ -14,6 +14,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 #include "game/AutoplayBot.h"
+#include "records/RecordLimits.h"
 #include "tools/SolutionTool.h"
 
 using namespace gametest;
@@ -475,6 +476,28 @@ TEST(ShippedLevels, EveryStageLevelIsCompletedByItsOwnHint) {
     }
 }
 
+// A trap door swings down on the side away from the way on: once its ledge is dug, a straight
+// dig on from where the ball lies gets through, with no door hanging across it.
+TEST(ShippedLevels, AStraightDigOnFromAnOpenedDoorGetsThrough) {
+    TempFolder tmp;
+    const std::string package = tmp.path() + "/package";
+    std::string error;
+    ASSERT_TRUE(SolutionTool::BuildPackage(ZANDOR_SOURCE_DIR "/content", package, &error)) << error;
+    for (int id : {2513, 2515}) {
+        StrokeScript script;
+        const std::string file = std::string(ZANDOR_FIXTURES_DIR) + "/strokes/door_" +
+                                 std::to_string(id) + "_obvious.json";
+        ASSERT_TRUE(StrokeScript::Parse(ReadText(file), &script, &error)) << file << ": " << error;
+        auto session =
+            SolutionTool::OpenSession(package, tmp.path() + "/data-" + std::to_string(id), &error);
+        ASSERT_TRUE(session) << error;
+        const SolutionTool::Recording r = SolutionTool::Record(*session, id, script);
+        EXPECT_TRUE(r.ok) << "level " << id << ": " << r.error;
+        session.reset();
+        engine::Audio::SetBackend(nullptr);
+    }
+}
+
 // A level is read before the first touch: every iron ball, box and bomb must still sit where the
 // level puts it once the level has settled, not be thrown out of its clearing into the sand.
 TEST(ShippedLevels, MovableObstaclesRestWhereTheLevelPutsThem) {
@@ -507,6 +530,23 @@ TEST(ShippedLevels, MovableObstaclesRestWhereTheLevelPutsThem) {
         session.reset();
         engine::Audio::SetBackend(nullptr);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A recording the game refuses to read (a stroke of more drag points than a section may hold)
+// once replaced a good solution file; the tool now asks the reader's limits first.
+TEST(RecordLimitsBeforeWriting, ARecordingBeyondTheLimitsIsRefusedWithTheLimitNamed) {
+    Solution solution;
+    solution.sectionList.emplace_back();
+    solution.sectionList[0].dragList.assign(RecordLimits::maxDragPoints, DragPos{100, 200});
+    std::string why;
+    EXPECT_TRUE(SolutionTool::WithinRecordLimits(solution, &why)) << why;
+    solution.sectionList[0].dragList.push_back(DragPos{100, 200});
+    EXPECT_FALSE(SolutionTool::WithinRecordLimits(solution, &why));
+    EXPECT_NE(why.find("dragList"), std::string::npos) << why;
 }
 
 }  // namespace

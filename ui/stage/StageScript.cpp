@@ -37,6 +37,8 @@ std::string WithNumber(const std::string& key, int n) {
 
 }  // namespace
 
+const Color kGridWell = Color::FromBytes(96, 74, 56);
+
 // Proportions of the card, as fractions of its height from the top: title, illustration,
 // body text, then the grid of cells filling the rest.
 StageScript* StageScript::Build(engine::Transform* parent, Vec2 size) {
@@ -74,11 +76,13 @@ StageScript* StageScript::Build(engine::Transform* parent, Vec2 size) {
     card->lockImage = Panel(picFrame->transform(), "Lock", {0.5f, 0.5f}, {0, pic * 0.12f},
                             {pic * 0.46f, pic * 0.46f}, kCream, 0);
     card->lockImage->sprite = Icon("lock");
-    // What unlocks the stage is written where a test stage's text would be, under the picture.
+    // What unlocks the stage is written where a test stage's text would be, under the picture:
+    // its two lines stay inside that slot in every language (Chinese and Japanese lines stand
+    // taller), clear of the grid below.
     const float bodyH = h * 0.06f;
     card->lockLabel =
-        Label(card->lockImage->transform(), "", std::min(42.0f, h * 0.03f), kCream, {0.5f, 0.5f},
-              {0, -(pic * 0.62f + 30 + bodyH / 2)}, {w - 110, bodyH + 16});
+        Label(card->lockImage->transform(), "", std::min(38.0f, bodyH * 0.36f), kCream,
+              {0.5f, 0.5f}, {0, -(pic * 0.62f + 30 + bodyH / 2) + 4}, {w - 110, bodyH});
     card->lockLabel->outlineWidth = 4;
     card->lockLabel->outlineColor = kInk;
     card->lockLabel->wrap = true;
@@ -92,8 +96,14 @@ StageScript* StageScript::Build(engine::Transform* parent, Vec2 size) {
 
     const float gridTop = bodyTop + bodyH + 10;
     const float gridH = h - gridTop - 40;
-    engine::Image* well = Panel(t, "Grid Well", {0.5f, 1}, {0, -gridTop - gridH / 2},
-                                {w - 44, gridH}, Color{kInk.r, kInk.g, kInk.b, 0.32f}, 44);
+    // The grid has a backing of its own: a see-through well let the stage's picture (a cactus,
+    // a rock) show between the cells and read as part of the grid.
+    engine::Image* well =
+        Panel(t, "Grid Well", {0.5f, 1}, {0, -gridTop - gridH / 2}, {w - 44, gridH}, kGridWell, 44);
+    well->shading = 0.08f;
+    card->gridWell = well->gameObject()->GetComponent<engine::RectTransform>();
+    card->gridWellTop = -gridTop;
+    card->gridWellMaxHeight = gridH;
     card->levelGrid =
         Node(well->transform(), "Level Grid", {0.5f, 1}, {0, -25}, {w - 76, gridH - 50}, {0.5f, 1});
     return card;
@@ -164,6 +174,13 @@ void StageScript::LayOutCells() {
         r->anchorMin = r->anchorMax = Vec2{0.5f, 1};
         r->anchoredPosition = StageArt::GridSlot(static_cast<int>(i), kColumns, cell, gap);
     }
+    if (!gridWell) return;
+    // Room for the rows, the star marks under the last one and the grid's own margins.
+    const int rows = (static_cast<int>(cells.size()) + kColumns - 1) / kColumns;
+    const float height =
+        std::min(gridWellMaxHeight, rows * cell + (rows - 1) * gap + 0.28f * cell + 50);
+    gridWell->sizeDelta.y = height;
+    gridWell->anchoredPosition.y = gridWellTop - height / 2;
 }
 
 void StageScript::Init(bool locked) {

@@ -23,6 +23,10 @@ class StageScript : public engine::Behaviour {
     std::int32_t stage_id = 0;
     Stage stage;
     engine::GameObject* levelGrid = nullptr;
+    // The grid's backing; it ends below the last row of cells, so the stage's picture shows
+    // under the grid but never between its cells.
+    engine::RectTransform* gridWell = nullptr;
+    float gridWellTop = 0, gridWellMaxHeight = 0;
     engine::GameObject* nextLevelButton = nullptr;  // optional
     engine::Text* stageTitle = nullptr;
     engine::Text* stageBody = nullptr;
