@@ -10,6 +10,7 @@
 
 #include "app/Screenshot.h"
 #include "app/ScriptedInput.h"
+#include "app/StateDump.h"
 #include "data/LocalDB.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/SdlAudio.h"
@@ -247,6 +248,10 @@ int RunLogged(const AppOptions& o) {
     std::vector<std::string> shotsDue;
     bool shotsFailed = false;
     if (script) script->onScreenshot = [&](const std::string& f) { shotsDue.push_back(f); };
+    if (script)
+        script->onState = [&](const std::string& f) {
+            if (!WriteState(*session, f)) shotsFailed = true;
+        };
     auto feed = [&] {
         if (script) script->Feed(session->scene(), engine::Time::time());
     };
