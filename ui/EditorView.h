@@ -57,6 +57,9 @@ class EditorView : public ViewScript {
     void CopyLevelTapped();
     // A level cell tapped while a copy is being chosen opens the editor on it: true then.
     bool TakeCopyPick(int level_id);
+    // The chooser (or a copy being chosen) given up: the back key, leaving the stage screen.
+    // True when there was one.
+    bool DropCreateChoice();
     bool pickingCopy = false;
     engine::GameObject* chooser = nullptr;
 
