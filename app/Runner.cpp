@@ -10,6 +10,7 @@
 
 #include "app/Screenshot.h"
 #include "app/ScriptedInput.h"
+#include "app/StateDump.h"
 #include "data/LocalDB.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/SdlAudio.h"
@@ -175,6 +176,9 @@ class AppRun {
         }
         script_ = std::make_unique<ScriptedInput>(std::move(steps));
         script_->onScreenshot = [this](const std::string& f) { shotsDue_.push_back(f); };
+        script_->onState = [this](const std::string& f) {
+            if (!WriteState(*session_, f)) shotsFailed_ = true;
+        };
         return 0;
     }
 

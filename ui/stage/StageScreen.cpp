@@ -217,7 +217,7 @@ void BuildTopBar(engine::Scene& s, StageScreen* screen, GameObject* root, StageP
                                         kButton, UIArt::kGreen, "import"),
                      [] { ImportLevelCode(engine::Clipboard::GetText()); });
     engine::Image* pill =
-        Panel(top->transform(), "Score", {0.5f, 0.5f}, {}, {330, 120}, Color{0, 0, 0, 0.35f}, 60);
+        Panel(top->transform(), "Stars", {0.5f, 0.5f}, {}, {330, 120}, Color{0, 0, 0, 0.35f}, 60);
     engine::Image* star =
         Panel(pill->transform(), "Star", {0, 0.5f}, {70, 2}, {92, 92}, kOrange, 0);
     star->sprite = IconArt::Get("star");
