@@ -130,19 +130,27 @@ std::vector<BadCode> BadCodes() {
         {"too many balls",
          [] {
              return WithLevel([](LevelData& l) {
-                 l.ballItems.assign(LevelRules::maxBalls + 1, l.ballItems[0]);
+                 // A copy: assign() may free the element it is given before copying it.
+                 const auto ball = l.ballItems[0];
+                 l.ballItems.assign(LevelRules::maxBalls + 1, ball);
              });
          },
          Refusal::BreaksRules},
         {"too many obstacles",
          [] {
              return WithLevel([](LevelData& l) {
-                 l.obstacles.assign(LevelRules::maxObstacles + 1, l.obstacles[0]);
+                 const auto obstacle = l.obstacles[0];
+                 l.obstacles.assign(LevelRules::maxObstacles + 1, obstacle);
              });
          },
          Refusal::BreaksRules},
         {"over the record's own obstacle limit",
-         [] { return WithLevel([](LevelData& l) { l.obstacles.assign(300, l.obstacles[0]); }); },
+         [] {
+             return WithLevel([](LevelData& l) {
+                 const auto obstacle = l.obstacles[0];
+                 l.obstacles.assign(300, obstacle);
+             });
+         },
          Refusal::NotALevel},
         {"ball outside the field",
          [] { return WithLevel([](LevelData& l) { l.ballItems[0].startPos.x = 41; }); },
