@@ -6,6 +6,7 @@
 #include "actors/HeavyButtonScript.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Preferences.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Canvas.h"
@@ -222,8 +223,8 @@ TEST_F(ScreenTest, BackKeyTakesTheBackPathOfTheViewInFront) {
     ui().BackKeyPressed();  // stages: home
     EXPECT_EQ(State(), GameState::mainView);
     EXPECT_FALSE(ui().quitRequested);
-    ui().BackKeyPressed();  // the title: leave the game
-    EXPECT_TRUE(ui().quitRequested);
+    ui().BackKeyPressed();  // the title: leave the game, where a program can end itself
+    EXPECT_EQ(ui().quitRequested, engine::Application::canQuit());
 }
 
 TEST_F(ScreenTest, HintCounterShowsAdInRedAndStaysRed) {
