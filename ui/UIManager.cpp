@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ads/PublisherShell.h"
+#include "ads/ShellSeams.h"
 #include "ads/ToastView.h"
 #include "data/LocalizationManager.h"
 #include "engine/audio/Audio.h"
