@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ads/PublisherShell.h"
+#include "ads/ShellSeams.h"
 #include "ads/ToastView.h"
 #include "data/LocalizationManager.h"
 #include "engine/audio/Audio.h"
@@ -95,7 +96,7 @@ namespace {
 // what hides, and what play does.
 void EnterMainView(PlayFront* play, UIManager* ui) {
     HideView(EditorView::instance);
-    if (EditorView::instance) EditorView::instance->pickingCopy = false;
+    if (EditorView::instance) EditorView::instance->DropCreateChoice();
     if (UIManager::state_ == GameState::levelCompletedView) {
         // Home after a solve goes on to the next level first, so that play resumes there; its
         // own change to the title finds the title current and does nothing.
@@ -356,6 +357,9 @@ void UIManager::BackKeyPressed() {
         EditorView::instance->BackKeyPressed();
     } else if (state_ == GameState::levelCompletedView && LevelCompleteView::instance) {
         LevelCompleteView::instance->BackKeyPressed();
+    } else if (state_ == GameState::stageView && EditorView::instance &&
+               EditorView::instance->DropCreateChoice()) {
+        // The Create chooser, or the choice of a level to copy, is given up first.
     } else if (state_ == GameState::stageView && StageView::instance) {
         StageView::instance->BackKeyPressed();
     } else if (state_ == GameState::gameView && GameView::instance) {

@@ -13,6 +13,7 @@
 #include "ads/MyRate.h"
 #include "ads/ScriptedAds.h"
 #include "ads/ShellArt.h"
+#include "ads/ShellSeams.h"
 #include "ads/ToastView.h"
 #include "ads/VideoStandIn.h"
 #include "engine/platform/Preferences.h"
