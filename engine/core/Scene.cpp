@@ -144,6 +144,7 @@ void Scene::FlushDestroyed() {
             auto& sib = p->children_;
             sib.erase(std::remove(sib.begin(), sib.end(), o->transform()), sib.end());
         }
+        GameObject::NoteHierarchyChange();
     }
     // Delete children first: sort the doomed to the end by depth so components release in order.
     std::vector<std::unique_ptr<GameObject>> dying;
