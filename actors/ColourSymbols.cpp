@@ -33,7 +33,7 @@ float ConvexDistance(P p, const std::vector<P>& v) {
 std::vector<P> Regular(int corners, float radius, float startDeg) {
     std::vector<P> v;
     for (int k = 0; k < corners; ++k) {
-        const float a = (startDeg + 360.0f * k / corners) * 0.01745329f;
+        const float a = (startDeg + 360.0f * k / corners) * engine::kDegToRad;
         v.push_back({radius * std::cos(a), radius * std::sin(a)});
     }
     return v;
@@ -45,9 +45,9 @@ float StarDistance(P p) {
     // The pentagon in the middle, then a triangle out to each tip.
     float d = ConvexDistance(p, Regular(5, inner, 126));
     for (int k = 0; k < 5; ++k) {
-        const float a = (90.0f + 72.0f * k) * 0.01745329f;
-        const float l = (90.0f + 72.0f * k + 36.0f) * 0.01745329f;
-        const float r = (90.0f + 72.0f * k - 36.0f) * 0.01745329f;
+        const float a = (90.0f + 72.0f * k) * engine::kDegToRad;
+        const float l = (90.0f + 72.0f * k + 36.0f) * engine::kDegToRad;
+        const float r = (90.0f + 72.0f * k - 36.0f) * engine::kDegToRad;
         const std::vector<P> tip{{inner * std::cos(r), inner * std::sin(r)},
                                  {outer * std::cos(a), outer * std::sin(a)},
                                  {inner * std::cos(l), inner * std::sin(l)},

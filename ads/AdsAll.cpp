@@ -14,15 +14,22 @@ namespace ads {
 
 using engine::Log;
 
+namespace {
+// Misspelt on purpose: this is the event's name as the publisher's dashboard knows it, and a
+// corrected name would start its counts over as a different event.
+constexpr const char* kInterstitialEvent = "Internstital";
+}  // namespace
+
 float AdsAll::firstDelayBetweenInterstitial = 60;
 float AdsAll::delayBetweenInterstitial = 35;
 std::string AdsAll::firstInterstitial_keySave = "AdsManager_FirstInterstitial8";
-std::function<double()> AdsAll::wallClock;
+std::function<double()> AdsAll::pacingClock;
 
 double AdsAll::Now() {
-    if (wallClock) return wallClock();
+    if (pacingClock) return pacingClock();
+    // Never the wall clock: set back an hour, it once kept every advert away for the session.
     using namespace std::chrono;
-    return duration<double>(system_clock::now().time_since_epoch()).count();
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
 AdsAll::~AdsAll() {
@@ -78,13 +85,13 @@ void AdsAll::ShowInterstitial() {
     AdsNetwork* net = AdsNetwork::Instance;
     if (net && net->IsInterstitialLoaded()) {
         const std::string adapter = net->ShowInterstitial();
-        Analytics::LogEvent("Internstital", "ShowInterstitial", adapter);
+        Analytics::LogEvent(kInterstitialEvent, "ShowInterstitial", adapter);
     } else if (houseInterstitialAvailable && houseInterstitialAvailable()) {
         if (showHouseInterstitial) showHouseInterstitial();
-        Analytics::LogEvent("Internstital", "ShowInterstitial", "InterMyAds");
+        Analytics::LogEvent(kInterstitialEvent, "ShowInterstitial", "InterMyAds");
     } else {
         const bool online = net && net->HasNetworkAccess();
-        Analytics::LogEvent("Internstital", "ShowInterstitial",
+        Analytics::LogEvent(kInterstitialEvent, "ShowInterstitial",
                             online ? "NoAds_HasWify" : "NoAds_NoWify");
     }
 }

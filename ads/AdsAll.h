@@ -20,8 +20,9 @@ class AdsAll : public engine::Behaviour, public AdsHost, public InterstitialFron
     static float firstDelayBetweenInterstitial;    // seconds, while the first flag is set
     static float delayBetweenInterstitial;         // seconds, afterwards
     static std::string firstInterstitial_keySave;  // preferences key of the first flag
-    // Wall-clock seconds (any fixed origin). Tests replace it; null means the system clock.
-    static std::function<double()> wallClock;
+    // Seconds on a clock that never goes back (any fixed origin) for the pacing of
+    // interstitials. Tests replace it; null means the system's monotonic clock.
+    static std::function<double()> pacingClock;
     static double Now();
 
     double lastInterstitialTime = 0;

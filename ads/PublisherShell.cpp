@@ -66,7 +66,7 @@ bool BackKeyPressed() {
 }
 
 PublisherShell::~PublisherShell() {
-    AdsAll::wallClock = nullptr;
+    AdsAll::pacingClock = nullptr;
     SafeZone::reservedBottom = 0;
 }
 
@@ -79,8 +79,8 @@ std::unique_ptr<PublisherShell> BuildPublisherShell(engine::Scene& scene,
     }
     if (o.gameClock) {
         using namespace std::chrono;
-        const double origin = duration<double>(system_clock::now().time_since_epoch()).count();
-        AdsAll::wallClock = [origin] { return origin + engine::Time::unscaledTime(); };
+        const double origin = duration<double>(steady_clock::now().time_since_epoch()).count();
+        AdsAll::pacingClock = [origin] { return origin + engine::Time::unscaledTime(); };
     }
 
     engine::GameObject* root = scene.CreateObject("Publisher Canvas");

@@ -246,8 +246,10 @@ int RunLogged(const AppOptions& o) {
     }
     float limit = o.seconds > 0 ? o.seconds
                                 : (o.autoplay ? kAutoplayDefaultSeconds : kHeadlessDefaultSeconds);
-    // A script without a time bound runs to its last step and a moment after.
-    if (script && o.seconds <= 0 && !o.autoplay) limit = script->lastStepTime() + 0.5f;
+    // A script without a time bound runs to its last step and a moment after, in a window too.
+    const bool scriptEnds = script && o.seconds <= 0 && !o.autoplay;
+    if (scriptEnds) limit = script->lastStepTime() + 0.5f;
+    const bool windowBounded = o.seconds > 0 || scriptEnds;
     auto draw = [&] {
         if (renderer) renderer->Render(session->scene());
     };
@@ -298,12 +300,12 @@ int RunLogged(const AppOptions& o) {
             if (quitting()) break;
             session->Frame(dt, draw);
             writeDueShots();
-            if (!o.screenshot.empty() && o.seconds > 0 && engine::Time::time() >= limit) {
+            if (!o.screenshot.empty() && windowBounded && engine::Time::time() >= limit) {
                 screenshotFailed = !renderer || !SaveScreenshot(*renderer, o.screenshot);
                 break;
             }
             window->Swap();
-            if (o.seconds > 0 && engine::Time::time() >= limit) break;
+            if (windowBounded && engine::Time::time() >= limit) break;
         }
     }
     const bool completed = session->levelCompleted() || session->completions() > 0;

@@ -1,6 +1,7 @@
 #include "app/ScriptedInput.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include "engine/widgets/Canvas.h"
 #include "engine/widgets/RectTransform.h"
 #include "game/GameManager.h"
+#include "records/JsonDepth.h"
 
 using engine::Vec2;
 using Json = nlohmann::json;
@@ -52,22 +54,39 @@ bool ScriptedInput::Parse(const std::string& text, std::vector<Step>* steps, std
         if (error) *error = why;
         return false;
     };
-    Json doc = Json::parse(text, nullptr, false);
-    if (doc.is_discarded()) return fail("the input script is not valid JSON");
-    if (doc.is_object() && doc.contains("steps")) doc = doc["steps"];
+    // Parsing, and moving the steps out, recurse once per level of nesting.
+    if (!json_depth::TextWithin(text))
+        return fail("the input script nests deeper than " + std::to_string(json_depth::kMaxDepth) +
+                    " levels");
+    Json parsed = Json::parse(text, nullptr, false);
+    if (parsed.is_discarded()) return fail("the input script is not valid JSON");
+    const Json* list = &parsed;
+    if (parsed.is_object() && parsed.contains("steps")) list = &parsed["steps"];
+    const Json& doc = *list;
     if (!doc.is_array()) return fail("the input script must be an array of steps");
     steps->clear();
+    steps->reserve(doc.size());
+    auto seconds = [](const Json& v, double* out) {
+        if (!v.is_number()) return false;
+        *out = v.get<double>();
+        return std::isfinite(*out);
+    };
     for (size_t i = 0; i < doc.size(); ++i) {
         const Json& j = doc[i];
         const std::string where = "input step " + std::to_string(i + 1);
-        if (!j.is_object() || !j.contains("at") || !j["at"].is_number() || j["at"].get<float>() < 0)
-            return fail(where + ": needs \"at\" with a game time in seconds");
+        double at = 0;
+        if (!j.is_object() || !j.contains("at") || !seconds(j["at"], &at) || at < 0 ||
+            at > kLatestStep)
+            return fail(where + ": needs \"at\" with a game time in seconds, from 0 to " +
+                        std::to_string(static_cast<int>(kLatestStep)));
         Step s;
-        s.at = j["at"].get<float>();
+        s.at = static_cast<float>(at);
         if (j.contains("seconds")) {
-            if (!j["seconds"].is_number() || j["seconds"].get<float>() <= 0)
-                return fail(where + ": \"seconds\" must be a positive number");
-            s.seconds = j["seconds"].get<float>();
+            double d = 0;
+            if (!seconds(j["seconds"], &d) || d <= 0 || d > kLongestDrag)
+                return fail(where + ": \"seconds\" must be a positive number up to " +
+                            std::to_string(static_cast<int>(kLongestDrag)));
+            s.seconds = static_cast<float>(d);
         }
         if (j.contains("units")) {
             if (j["units"] != "field" && j["units"] != "pixels")
@@ -195,14 +214,16 @@ void ScriptedInput::Feed(engine::Scene& scene, float now) {
         input.SetKeyDown(keyUpPending_, false);
         keyUpPending_ = 0;
     }
-    for (size_t i = 0; i < active_.size();) {
+    // One pass that keeps the unfinished in order: many steps at one time cost linear time.
+    size_t kept = 0;
+    for (size_t i = 0; i < active_.size(); ++i) {
         bool finished = false;
         Advance(scene, active_[i], now, &finished);
-        if (finished)
-            active_.erase(active_.begin() + static_cast<long>(i));
-        else
-            ++i;
+        if (finished) continue;
+        if (kept != i) active_[kept] = std::move(active_[i]);
+        ++kept;
     }
+    active_.resize(kept);
     while (next_ < steps_.size() && steps_[next_].at <= now + 1e-4f) {
         const Step& s = steps_[next_];
         switch (s.kind) {

@@ -41,7 +41,13 @@ class ScriptedInput {
         std::string keyName, file;
     };
 
-    // False with *error naming the step that is malformed.
+    // Step times past a day of game time, or drags longer than an hour, are mistakes: a run
+    // would wait for them for ever.
+    static constexpr double kLatestStep = 86400;
+    static constexpr double kLongestDrag = 3600;
+
+    // False with *error naming the step that is malformed: a time that is not a finite number
+    // in range, a script nested deeper than json_depth::kMaxDepth.
     static bool Parse(const std::string& json, std::vector<Step>* steps, std::string* error);
     static bool Load(const std::string& path, std::vector<Step>* steps, std::string* error);
     // The key code the input source reports for a key name, 0 for an unknown name.

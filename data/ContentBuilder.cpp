@@ -3,10 +3,12 @@
 #include "data/ContentBuilder.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -16,7 +18,9 @@
 #include "data/DatabaseSchema.h"
 #include "data/DbRecords.h"
 #include "data/FileOps.h"
+#include "engine/platform/FileKind.h"
 #include "records/GameGlobals.h"
+#include "records/JsonDepth.h"
 #include "records/RecordJson.h"
 
 namespace {
@@ -26,7 +30,8 @@ using Json = nlohmann::json;
 
 constexpr int kLive = 2;
 // Levels the game cannot start without: the fallback level and the two main-menu levels.
-constexpr int kRequiredLevels[] = {GameGlobals::first_level_id, 1150, 1177};
+constexpr int kRequiredLevels[] = {GameGlobals::first_level_id, GameGlobals::mainMenuLevelTall,
+                                   GameGlobals::mainMenuLevelWide};
 // Balls and baskets must lie in the field; tall screens show 8 more units of sand on top.
 constexpr float kFieldTop = GameGlobals::fieldHeight + 8.0f;
 
@@ -42,8 +47,13 @@ struct ContentError {
 Json ReadJsonFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) Fail(path.string(), "cannot be read");
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    // The parse, and every copy and dump of what it gives, recurse once per level.
+    if (!json_depth::TextWithin(text))
+        Fail(path.string(),
+             "nested deeper than " + std::to_string(json_depth::kMaxDepth) + " levels");
     try {
-        return Json::parse(in);
+        return Json::parse(text);
     } catch (const Json::exception& e) {
         Fail(path.string(), e.what());
     }
@@ -413,8 +423,13 @@ bool ContentBuilder::BuildDatabase(const std::string& contentDir, const std::str
         return false;
     }
 
-    const std::string temp = outPath + ".building";
     std::string reason;
+    // The rename below would put the database in place of a device node or a FIFO.
+    if (!engine::IsRegularOrAbsent(outPath, &reason)) {
+        if (error) *error = "refusing to write the database over " + reason;
+        return false;
+    }
+    const std::string temp = outPath + ".building-" + std::to_string(::getpid());
     if (!FileOps::EnsureWritableFolder(FileOps::FolderOf(outPath), &reason)) {
         if (error) *error = reason;
         return false;

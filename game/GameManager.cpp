@@ -19,6 +19,7 @@
 #include "game/GameHaptics.h"
 #include "game/InputHelper.h"
 #include "game/StarTally.h"
+#include "game/templates/Tuning.h"
 #include "records/RecordJson.h"
 #include "support/GameSettings.h"
 #include "support/OptimizeFPS.h"
@@ -84,7 +85,9 @@ void GameManager::Awake() {
     const int w = engine::Screen::width(), h = engine::Screen::height();
     Log::InfoParts("screen.width=", w);
     Log::InfoParts("screen.height=", h);
-    mainMenuLevelID = static_cast<float>(w) / static_cast<float>(h) < 0.5f ? 1150 : 1177;
+    mainMenuLevelID = static_cast<float>(w) / static_cast<float>(h) < 0.5f
+                          ? GameGlobals::mainMenuLevelTall
+                          : GameGlobals::mainMenuLevelWide;
 }
 
 void GameManager::InitLocalDB() {
@@ -434,7 +437,8 @@ bool GameManager::TriggerBombExplosion(BombScript* bomb) {
     Log::Info("trigger bomb explosion");
     GameHaptics::Play(GameHaptics::kExplosion);
     const Vec3 pos = bomb->transform()->position();
-    CutExplosionHoleAt(Vec2{pos.x, pos.y}, 8.0f, 5.5f);
+    CutExplosionHoleAt(Vec2{pos.x, pos.y}, Tuning::kExplosionOuterRadius,
+                       Tuning::kExplosionInnerRadius);
     SendToActors("BombDidExplode", engine::MessageArg(bomb));
     if (const Prefab* p = PrefabManager::instance->getPrefab("Explosion")) Instantiate(*p, pos);
     if (const Prefab* p = PrefabManager::instance->getPrefab("BombParty"))

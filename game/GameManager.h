@@ -76,7 +76,7 @@ class GameManager : public engine::Behaviour,
     std::int32_t totalBalls = 0;
     std::int32_t ballsLeft = 0;
     std::int32_t lastLevel_id = 0;
-    std::int32_t mainMenuLevelID = 1177;
+    std::int32_t mainMenuLevelID = GameGlobals::mainMenuLevelWide;
     float lastActiveTime = 0;
     bool isRecordingSolution = false;
     bool isShowingSolution = false;

@@ -22,9 +22,6 @@ using engine::Vec2;
 using engine::Vec3;
 
 namespace {
-constexpr float kCornerRadius = 1.25f;
-constexpr float kCornerInset = 1.225f;
-constexpr float kDegPerRad = 57.29578f;
 
 // Instantiates the template `name` and puts it under `parent` keeping its world pose;
 // `setup` (may be empty) runs before the object's components wake.
@@ -125,23 +122,16 @@ void GameManager::RoundInnerCorners(const LevelData& level) {
         const size_t i = LevelData::SoilIndex(c, r);
         return i < level.soilItems.size() && level.soilItems[i];
     };
+    constexpr float in = Tuning::kInnerCornerInset, r = Tuning::kInnerCornerRadius;
     for (int i = 0; i <= GameGlobals::soilColumns - 2; ++i) {
         for (int j = 0; j <= GameGlobals::soilRows - 2; ++j) {
-            const Vec2 v{8.0f * (i + 1), 8.0f * (j + 1)};
+            const Vec2 v{GameGlobals::cellWidth * (i + 1), GameGlobals::cellHeight * (j + 1)};
             const bool LL = sand(i, j), UL = sand(i, j + 1), LR = sand(i + 1, j),
                        UR = sand(i + 1, j + 1);
-            if (LL && !UL && !LR)
-                terrain_->CutRoundedCorner(v + Vec2{-kCornerInset, -kCornerInset}, kCornerRadius,
-                                           0);
-            if (LR && !UR && !LL && !UL)
-                terrain_->CutRoundedCorner(v + Vec2{kCornerInset, -kCornerInset}, kCornerRadius,
-                                           90);
-            if (UR && !LR && !UL)
-                terrain_->CutRoundedCorner(v + Vec2{kCornerInset, kCornerInset}, kCornerRadius,
-                                           180);
-            if (UL && !LL && !LR && !UR)
-                terrain_->CutRoundedCorner(v + Vec2{-kCornerInset, kCornerInset}, kCornerRadius,
-                                           270);
+            if (LL && !UL && !LR) terrain_->CutRoundedCorner(v + Vec2{-in, -in}, r, 0);
+            if (LR && !UR && !LL && !UL) terrain_->CutRoundedCorner(v + Vec2{in, -in}, r, 90);
+            if (UR && !LR && !UL) terrain_->CutRoundedCorner(v + Vec2{in, in}, r, 180);
+            if (UL && !LL && !LR && !UR) terrain_->CutRoundedCorner(v + Vec2{-in, in}, r, 270);
         }
     }
 }
@@ -157,7 +147,7 @@ void GameManager::BuildBallsAndBaskets(const LevelData& level) {
         if (ballObj) {
             ballObj->SetName("Ball");
             levelObjects.push_back(ballObj);
-            terrain_->CutRoundHoleAt(item.startPos, 3.0f);
+            terrain_->CutRoundHoleAt(item.startPos, Tuning::kBallHoleRadius);
             ball = ballObj->GetComponent<BallScript>();
             if (ball) ball->Setup(item, static_cast<int>(k));
         }
@@ -172,7 +162,8 @@ void GameManager::BuildBallsAndBaskets(const LevelData& level) {
                     r->SetMaterial(ball->currentMaterial);
             levelObjects.push_back(basketObj);
         }
-        terrain_->CutRoundHoleAt(item.basketPos + Vec2{0, 0.85f}, 3.5f);
+        terrain_->CutRoundHoleAt(item.basketPos + Vec2{0, Tuning::kBasketHoleRise},
+                                 Tuning::kBasketHoleRadius);
         ++totalBalls;
         ++ballsLeft;
     }
@@ -204,7 +195,7 @@ void GameManager::BuildObstacles(const LevelData& level) {
 void GameManager::ClearAroundObstacle(GameObject* obj, const Obstacle& o) {
     const ObstacleKind* kind = KindOf(o.type);
     if (!kind) return;
-    const float rad = o.rotation / kDegPerRad;
+    const float rad = o.rotation / engine::kRadToDegLevelRecords;
     const Vec2 d{std::cos(rad), std::sin(rad)};
     switch (kind->clearing) {
         case ObstacleClearing::None:
@@ -215,7 +206,8 @@ void GameManager::ClearAroundObstacle(GameObject* obj, const Obstacle& o) {
         case ObstacleClearing::BoxHole: {
             const float across = kind->clearingSize > 0 ? kind->clearingSize : o.length + 0.2f;
             terrain_->CutBoxHoleAt(o.pos, Vec2{o.length + 0.2f, across}, o.rotation);
-            if (o.type == ObstacleType::Trapdoor) terrain_->CutRoundHoleAt(TrapdoorHinge(o), 0.85f);
+            if (o.type == ObstacleType::Trapdoor)
+                terrain_->CutRoundHoleAt(TrapdoorHinge(o), Tuning::kHingeHoleRadius);
             break;
         }
         case ObstacleClearing::Line:
@@ -225,7 +217,7 @@ void GameManager::ClearAroundObstacle(GameObject* obj, const Obstacle& o) {
         case ObstacleClearing::Polygon: {
             // The taller title level shows the words larger and clears them with more room.
             float factor = 1.01f;
-            if (mainMenuLevelID == 1150) {
+            if (mainMenuLevelID == GameGlobals::mainMenuLevelTall) {
                 obj->transform()->SetLocalScale(Vec3{1.2173913f, 1.2173913f, 1.2173913f});
                 factor = 1.2295651f;
             }

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "records/JsonDepth.h"
 #include "support/Assets.h"
 
 using nlohmann::json;
@@ -71,6 +72,7 @@ bool Fail(std::string* error, const std::string& message) {
 }  // namespace
 
 bool ParseThemePack(const std::string& text, ThemePack& out, std::string* error) {
+    if (!json_depth::TextWithin(text)) return Fail(error, "ThemePack: nested too deeply");
     const json j = json::parse(text, nullptr, false);
     if (j.is_discarded()) return Fail(error, "ThemePack: not valid JSON");
     if (!j.is_object() || !j.contains("themeList") || !j["themeList"].is_array())

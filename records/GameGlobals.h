@@ -6,6 +6,10 @@ struct GameGlobals {
     static constexpr const char* local_db = "LocalDB006.db";
     // Id of the first level; default of the stored current level and the catalogue's fallback.
     static constexpr int first_level_id = 1000;
+    // The two levels that play behind the title screen: one for tall, narrow screens (width
+    // over height below 0.5) and one for the others. Neither belongs to a stage.
+    static constexpr int mainMenuLevelTall = 1150;
+    static constexpr int mainMenuLevelWide = 1177;
 
     // The sand field is fieldWidth x fieldHeight world units with its lower left corner at the
     // origin, divided into soilColumns x soilRows cells; each cell is built from

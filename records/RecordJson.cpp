@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "records/JsonDepth.h"
 #include "records/RecordLimits.h"
 
 namespace {
@@ -572,6 +573,11 @@ class RecordSax {
 
 template <typename Record>
 bool ParseRecord(std::string_view text, Kind kind, Record* out, std::string* error) {
+    if (!json_depth::TextWithin(text)) {
+        if (error)
+            *error = "nested deeper than " + std::to_string(json_depth::kMaxDepth) + " levels";
+        return false;
+    }
     Record record{};
     RecordSax sax(kind, &record);
     bool ok = false;

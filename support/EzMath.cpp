@@ -9,10 +9,6 @@ using engine::Vec3;
 
 namespace {
 
-// 180 / pi rounded to six digits and kept that way on purpose: angles therefore differ from an
-// exact conversion in the sixth digit.
-constexpr float kDegreesPerRadian = 57.2958f;
-
 // Below this squared length a line or a step counts as a point.
 constexpr float kDegenerateLengthSquared = 0.00001f;
 
@@ -23,7 +19,7 @@ float EzMath::GetAngle(float dx, float dy, bool upIsZero) {
     if (dx == 0.0f) {
         angle = dy > 0.0f ? 90.0f : 270.0f;
     } else {
-        angle = std::atan(dy / dx) * kDegreesPerRadian;
+        angle = std::atan(dy / dx) * engine::kRadToDegSixDigits;
         if (dx < 0.0f) {
             angle += 180.0f;
         } else if (dy < 0.0f) {

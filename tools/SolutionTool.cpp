@@ -13,6 +13,7 @@
 #include "engine/core/Time.h"
 #include "game/AutoplayBot.h"
 #include "game/GameManager.h"
+#include "records/JsonDepth.h"
 #include "records/RecordJson.h"
 #include "records/RecordLimits.h"
 #include "session/GameSession.h"
@@ -113,6 +114,7 @@ std::string ReplayState(GameManager& gm) {
 }  // namespace
 
 bool StrokeScript::Parse(const std::string& json, StrokeScript* out, std::string* error) {
+    if (!json_depth::TextWithin(json)) return Fail(error, "nested too deeply");
     const Json doc = Json::parse(json, nullptr, false);
     if (doc.is_discarded()) return Fail(error, "not valid JSON");
     if (!doc.is_object()) return Fail(error, "expected an object");
@@ -148,6 +150,11 @@ bool SolutionTool::BuildPackage(const std::string& contentDir, const std::string
         if (ec) return Fail(error, "cannot copy " + themes.string() + ": " + ec.message());
     }
     return true;
+}
+
+bool SolutionTool::WithinRecordLimits(const Solution& solution, std::string* why) {
+    Solution readBack;
+    return RecordJson::FromJson(RecordJson::ToJson(solution), &readBack, why);
 }
 
 std::unique_ptr<GameSession> SolutionTool::OpenSession(const std::string& packageDir,

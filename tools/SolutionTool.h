@@ -75,6 +75,9 @@ class SolutionTool {
     // Every live level of every live stage, in running order.
     static std::vector<int> StageLevels(LocalDB& db);
     // The text of content/solutions/<id>.json: one recorded step per line.
+    // True when the game would read `solution` back (RecordLimits: sections, steps, drag
+    // points, positions); false with *why naming the limit it passes.
+    static bool WithinRecordLimits(const Solution& solution, std::string* why);
     static std::string SolutionFileText(int level_id, const std::string& last_change,
                                         const Solution& solution);
 };

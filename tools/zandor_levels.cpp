@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -24,8 +26,11 @@
 #include "data/LocalDB.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
+#include "engine/platform/FileKind.h"
+#include "engine/platform/FileWrite.h"
 #include "engine/render/Screenshot.h"
 #include "game/GameManager.h"
+#include "records/JsonDepth.h"
 #include "session/GameSession.h"
 #include "support/Assets.h"
 #include "support/IconSynth.h"
@@ -183,11 +188,33 @@ bool ParseSeconds(const std::string& text, float& out) {
 }
 
 bool ReadFile(const std::string& path, std::string& out) {
+    // A FIFO would block the tool, a device might never end.
+    if (!engine::IsRegularFile(path)) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::stringstream s;
     s << in.rdbuf();
     out = s.str();
+    return true;
+}
+
+// Writes `text` to a file of its own beside `path` and renames it over `path`, so a failed write
+// leaves the old file; refuses a `path` that exists and is not a regular file.
+bool WriteFileWhole(const std::string& path, const std::string& text, std::string* why) {
+    if (!engine::IsRegularOrAbsent(path, why)) {
+        *why = "refusing to write over " + *why;
+        return false;
+    }
+    const std::string temp = path + ".writing-" + std::to_string(::getpid());
+    if (!engine::WriteWholeFile(temp, text, why)) {
+        std::remove(temp.c_str());
+        return false;
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        *why = "cannot write " + path + ": " + std::strerror(errno);
+        std::remove(temp.c_str());
+        return false;
+    }
     return true;
 }
 
@@ -331,12 +358,22 @@ int RecordOne(const SessionArgs& a, const std::string& package, const std::strin
 
     const std::filesystem::path dir = std::filesystem::path(a.contentDir) / "solutions";
     const std::filesystem::path file = dir / (std::to_string(id) + ".json");
+    // A recording the game would refuse to read (too many drag points) must not replace a good
+    // one: build-db would reject it, and the level would have no hint.
+    std::string refused;
+    if (!SolutionTool::WithinRecordLimits(r.solution, &refused)) {
+        std::fprintf(stderr,
+                     "zandor-levels record: level %d: the recording is beyond the record limits "
+                     "(%s); %s is left as it was\n",
+                     id, refused.c_str(), file.c_str());
+        return kFailed;
+    }
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << SolutionTool::SolutionFileText(id, stamp, r.solution);
-    if (!out.flush()) {
-        std::fprintf(stderr, "zandor-levels record: cannot write %s\n", file.c_str());
+    std::string why;
+    if (!WriteFileWhole(file.string(), SolutionTool::SolutionFileText(id, stamp, r.solution),
+                        &why)) {
+        std::fprintf(stderr, "zandor-levels record: %s\n", why.c_str());
         return kFailed;
     }
     size_t steps = 0, drags = 0;
@@ -547,7 +584,9 @@ bool ReadProbeLimits(const std::string& path, int stage, ProbeLimits& out, std::
         *error = "cannot read " + path;
         return false;
     }
-    const auto doc = nlohmann::json::parse(text, nullptr, false);
+    const auto doc = json_depth::TextWithin(text)
+                         ? nlohmann::json::parse(text, nullptr, false)
+                         : nlohmann::json(nlohmann::json::value_t::discarded);
     if (doc.is_discarded() || !doc.is_object()) {
         *error = path + " is not a JSON object";
         return false;

@@ -29,11 +29,11 @@ float Polygon(P p, const std::vector<P>& v) {
 // A stroke along a circular arc from angle a0 to a1 (degrees, counter-clockwise).
 float Arc(P p, P c, float r, float a0, float a1, float halfWidth) {
     const P q = p - c;
-    float a = std::atan2(q.y, q.x) * 57.29578f;
+    float a = std::atan2(q.y, q.x) * engine::kRadToDeg;
     while (a < a0) a += 360;
     if (a <= a1) return std::fabs(Len(q) - r) - halfWidth;
     auto end = [&](float deg) {
-        const float t = deg * 0.01745329f;
+        const float t = deg * engine::kDegToRad;
         return Len(P{q.x - r * std::cos(t), q.y - r * std::sin(t)}) - halfWidth;
     };
     return std::min(end(a0), end(a1));
@@ -49,7 +49,7 @@ std::vector<P> StarPoints(float outer, float inner) {
     std::vector<P> v;
     for (int i = 0; i < 10; ++i) {
         const float r = i % 2 ? inner : outer;
-        const float t = (90.0f + i * 36.0f) * 0.01745329f;
+        const float t = (90.0f + i * 36.0f) * engine::kDegToRad;
         v.push_back({r * std::cos(t), r * std::sin(t) - 0.04f});
     }
     return v;
@@ -102,7 +102,7 @@ const std::map<std::string, Shape>& Shapes() {
          [](P p) {
              float d = Circle(p, {0, 0}, 0.5f);
              for (int i = 0; i < 8; ++i) {
-                 const float t = i * 45.0f * 0.01745329f;
+                 const float t = i * 45.0f * engine::kDegToRad;
                  const P dir{std::cos(t), std::sin(t)};
                  d = Union(d, Segment(p, {dir.x * 0.3f, dir.y * 0.3f},
                                       {dir.x * 0.62f, dir.y * 0.62f}, 0.13f));

@@ -59,7 +59,7 @@ void PaintStar(IntroCanvas& c) {
     Channel(c, {{-0.6f, 0.7f}, {0, 0.1f}, {0.3f, -0.7f}});
     std::vector<P> star;
     for (int i = 0; i < 10; ++i) {
-        const float r = i % 2 ? 0.13f : 0.3f, t = (90.0f + i * 36.0f) * 0.01745329f;
+        const float r = i % 2 ? 0.13f : 0.3f, t = (90.0f + i * 36.0f) * engine::kDegToRad;
         star.push_back({0.02f + r * std::cos(t), 0.08f + r * std::sin(t)});
     }
     c.Shape([&](P p) { return Polygon(p, star) - 0.02f; }, kGold, 0.04f);
@@ -125,7 +125,7 @@ void PaintBomb(IntroCanvas& c) {
     Channel(c, {{-0.7f, 0.6f}, {0, -0.1f}, {0.7f, 0.6f}});
     // The blast: rays round the bomb.
     for (int i = 0; i < 10; ++i) {
-        const float t = i * 36.0f * 0.01745329f;
+        const float t = i * 36.0f * engine::kDegToRad;
         const P a{0.4f * std::cos(t), -0.1f + 0.4f * std::sin(t)};
         const P b{0.62f * std::cos(t), -0.1f + 0.62f * std::sin(t)};
         c.Shape([a, b](P p) { return Sdf::Segment(p, a, b, 0.04f); }, Color{1, 0.6f, 0.1f, 0.9f});
@@ -133,6 +133,95 @@ void PaintBomb(IntroCanvas& c) {
     c.Ball({0, -0.12f}, 0.26f, Color::FromBytes(40, 40, 44));
     c.Shape([](P p) { return Sdf::Segment(p, {0.12f, 0.12f}, {0.24f, 0.3f}, 0.035f); }, kWood);
     c.Shape([](P p) { return Sdf::Circle(p, {0.26f, 0.33f}, 0.06f); }, kRed);
+}
+
+// A strip of teeth across the way, a ball bursting on it, a second ball waiting above.
+void PaintSpike(IntroCanvas& c) {
+    Channel(c, {{-0.5f, 0.75f}, {-0.5f, 0.05f}, {0.5f, 0.05f}, {0.5f, -0.75f}});
+    std::vector<P> teeth{{-0.85f, -0.3f}};
+    for (int i = 0; i < 8; ++i) {
+        const float x0 = -0.85f + i * 0.2f;
+        teeth.push_back({x0 + 0.1f, -0.12f});
+        teeth.push_back({x0 + 0.2f, -0.3f});
+    }
+    teeth.push_back({0.75f, -0.42f});
+    for (int i = 7; i >= 0; --i) {
+        const float x0 = -0.85f + i * 0.2f;
+        teeth.push_back({x0 + 0.1f, -0.6f});
+        teeth.push_back({x0, -0.42f});
+    }
+    c.Shape([&](P p) { return Polygon(p, teeth) - 0.03f; }, Color::FromBytes(28, 30, 36));
+    c.Shape([&](P p) { return Polygon(p, teeth); }, Color::FromBytes(236, 240, 248), 0.03f);
+    // The burst: shreds flying from the point of contact.
+    for (int i = 0; i < 8; ++i) {
+        const float t = (i * 45.0f + 20) * 0.01745329f;
+        const P a{-0.2f + 0.1f * std::cos(t), 0.05f + 0.1f * std::sin(t)};
+        const P b{-0.2f + 0.24f * std::cos(t), 0.05f + 0.24f * std::sin(t)};
+        c.Shape([a, b](P p) { return Sdf::Segment(p, a, b, 0.03f); }, kBlue);
+    }
+    c.Ball({-0.5f, 0.58f}, 0.17f, Color::FromBytes(60, 190, 80));
+}
+
+// The two signs of a channel, drawn as the game's channel marks.
+void Sign(IntroCanvas& c, P at, float r) {
+    c.Shape([at, r](P p) { return Sdf::Circle(p, at, r); }, Color::FromBytes(28, 30, 36));
+    c.Shape(
+        [at, r](P p) {
+            return Polygon(p, {{at.x, at.y + r * 0.7f},
+                               {at.x + r * 0.5f, at.y},
+                               {at.x, at.y - r * 0.7f},
+                               {at.x - r * 0.5f, at.y}});
+        },
+        Color{1, 1, 1, 1});
+}
+
+// A ball on a switch; the gate of the same sign, across another ball's way, slides open.
+void PaintSwitch(IntroCanvas& c) {
+    const Color pink = Color::FromBytes(214, 72, 168);
+    Channel(c, {{-0.55f, 0.75f}, {-0.55f, -0.2f}});
+    Channel(c, {{0.45f, 0.75f}, {0.45f, -0.75f}});
+    c.Shape(
+        [](P p) {
+            return Sdf::Circle(p, {-0.55f, -0.35f}, 0.22f);
+        },
+        Color::FromBytes(60, 64, 74));
+    c.Shape([&](P p) { return Sdf::Circle(p, {-0.55f, -0.35f}, 0.15f); }, pink, 0.03f);
+    c.Ball({-0.55f, -0.12f}, 0.17f, kBlue);
+    // The gate: its bars drawn back into the post, an arrow the way they went.
+    c.Shape(
+        [](P p) {
+            return Plank(p, {0.15f, -0.1f}, {0.85f, -0.1f}, 0.09f);
+        },
+        Color{pink.r, pink.g, pink.b, 0.3f});
+    c.Shape([](P p) { return Plank(p, {0.72f, -0.1f}, {0.85f, -0.1f}, 0.09f); }, pink, 0.03f);
+    c.Shape(
+        [](P p) {
+            return Polygon(p, {{0.5f, -0.1f}, {0.62f, 0.0f}, {0.62f, -0.2f}});
+        },
+        Color{1, 1, 1, 0.9f});
+    Sign(c, {0.85f, -0.1f}, 0.12f);
+    Sign(c, {-0.55f, -0.35f}, 0.1f);
+    c.Ball({0.45f, 0.3f}, 0.17f, Color::FromBytes(245, 200, 40));
+}
+
+// A closed gate holding a ball, and the sign it waits for.
+void PaintGate(IntroCanvas& c) {
+    const Color pink = Color::FromBytes(214, 72, 168);
+    Channel(c, {{0, 0.75f}, {0, -0.75f}});
+    c.Shape(
+        [](P p) {
+            return Plank(p, {-0.6f, -0.1f}, {0.6f, -0.1f}, 0.11f);
+        },
+        Color::FromBytes(30, 30, 36));
+    for (float y : {-0.02f, -0.18f})
+        c.Shape([y](P p) { return Plank(p, {-0.6f, y}, {0.6f, y}, 0.025f); }, pink);
+    for (int i = 0; i < 7; ++i) {
+        const float x = -0.5f + i * 0.166f;
+        c.Shape([x](P p) { return Sdf::Segment(p, {x, -0.02f}, {x, -0.18f}, 0.012f); }, pink);
+    }
+    Sign(c, {-0.6f, -0.1f}, 0.13f);
+    c.Ball({0, 0.1f}, 0.17f, kBlue);
+    Sign(c, {0.55f, 0.55f}, 0.16f);
 }
 
 const std::vector<IntroCard> kCards = {
@@ -144,6 +233,9 @@ const std::vector<IntroCard> kCards = {
     {ObstacleType::IronBall, "INTRO IRON BALL", PaintIronBall},
     {ObstacleType::Trapdoor, "INTRO TRAPDOOR", PaintTrapdoor},
     {ObstacleType::Bomb, "INTRO BOMB", PaintBomb},
+    {ObstacleType::Spike, "INTRO SPIKE", PaintSpike},
+    {ObstacleType::Switch, "INTRO SWITCH", PaintSwitch},
+    {ObstacleType::Gate, "INTRO GATE", PaintGate},
 };
 
 }  // namespace

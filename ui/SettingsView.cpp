@@ -29,33 +29,33 @@ void Draw(engine::Image* icon, engine::Text* label, bool on, const char* onIcon,
 }
 }  // namespace
 
-void SettingsView::SetSoundOn(bool v) {
+void SettingsView::SetSoundOn(bool v, bool store) {
     soundOn_ = v;
     GameSettings::soundOn = v;
     engine::Audio::backend().SetSoundEnabled(v);
-    engine::Preferences::Shared().SetInt("soundOn", v ? 1 : 0);
+    if (store) engine::Preferences::Shared().SetInt("soundOn", v ? 1 : 0);
     Draw(soundIcon, soundLabel, v, "sound_on", "sound_off", "SOUND ON", "SOUND OFF");
 }
 
-void SettingsView::SetMusicOn(bool v) {
+void SettingsView::SetMusicOn(bool v, bool store) {
     musicOn_ = v;
     GameSettings::musicOn = v;
     engine::Audio::backend().SetMusicEnabled(v);
-    engine::Preferences::Shared().SetInt("musicOn", v ? 1 : 0);
+    if (store) engine::Preferences::Shared().SetInt("musicOn", v ? 1 : 0);
     Draw(musicIcon, musicLabel, v, "music_on", "music_off", "MUSIC ON", "MUSIC OFF");
 }
 
-void SettingsView::SetVibrateOn(bool v) {
+void SettingsView::SetVibrateOn(bool v, bool store) {
     vibrateOn_ = v;
     GameSettings::vibrateOn = v;
-    engine::Preferences::Shared().SetInt("vibrateOn", v ? 1 : 0);
+    if (store) engine::Preferences::Shared().SetInt("vibrateOn", v ? 1 : 0);
     Draw(vibrateIcon, vibrateLabel, v, "vibrate_on", "vibrate_off", "VIBRATE ON", "VIBRATE OFF");
 }
 
-void SettingsView::SetSymbolsOn(bool v) {
+void SettingsView::SetSymbolsOn(bool v, bool store) {
     symbolsOn_ = v;
     GameSettings::symbolsOn = v;
-    engine::Preferences::Shared().SetInt("symbolsOn", v ? 1 : 0);
+    if (store) engine::Preferences::Shared().SetInt("symbolsOn", v ? 1 : 0);
     Draw(symbolsIcon, symbolsLabel, v, "symbols_on", "symbols_off", "SYMBOLS ON", "SYMBOLS OFF");
 }
 
@@ -65,10 +65,12 @@ void SettingsView::SymbolsButtonTapped() {
 
 void SettingsView::Start() {
     engine::Preferences& p = engine::Preferences::Shared();
-    SetSoundOn(p.GetInt("soundOn", 1) == 1);
-    SetMusicOn(p.GetInt("musicOn", 1) == 1);
-    SetVibrateOn(p.GetInt("vibrateOn", 1) == 1);
-    SetSymbolsOn(p.GetInt("symbolsOn", 0) == 1);
+    // As the start-up reads them: any non-zero value is on. A stored value is left as it is
+    // (only a tap changes it); a missing one is written with its default.
+    SetSoundOn(p.GetInt("soundOn", 1) != 0, !p.HasKey("soundOn"));
+    SetMusicOn(p.GetInt("musicOn", 1) != 0, !p.HasKey("musicOn"));
+    SetVibrateOn(p.GetInt("vibrateOn", 1) != 0, !p.HasKey("vibrateOn"));
+    SetSymbolsOn(p.GetInt("symbolsOn", 0) != 0, !p.HasKey("symbolsOn"));
 }
 
 void SettingsView::Show() {

@@ -23,13 +23,15 @@ class SettingsView : public ViewScript {
     bool vibrateOn() const { return vibrateOn_; }
     // Colour-blind symbols on balls and baskets ("symbolsOn", off when absent).
     bool symbolsOn() const { return symbolsOn_; }
-    void SetSymbolsOn(bool v);
+    // Each sets the switch and shows it; `store` writes it to the preferences. Opening the
+    // settings reads a stored value (any non-zero is on) and leaves it as it is.
+    void SetSymbolsOn(bool v, bool store = true);
     void SymbolsButtonTapped();
     engine::Image* symbolsIcon = nullptr;
     engine::Text* symbolsLabel = nullptr;
-    void SetSoundOn(bool v);
-    void SetMusicOn(bool v);
-    void SetVibrateOn(bool v);
+    void SetSoundOn(bool v, bool store = true);
+    void SetMusicOn(bool v, bool store = true);
+    void SetVibrateOn(bool v, bool store = true);
     bool handOverlay = false;
 
     engine::Image* soundIcon = nullptr;

@@ -10,6 +10,12 @@ namespace engine {
 inline constexpr float kPi = 3.14159265358979323846f;
 inline constexpr float kDegToRad = kPi / 180.0f;
 inline constexpr float kRadToDeg = 180.0f / kPi;
+// Two conversions kept to the digits they were made with, so that stored levels and recorded
+// hints come out the same to the last bit: obstacles' rotations in level records turn into
+// directions with 57.29578 (one float above kRadToDeg), and the angle of a line (EzMath) with
+// 57.2958.
+inline constexpr float kRadToDegLevelRecords = 57.29578f;
+inline constexpr float kRadToDegSixDigits = 57.2958f;
 
 // Below this length a vector counts as zero and normalises to zero instead of to NaN.
 inline constexpr float kNormalizeEpsilon = 1e-5f;

@@ -37,8 +37,6 @@ constexpr ObstacleKind kKinds[] = {
 };
 static_assert(std::size(kKinds) == kObstacleTypeCount, "one row per obstacle kind");
 
-constexpr float kDegPerRad = 57.29578f;
-
 void SetTiling(engine::GameObject* obj, const ObstacleKind& kind, float length) {
     auto* r = obj->GetComponent<engine::MeshRenderer>();
     if (kind.tilingPerLength <= 0 || !r || !r->material()) return;
@@ -58,7 +56,7 @@ const ObstacleKind* KindOf(ObstacleType type) {
 }
 
 engine::Vec2 TrapdoorHinge(const Obstacle& o) {
-    const float rad = o.rotation / kDegPerRad;
+    const float rad = o.rotation / engine::kRadToDegLevelRecords;
     return o.pos + engine::Vec2{std::cos(rad), std::sin(rad)} * (o.length * 0.5f);
 }
 

@@ -88,4 +88,18 @@ inline constexpr float kLogoMass = 3.0f;
 // Spikes, switches and gates (the script constants their looks share are in the actors).
 inline constexpr float kChannelMarkSize = 1.3f;
 
+// Holes a level cuts as it is built: each ball starts in a hole of radius 3; each basket's
+// cup fits in a hole of radius 3.5 a little above its position; a trap door turns in a small
+// hole at its hinge. Where two solid sand cells meet at a corner, the inner corners are rounded
+// with this radius, cut from this far inside the corner.
+inline constexpr float kBallHoleRadius = 3.0f;
+inline constexpr float kBasketHoleRadius = 3.5f;
+inline constexpr float kBasketHoleRise = 0.85f;
+inline constexpr float kHingeHoleRadius = 0.85f;
+inline constexpr float kInnerCornerRadius = 1.25f;
+inline constexpr float kInnerCornerInset = 1.225f;
+// An exploding bomb clears a ragged hole between these two radii.
+inline constexpr float kExplosionOuterRadius = 8.0f;
+inline constexpr float kExplosionInnerRadius = 5.5f;
+
 }  // namespace Tuning

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
 #include <optional>
 
 #include "AdsTestRig.h"
@@ -91,6 +93,18 @@ INSTANTIATE_TEST_SUITE_P(
                                   {1, 40, true, true, false, nullptr, 0},
                                   {1, 60, true, true, false, "ScriptedAdapter", 60}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The pacing once followed the wall clock: set back an hour, it kept every advert away for the
+// session. Its own clock is the system's monotonic one, whatever the wall clock says.
+TEST(AdsPacingClock, IsTheMonotonicClock) {
+    ASSERT_FALSE(AdsAll::pacingClock);
+    using namespace std::chrono;
+    const double steady = duration<double>(steady_clock::now().time_since_epoch()).count();
+    const double wallNow = duration<double>(system_clock::now().time_since_epoch()).count();
+    const double now = AdsAll::Now();
+    EXPECT_NEAR(now, steady, 60);
+    EXPECT_GT(std::abs(now - wallNow), 3600) << "the two clocks must be told apart";
+}
 
 TEST_F(AdsTest, HouseInterstitialIsShownWhenTheSdkHasNone) {
     AdsRun run(sdk, wall);

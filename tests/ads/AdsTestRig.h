@@ -23,7 +23,7 @@ class AdsRun {
     // One run of the app: a new scene over the same preferences store and SDK.
     AdsRun(ads::ScriptedAds& sdk, double& wall) {
         engine::Time::Reset();
-        ads::AdsAll::wallClock = [&wall] { return wall; };
+        ads::AdsAll::pacingClock = [&wall] { return wall; };
         scene_ = std::make_unique<engine::Scene>();
         scene_->Build([&](engine::Scene& s) {
             engine::GameObject* o = s.CreateObject("Ads");
@@ -43,7 +43,7 @@ class AdsRun {
     }
     ~AdsRun() {
         scene_.reset();
-        ads::AdsAll::wallClock = nullptr;
+        ads::AdsAll::pacingClock = nullptr;
     }
     void RunSeconds(float seconds, float dt = 0.25f) {
         for (float t = 0; t < seconds; t += dt) scene_->Tick(dt);

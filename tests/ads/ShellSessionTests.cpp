@@ -319,7 +319,7 @@ class DesktopStandInTest : public gametest::GameFixture {
             o.adsFill = fill;
         };
         StartGame();
-        ads::AdsAll::wallClock = [this] { return wall; };
+        ads::AdsAll::pacingClock = [this] { return wall; };
         ads::AdsAll::Instance->lastInterstitialTime = wall;
         Analytics::SetSink(
             [this](const std::string& e, const std::string& p, const std::string& v) {

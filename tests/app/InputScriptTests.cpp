@@ -60,6 +60,12 @@ TEST(InputScript, MalformedStepsAreNamed) {
         {R"([{"at": 1, "key": "F5"}])", "\"Escape\" or \"Back\""},
         {R"([{"at": 1, "tap": "play", "seconds": 0}])", "positive number"},
         {R"([{"at": 1, "tap": "play", "units": "inches"}])", "\"units\""},
+        // A time no run reaches once made a run wait for ever.
+        {R"([{"at": 1e30, "tap": "play"}])", "step 1: needs \"at\""},
+        {R"([{"at": 1e400, "tap": "play"}])", "not valid JSON"},
+        {R"([{"at": 86401, "tap": "play"}])", "from 0 to 86400"},
+        {R"([{"at": 1, "drag": [[1, 2], [3, 4]], "seconds": 1e300}])", "positive number up to"},
+        {R"([{"at": 1, "drag": [[1, 2], [3, 4]], "seconds": -1e30}])", "positive number"},
     };
     for (const Case& c : cases) {
         std::vector<ScriptedInput::Step> steps;
@@ -67,6 +73,45 @@ TEST(InputScript, MalformedStepsAreNamed) {
         EXPECT_FALSE(ScriptedInput::Parse(c.json, &steps, &error)) << c.json;
         EXPECT_NE(error.find(c.says), std::string::npos) << c.json << " -> " << error;
     }
+}
+
+// A script nested 300 000 deep once crashed the run in a recursive copy.
+TEST(InputScript, DeeplyNestedScriptsAreRefusedWithAMessage) {
+    const int depth = 300000;
+    const std::string arrays = std::string(depth, '[') + std::string(depth, ']');
+    const std::string steps = R"({"steps": )" + arrays + "}";
+    const std::string stepValue =
+        R"([{"at": 1, "tap": )" + std::string(depth, '[') + std::string(depth, ']') + "}]";
+    for (const std::string& text : {arrays, steps, stepValue}) {
+        std::vector<ScriptedInput::Step> parsed;
+        std::string error;
+        EXPECT_FALSE(ScriptedInput::Parse(text, &parsed, &error));
+        EXPECT_NE(error.find("nests deeper than 64 levels"), std::string::npos) << error;
+    }
+    // Quoted brackets are text, not nesting.
+    std::vector<ScriptedInput::Step> parsed;
+    std::string error;
+    EXPECT_TRUE(ScriptedInput::Parse(R"([{"at": 1, "tap": ")" + std::string(1000, '[') + R"("}])",
+                                     &parsed, &error))
+        << error;
+}
+
+// A run in a window once went on for ever past its script; it ends half a second after the
+// last step as a headless one does. SDL's offscreen driver gives a real window without a display.
+TEST(InputScript, AWindowedRunEndsWithItsScript) {
+    std::string pattern = (fs::temp_directory_path() / "zandor-window-XXXXXX").string();
+    const std::string dir = mkdtemp(pattern.data());
+    std::ofstream(dir + "/s.json") << R"([{"at": 1, "tap": "settings"}])";
+    const ProgramResult r =
+        RunCapturing("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen timeout 120 " +
+                     std::string(ZANDOR_BINARY_DIR) + "/zandor --data-dir " + dir + "/data --log " +
+                     dir + "/log.txt --input " + dir + "/s.json");
+    std::ifstream in(dir + "/log.txt");
+    const std::string log(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(r.exitCode, 0) << r.out << log;
+    EXPECT_NE(log.find("on offscreen"), std::string::npos) << "not a window: " << log;
+    EXPECT_NE(log.find("input: tap at 1 s"), std::string::npos) << log;
+    fs::remove_all(dir);
 }
 
 class Walk : public ::testing::Test {

@@ -1,6 +1,7 @@
 // The level tool run from the command line, as CI and a level designer run it.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -75,6 +76,30 @@ TEST(LevelTool, RecordWritesASolutionThatVerifies) {
     const ProgramResult back = RunTool("verify 1001 --content " + content);
     EXPECT_EQ(back.exitCode, 0) << back.out;
     fs::remove_all(dir);
+}
+
+// build-db once renamed its database over whatever lay at OUT, a device node included (as
+// root it replaced /dev/full), and crashed on deeply nested content.
+TEST(LevelTool, BuildDbRefusesAnOutputThatIsNoFileAndContentNestedTooDeeply) {
+    ContentCopy copy(kFixtureContent);
+    const std::string fifo = copy.dir() + "/fifo.db";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    fs::create_directories(copy.dir() + "/folder.db");
+    for (const std::string& out : {fifo, copy.dir() + "/folder.db"}) {
+        const ProgramResult r = RunTool("build-db " + out + " --content " + copy.content());
+        EXPECT_NE(r.exitCode, 0) << r.out;
+        EXPECT_NE(r.out.find("refusing to write the database over " + out), std::string::npos)
+            << r.out;
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::is_directory(copy.dir() + "/folder.db"));
+
+    std::ofstream(copy.content() + "/stages.json", std::ios::trunc)
+        << std::string(300000, '[') << std::string(300000, ']');
+    const ProgramResult deep =
+        RunTool("build-db " + copy.dir() + "/out.db --content " + copy.content());
+    EXPECT_EQ(deep.exitCode, 1) << deep.out;
+    EXPECT_NE(deep.out.find("nested deeper than 64 levels"), std::string::npos) << deep.out;
 }
 
 TEST(LevelTool, NaiveDigFailsTheRunOnlyForALevelBeyondTheFirstStage) {

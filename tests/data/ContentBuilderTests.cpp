@@ -229,21 +229,52 @@ class ShippedContentTest : public testing::Test {
     std::unique_ptr<LocalDB> db;
 };
 
+// The undo button beside back, and the undo of the prompt beside cancel in the message box:
+// in no language may undo read as either.
+TEST_F(ShippedContentTest, UndoReadsNeitherAsBackNorAsCancel) {
+    for (const char* language : ContentBuilder::kLanguages) {
+        const std::string undo = db->GetLocalizationForKey("UNDO", language)->val;
+        EXPECT_NE(undo, db->GetLocalizationForKey("BACK", language)->val) << language;
+        EXPECT_NE(undo, db->GetLocalizationForKey("CANCEL", language)->val) << language;
+    }
+}
+
 TEST_F(ShippedContentTest, EveryTextTheGameLooksUpExistsInEveryLanguage) {
-    const char* keys[] = {"Level",         "SOUND ON",
-                          "SOUND OFF",     "MUSIC ON",
-                          "MUSIC OFF",     "VIBRATE ON",
-                          "VIBRATE OFF",   "Test Stage",
-                          "PLAY",          "CONTINUE",
-                          "HOME",          "RESTART",
-                          "HINT",          "SKIP",
-                          "SETTINGS",      "STAGE",
-                          "LOCKED",        "LEVEL COMPLETE",
-                          "WELL DONE!",    "NEW STAGE UNLOCKED",
-                          "NO HINTS LEFT", "WATCH A VIDEO FOR A HINT",
-                          "SHOP",          "BACK",
-                          "RATE US",       "NOT NOW",
-                          "Stage",         "Loading..."};
+    const char* keys[] = {"Level",
+                          "SOUND ON",
+                          "SOUND OFF",
+                          "MUSIC ON",
+                          "MUSIC OFF",
+                          "VIBRATE ON",
+                          "VIBRATE OFF",
+                          "Test Stage",
+                          "PLAY",
+                          "CONTINUE",
+                          "HOME",
+                          "RESTART",
+                          "HINT",
+                          "SKIP",
+                          "SETTINGS",
+                          "STAGE",
+                          "LOCKED",
+                          "LEVEL COMPLETE",
+                          "WELL DONE!",
+                          "NEW STAGE UNLOCKED",
+                          "NO HINTS LEFT",
+                          "WATCH A VIDEO FOR A HINT",
+                          "SHOP",
+                          "BACK",
+                          "RATE US",
+                          "NOT NOW",
+                          "Stage",
+                          "Loading...",
+                          "UNDO",
+                          "Stuck? Undo or restart",
+                          "Solve {0} first",
+                          "Score {0} to open this stage",
+                          "{0} is open!",
+                          "Next stage: {0}",
+                          "GO THERE"};
     for (const char* key : keys) {
         for (const char* language : ContentBuilder::kLanguages) {
             const auto row = db->GetLocalizationForKey(key, language);

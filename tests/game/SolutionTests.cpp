@@ -14,6 +14,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 #include "game/AutoplayBot.h"
+#include "records/RecordLimits.h"
 #include "tools/SolutionTool.h"
 
 using namespace gametest;
@@ -507,6 +508,23 @@ TEST(ShippedLevels, MovableObstaclesRestWhereTheLevelPutsThem) {
         session.reset();
         engine::Audio::SetBackend(nullptr);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A recording the game refuses to read (a stroke of more drag points than a section may hold)
+// once replaced a good solution file; the tool now asks the reader's limits first.
+TEST(RecordLimitsBeforeWriting, ARecordingBeyondTheLimitsIsRefusedWithTheLimitNamed) {
+    Solution solution;
+    solution.sectionList.emplace_back();
+    solution.sectionList[0].dragList.assign(RecordLimits::maxDragPoints, DragPos{100, 200});
+    std::string why;
+    EXPECT_TRUE(SolutionTool::WithinRecordLimits(solution, &why)) << why;
+    solution.sectionList[0].dragList.push_back(DragPos{100, 200});
+    EXPECT_FALSE(SolutionTool::WithinRecordLimits(solution, &why));
+    EXPECT_NE(why.find("dragList"), std::string::npos) << why;
 }
 
 }  // namespace

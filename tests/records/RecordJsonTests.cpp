@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
+#include "records/JsonDepth.h"
 #include "records/LevelData.h"
 #include "records/RecordJson.h"
 #include "records/RecordLimits.h"
@@ -515,3 +517,40 @@ TEST(RecordLimitsTest, FarDragPointsAndRecordedStepsAreRefused) {
         EXPECT_EQ(RecordJson::FromJson(inner, &solution, &error), ok) << inner << " " << error;
     }
 }
+
+namespace {
+
+TEST(JsonDepthTest, CountsNestingOutsideStringsWithoutRecursion) {
+    const struct {
+        std::string text;
+        int depth;
+    } cases[] = {
+        {"3", 0},
+        {"[]", 1},
+        {R"({"a": [1, {"b": []}]})", 4},
+        {R"(["[[[", "\"[["])", 1},
+        {R"("]]]]")", 0},
+        {std::string(64, '[') + std::string(64, ']'), 64},
+        {std::string(300000, '[') + std::string(300000, ']'), json_depth::kMaxDepth + 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(json_depth::DepthOf(c.text), c.depth) << c.text.substr(0, 40);
+    nlohmann::json deep = 1;
+    for (int i = 0; i < 65; ++i) deep = nlohmann::json::array({deep});
+    EXPECT_FALSE(json_depth::ValueWithin(deep));
+    EXPECT_TRUE(json_depth::ValueWithin(deep[0]));
+}
+
+// A level or solution text nested 300 000 deep is refused as unreadable, never a crash.
+TEST(JsonDepthTest, RecordsNestedTooDeeplyAreRefused) {
+    const std::string deep =
+        R"({"ballList": )" + std::string(300000, '[') + std::string(300000, ']') + "}";
+    LevelData level;
+    Solution solution;
+    std::string error;
+    EXPECT_FALSE(RecordJson::FromJson(deep, &level, &error));
+    EXPECT_NE(error.find("nested deeper than 64 levels"), std::string::npos) << error;
+    EXPECT_FALSE(RecordJson::FromJson(deep, &solution, &error));
+}
+
+}  // namespace

@@ -434,6 +434,38 @@ TEST_F(ScreenTest, FreshInstallTurnsEverythingOnAndWritesItBack) {
     s->VibrateButtonTapped();
 }
 
+// A stored 2 (another version, an edit) once read as off and was written back as 0 by merely
+// opening the settings: any non-zero is on, and only a tap writes.
+TEST_F(ScreenTest, StoredSwitchValuesAreReadAsOnWhenNonZeroAndWrittenOnlyByATap) {
+    {
+        auto stored =
+            engine::Preferences::Open(tmp_.path() + "/data/" + engine::Preferences::kFileName);
+        ASSERT_TRUE(stored);
+        stored->SetInt("soundOn", 2);
+        stored->SetInt("musicOn", -1);
+        stored->SetInt("vibrateOn", 0);
+    }
+    configure = [](SessionOptions& o) { o.volatilePreferences = false; };
+    StartGame();
+    engine::Preferences& p = engine::Preferences::Shared();
+    MainView::instance->SettingsButtonTapped();
+    session->RunSeconds(0.5f);
+    SettingsView* s = SettingsView::instance;
+    ASSERT_TRUE(s->isShown());
+    EXPECT_TRUE(s->soundOn());
+    EXPECT_TRUE(GameSettings::soundOn);
+    EXPECT_EQ(s->soundLabel->text, "SOUND ON");
+    EXPECT_TRUE(s->musicOn());
+    EXPECT_FALSE(s->vibrateOn());
+    EXPECT_EQ(p.GetInt("soundOn", -5), 2);
+    EXPECT_EQ(p.GetInt("musicOn", -5), -1);
+    EXPECT_EQ(p.GetInt("vibrateOn", -5), 0);
+    s->SoundButtonTapped();
+    EXPECT_EQ(p.GetInt("soundOn", -5), 0);
+    s->SoundButtonTapped();
+    EXPECT_EQ(p.GetInt("soundOn", -5), 1);
+}
+
 TEST_F(ScreenTest, MusicSwitchStopsAndStartsTheMusicAtOnce) {
     StartGame();
     auto& audio = engine::Audio::backend();

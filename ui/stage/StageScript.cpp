@@ -76,11 +76,13 @@ StageScript* StageScript::Build(engine::Transform* parent, Vec2 size) {
     card->lockImage = Panel(picFrame->transform(), "Lock", {0.5f, 0.5f}, {0, pic * 0.12f},
                             {pic * 0.46f, pic * 0.46f}, kCream, 0);
     card->lockImage->sprite = Icon("lock");
-    // What unlocks the stage is written where a test stage's text would be, under the picture.
+    // What unlocks the stage is written where a test stage's text would be, under the picture:
+    // its two lines stay inside that slot in every language (Chinese and Japanese lines stand
+    // taller), clear of the grid below.
     const float bodyH = h * 0.06f;
     card->lockLabel =
-        Label(card->lockImage->transform(), "", std::min(42.0f, h * 0.03f), kCream, {0.5f, 0.5f},
-              {0, -(pic * 0.62f + 30 + bodyH / 2)}, {w - 110, bodyH + 16});
+        Label(card->lockImage->transform(), "", std::min(38.0f, bodyH * 0.36f), kCream,
+              {0.5f, 0.5f}, {0, -(pic * 0.62f + 30 + bodyH / 2) + 4}, {w - 110, bodyH});
     card->lockLabel->outlineWidth = 4;
     card->lockLabel->outlineColor = kInk;
     card->lockLabel->wrap = true;
