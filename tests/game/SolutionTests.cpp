@@ -476,6 +476,28 @@ TEST(ShippedLevels, EveryStageLevelIsCompletedByItsOwnHint) {
     }
 }
 
+// A trap door swings down on the side away from the way on: once its ledge is dug, a straight
+// dig on from where the ball lies gets through, with no door hanging across it.
+TEST(ShippedLevels, AStraightDigOnFromAnOpenedDoorGetsThrough) {
+    TempFolder tmp;
+    const std::string package = tmp.path() + "/package";
+    std::string error;
+    ASSERT_TRUE(SolutionTool::BuildPackage(ZANDOR_SOURCE_DIR "/content", package, &error)) << error;
+    for (int id : {2513, 2515}) {
+        StrokeScript script;
+        const std::string file = std::string(ZANDOR_FIXTURES_DIR) + "/strokes/door_" +
+                                 std::to_string(id) + "_obvious.json";
+        ASSERT_TRUE(StrokeScript::Parse(ReadText(file), &script, &error)) << file << ": " << error;
+        auto session =
+            SolutionTool::OpenSession(package, tmp.path() + "/data-" + std::to_string(id), &error);
+        ASSERT_TRUE(session) << error;
+        const SolutionTool::Recording r = SolutionTool::Record(*session, id, script);
+        EXPECT_TRUE(r.ok) << "level " << id << ": " << r.error;
+        session.reset();
+        engine::Audio::SetBackend(nullptr);
+    }
+}
+
 // A level is read before the first touch: every iron ball, box and bomb must still sit where the
 // level puts it once the level has settled, not be thrown out of its clearing into the sand.
 TEST(ShippedLevels, MovableObstaclesRestWhereTheLevelPutsThem) {

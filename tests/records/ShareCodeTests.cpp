@@ -169,6 +169,13 @@ std::vector<BadCode> BadCodes() {
         {"ball under the interface",
          [] { return WithLevel([](LevelData& l) { l.ballItems[0].startPos.y = 70; }); },
          Refusal::BreaksRules},
+        {"ball starting in its basket",
+         [] {
+             return WithLevel([](LevelData& l) {
+                 l.ballItems[0].basketPos = l.ballItems[0].startPos + engine::Vec2{0, -2};
+             });
+         },
+         Refusal::BreaksRules},
         {"basket outside the field",
          [] { return WithLevel([](LevelData& l) { l.ballItems[0].basketPos.y = -5; }); },
          Refusal::BreaksRules},
