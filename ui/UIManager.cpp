@@ -29,6 +29,7 @@
 #include "ui/SettingsView.h"
 #include "ui/SkipButton.h"
 #include "ui/StageView.h"
+#include "ui/StarCounterView.h"
 #include "ui/UIArt.h"
 
 using engine::Log;
@@ -295,6 +296,10 @@ void UIManager::LevelCellTapped(int level_id) {
     if (!play) return;
     play->EnterLevel(level_id);
     HideView(StageView::instance);
+}
+
+void UIManager::StarTaken(engine::Vec3 world) {
+    if (StarCounterView* counter = StarCounterView::instance) counter->Fly(world);
 }
 
 void UIManager::BackKeyPressed() {

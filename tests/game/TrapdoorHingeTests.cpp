@@ -23,8 +23,7 @@ TEST_F(TrapdoorHingeTest, ABallLandingOnTheHingeOfAHangingDoorRollsOff) {
     for (float dx : offsets) {
         LevelData d;
         d.soilItems.assign(GameGlobals::soilColumns * GameGlobals::soilRows, false);
-        d.ballItems.push_back(
-            BallItem{BallItem::BallColor::Green, {hinge.x + dx, 50}, {5, 10}});
+        d.ballItems.push_back(BallItem{BallItem::BallColor::Green, {hinge.x + dx, 50}, {5, 10}});
         Obstacle door;
         door.type = ObstacleType::Trapdoor;
         door.rotation = 90;  // the door hangs down from its hinge
