@@ -118,13 +118,17 @@ void BuildPalette(engine::Scene& s, EditorView* v, GameObject* c) {
     AddEntry(s, v, special, 3, "star", "star", Color::FromBytes(255, 205, 60),
              Kind(ObstacleType::Star), 0);
     AddEntry(s, v, special, 4, "cuthole", "cuthole", kTeal, Kind(ObstacleType::CutHole), 0);
+    AddEntry(s, v, special, 5, "spike", "spike", kGrey, Kind(ObstacleType::Spike), 0);
+    // Every switch the editor places opens every gate it places: one channel.
+    AddEntry(s, v, sand, 0, "switch", "switch", kRed, Kind(ObstacleType::Switch), 0);
+    AddEntry(s, v, sand, 1, "gate", "gate", kGrey, Kind(ObstacleType::Gate), 0);
     const Color sandColor = Color::FromBytes(214, 160, 90);
-    AddEntry(s, v, sand, 0, "sand", "sand", sandColor, {}, 1);
-    AddEntry(s, v, sand, 1, "erase", "erase", sandColor, {}, 2);
+    AddEntry(s, v, sand, 2, "sand", "sand", sandColor, {}, 1);
+    AddEntry(s, v, sand, 3, "erase", "erase", sandColor, {}, 2);
     ViewScript::Wire(
-        RoundButton(s, sand, "fill", Vec2{0, 0.5f}, Vec2{Column(2), 0}, kButton, sandColor, "fill"),
+        RoundButton(s, sand, "fill", Vec2{0, 0.5f}, Vec2{Column(4), 0}, kButton, sandColor, "fill"),
         [v] { v->FillTapped(true); });
-    ViewScript::Wire(RoundButton(s, sand, "clear", Vec2{0, 0.5f}, Vec2{Column(3), 0}, kButton,
+    ViewScript::Wire(RoundButton(s, sand, "clear", Vec2{0, 0.5f}, Vec2{Column(5), 0}, kButton,
                                  sandColor, "clear"),
                      [v] { v->FillTapped(false); });
     ViewScript::Wire(RoundButton(s, v->palette, "palette_page", Vec2{0, 0.5f}, Vec2{Column(7), 0},
@@ -183,15 +187,27 @@ void BuildHandles(engine::Scene& s, EditorView* v, GameObject* c) {
     v->radiusHandle = HandleImage(s, v->handleLayer, "Radius Handle", kButton, kGreen, "stretch");
 }
 
-void BuildSharePanel(engine::Scene& s, EditorView* v, GameObject* c) {
-    v->sharePanel = Fill(s, "Share", c);
-    GameObject* veil = Fill(s, "Share Veil", v->sharePanel);
+// A modal panel over a veil, with its title and a close button named `closeName`: *root is
+// the whole (switched off and on), the result the panel to fill.
+GameObject* Modal(engine::Scene& s, GameObject* parent, const std::string& name, Vec2 size,
+                  const std::string& title, const std::string& closeName, GameObject** root) {
+    *root = Fill(s, name, parent);
+    GameObject* veil = Fill(s, name + " Veil", *root);
     veil->AddComponent<engine::Image>()->color = Color{0.08f, 0.05f, 0.03f, 0.45f};
-    GameObject* panel =
-        Node(s, "Share Panel", v->sharePanel, Vec2{0.5f, 0.5f}, Vec2{}, Vec2{900, 960});
+    GameObject* panel = Node(s, name + " Panel", *root, Vec2{0.5f, 0.5f}, Vec2{}, size);
     Panel(s, panel, 70);
-    Title(s, panel, L("Share your level"), 72, kOrange, Vec2{0.5f, 1}, Vec2{0, -100},
-          Vec2{800, 110});
+    Title(s, panel, title, 72, kOrange, Vec2{0.5f, 1}, Vec2{0, -100}, Vec2{size.x - 100, 110});
+    GameObject* self = *root;
+    ViewScript::Wire(
+        RoundButton(s, panel, closeName, Vec2{1, 1}, Vec2{-40, -40}, 140, kRed, "close"),
+        [self] { self->SetActive(false); });
+    self->SetActive(false);
+    return panel;
+}
+
+void BuildSharePanel(engine::Scene& s, EditorView* v, GameObject* c) {
+    GameObject* panel =
+        Modal(s, c, "Share", Vec2{900, 960}, L("Share your level"), "share_close", &v->sharePanel);
     Label(s, panel, L("Send this code to a friend: Import on their stage screen opens it."), 42,
           kInk, Vec2{0.5f, 1}, Vec2{0, -220}, Vec2{780, 120})
         ->wrap = true;
@@ -205,31 +221,18 @@ void BuildSharePanel(engine::Scene& s, EditorView* v, GameObject* c) {
     ViewScript::Wire(PillButton(s, panel, "copy", Vec2{0.5f, 0}, Vec2{0, 130}, Vec2{460, 150},
                                 kGreen, "check", L("COPY"), 60),
                      [v] { v->CopyTapped(); });
-    ViewScript::Wire(
-        RoundButton(s, panel, "share_close", Vec2{1, 1}, Vec2{-40, -40}, 140, kRed, "close"),
-        [v] { v->sharePanel->SetActive(false); });
-    v->sharePanel->SetActive(false);
 }
 
 // Shown over the stage screen, outside the editor's content.
 void BuildChooser(engine::Scene& s, EditorView* v, GameObject* holder) {
-    v->chooser = Fill(s, "Create Chooser", holder);
-    GameObject* veil = Fill(s, "Chooser Veil", v->chooser);
-    veil->AddComponent<engine::Image>()->color = Color{0.08f, 0.05f, 0.03f, 0.45f};
-    GameObject* panel =
-        Node(s, "Chooser Panel", v->chooser, Vec2{0.5f, 0.5f}, Vec2{}, Vec2{860, 700});
-    Panel(s, panel, 70);
-    Title(s, panel, L("Make a level"), 72, kOrange, Vec2{0.5f, 1}, Vec2{0, -100}, Vec2{700, 110});
+    GameObject* panel = Modal(s, holder, "Create Chooser", Vec2{860, 700}, L("Make a level"),
+                              "chooser_close", &v->chooser);
     ViewScript::Wire(PillButton(s, panel, "new_level", Vec2{0.5f, 0.5f}, Vec2{0, 40},
                                 Vec2{640, 150}, kGreen, "create", L("NEW LEVEL"), 56),
                      [v] { v->NewLevelTapped(); });
     ViewScript::Wire(PillButton(s, panel, "copy_level", Vec2{0.5f, 0.5f}, Vec2{0, -150},
                                 Vec2{640, 150}, kTeal, "stages", L("COPY A LEVEL"), 56),
                      [v] { v->CopyLevelTapped(); });
-    ViewScript::Wire(
-        RoundButton(s, panel, "chooser_close", Vec2{1, 1}, Vec2{-40, -40}, 140, kRed, "close"),
-        [v] { v->chooser->SetActive(false); });
-    v->chooser->SetActive(false);
 }
 
 }  // namespace
