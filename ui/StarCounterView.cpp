@@ -147,5 +147,6 @@ void BuildStarCounter(engine::Scene& s, GameView& view) {
     script->count->shadow = false;
     script->levelLabel = label;
     script->sound = pill->AddComponent<engine::AudioSource>();
-    for (int k = 0; k < 3; ++k) script->chimes.push_back(Assets::Clip("star_fill_" + std::to_string(k)));
+    for (int k = 0; k < 3; ++k)
+        script->chimes.push_back(Assets::Clip("star_fill_" + std::to_string(k)));
 }
