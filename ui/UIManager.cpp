@@ -8,6 +8,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Current.h"
 #include "engine/core/Log.h"
+#include "engine/core/Saturating.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/render/Render.h"
@@ -198,7 +199,7 @@ void UIManager::LevelCompleted(int level_id, bool firstTime) {
     const int total = play->GetNumberOfStageLevels();
     const int solved = play->GetNumberOfSolvedLevels();
     if (play->CurrentLevelPlay() == play->_MaxLevelCurrent()) {
-        play->Set_MaxLevelCurrent(play->_MaxLevelCurrent() + 1);
+        play->Set_MaxLevelCurrent(engine::SaturatingAdd(play->_MaxLevelCurrent(), 1));
         Analytics::LogEvent("Level", "Maxlevel", std::to_string(play->_MaxLevelCurrent()));
     }
     Log::InfoParts("LevelCompleted:", level_id, " firstTime:", firstTime ? "True" : "False");
