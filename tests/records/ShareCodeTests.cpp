@@ -182,6 +182,14 @@ std::vector<BadCode> BadCodes() {
         {"rotation out of range",
          [] { return WithLevel([](LevelData& l) { l.obstacles[0].rotation = 400; }); },
          Refusal::BreaksRules},
+        {"switch on no channel",
+         [] {
+             return WithLevel([](LevelData& l) {
+                 l.obstacles[0].type = ObstacleType::Switch;
+                 l.obstacles[0].height = 2.5f;
+             });
+         },
+         Refusal::BreaksRules},
         {"title screen kind",
          [] {
              return WithLevel([](LevelData& l) { l.obstacles[0].type = ObstacleType::Logo_zan; });
@@ -229,7 +237,8 @@ TEST(ShareCodeTest, BadCodesAreRefusedWithTheirReason) {
 TEST(LevelRulesTest, EverySizeHandleStopsInsideItsKindsRange) {
     for (int t = 0; t < kObstacleTypeCount; ++t) {
         const LevelRules::Kind kind = LevelRules::KindOf(static_cast<ObstacleType>(t));
-        const bool titleScreen = t >= static_cast<int>(ObstacleType::HeavyButton);
+        const bool titleScreen = t >= static_cast<int>(ObstacleType::HeavyButton) &&
+                                 t <= static_cast<int>(ObstacleType::Logo_dor);
         EXPECT_EQ(kind.placeable, !titleScreen) << t;
         if (kind.length.Stretches()) {
             EXPECT_GE(kind.length.min, 0) << t;
