@@ -25,7 +25,8 @@ bool ParseSize(const std::string& s, int& w, int& h) {
 const char* UsageLine() {
     return "usage: zandor [--data-dir DIR] [--package-dir DIR] [--size WxH] [--lang CODE] "
            "[--log FILE] [--headless] [--level ID] [--autoplay] [--seconds S] "
-           "[--screenshot FILE.png] [--input FILE] [--dev] [--launcher] [--no-ads]";
+           "[--screenshot FILE.png] [--input FILE] [--dev] [--launcher] [--no-ads] "
+           "[--edit [ID]] [--import CODE|FILE]";
 }
 
 const char* VersionText() {
@@ -48,6 +49,8 @@ const char* HelpText() {
            "  --dev                developer mode (shows the frame rate; Alt+tap locks a level)\n"
            "  --launcher           start on the launcher (a start level, play and video)\n"
            "  --no-ads             adverts find no fill (the house adverts and tips show)\n"
+           "  --edit [ID]          open the level editor on a new level or a copy of level ID\n"
+           "  --import CODE|FILE   import a shared level (a code, or a file holding one)\n"
            "  -h, --help           this text\n"
            "  --version            print the name and version\n"
            "in the window: F11 or Alt+Enter toggles fullscreen; Escape is the back key\n";
@@ -102,6 +105,16 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
         } else if (a == "--level") {
             if (!value(v) || !ParseInt(v, o.level) || o.level <= 0)
                 return fail("--level needs a positive level id");
+        } else if (a == "--edit") {
+            o.edit = true;
+            // The id is optional: a new level without one.
+            if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
+                if (!ParseInt(args[i + 1], o.editLevel) || o.editLevel <= 0)
+                    return fail("--edit takes a positive level id or nothing");
+                ++i;
+            }
+        } else if (a == "--import") {
+            if (!value(o.importCode)) return fail("--import needs a level code or a file");
         } else if (a == "--seconds") {
             if (!value(v) || !ParseFloat(v, o.seconds) || o.seconds <= 0)
                 return fail("--seconds needs a positive number");

@@ -19,9 +19,12 @@ struct AppOptions {
     std::string inputScript;  // --input FILE: scripted taps, drags and keys
     bool dev = false;
     bool launcher = false;
-    bool noAds = false;    // --no-ads: the advertising stand-in has no fill
-    bool help = false;     // --help / -h: print the usage and the options, then exit 0
-    bool version = false;  // --version: print the name and version, then exit 0
+    bool noAds = false;  // --no-ads: the advertising stand-in has no fill
+    bool edit = false;   // --edit [ID]: the level editor, on a copy of level ID (0: new)
+    int editLevel = 0;
+    std::string importCode;  // --import CODE|FILE: a shared level, or a file holding its code
+    bool help = false;       // --help / -h: print the usage and the options, then exit 0
+    bool version = false;    // --version: print the name and version, then exit 0
 };
 
 // Parses argv[1..]; on an unknown or malformed option returns nullopt and sets `error`.

@@ -10,6 +10,7 @@
 
 #include "app/Screenshot.h"
 #include "app/ScriptedInput.h"
+#include "app/StateDump.h"
 #include "data/LocalDB.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/SdlAudio.h"
@@ -24,6 +25,8 @@
 #include "game/GameManager.h"
 #include "session/GameSession.h"
 #include "session/LauncherSession.h"
+#include "ui/EditorView.h"
+#include "ui/LevelImport.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -50,6 +53,22 @@ std::vector<std::string> SystemLocales() {
 constexpr int kOutputFailed = 1;
 // Exit code of a copy started on a data folder another copy of the game is playing in.
 constexpr int kAlreadyRunning = 4;
+// Exit code of a run whose --import was refused.
+constexpr int kImportRefused = 5;
+// Most bytes of a file given to --import that are read: a code is far shorter, and the reader
+// refuses anything longer than a code may be.
+constexpr std::size_t kMaxCodeFile = ShareCode::kMaxCodeChars + 1024;
+
+// The code itself, or the text of the file it names (a code never holds a '/' or a '.').
+std::string ReadCodeArgument(const std::string& arg) {
+    if (arg.find_first_of("/.") == std::string::npos) return arg;
+    std::FILE* f = std::fopen(arg.c_str(), "rb");
+    if (!f) return arg;
+    std::string text(kMaxCodeFile, '\0');
+    text.resize(std::fread(text.data(), 1, text.size(), f));
+    std::fclose(f);
+    return text;
+}
 
 // True when written whole; otherwise says why on stderr, naming the path.
 bool SaveScreenshot(engine::Renderer& renderer, const std::string& path) {
@@ -220,9 +239,19 @@ int RunLogged(const AppOptions& o) {
         engine::Audio::SetBackend(nullptr);
         return 2;
     }
+    if (o.editLevel > 0 && !session->gm().localDB->GetLevelForID(o.editLevel)) {
+        std::fprintf(stderr, "zandor: there is no level %d to edit\n", o.editLevel);
+        session.reset();
+        engine::Audio::SetBackend(nullptr);
+        return 2;
+    }
     std::vector<std::string> shotsDue;
     bool shotsFailed = false;
     if (script) script->onScreenshot = [&](const std::string& f) { shotsDue.push_back(f); };
+    if (script)
+        script->onState = [&](const std::string& f) {
+            if (!WriteState(*session, f)) shotsFailed = true;
+        };
     auto feed = [&] {
         if (script) script->Feed(session->scene(), engine::Time::time());
     };
@@ -239,6 +268,18 @@ int RunLogged(const AppOptions& o) {
     };
 
     if (o.level > 0) session->EnterLevel(o.level);
+    if (o.edit && EditorView::instance) EditorView::instance->OpenEditor(o.editLevel);
+    int importFailed = 0;
+    if (!o.importCode.empty()) {
+        const std::string code = ReadCodeArgument(o.importCode);
+        const ImportResult started = ImportLevelCode(code, [&](const ImportResult& r) {
+            if (r.refusal == ShareCode::Refusal::None) return;
+            std::fprintf(stderr, "zandor: %s (%s)\n",
+                         r.cancelled ? "import stopped" : r.message.c_str(), r.detail.c_str());
+            importFailed = 1;
+        });
+        (void)started;
+    }
     AutoplayBot* bot = nullptr;
     if (o.autoplay) {
         if (o.level <= 0) session->EnterLevel(session->gm().playerData->level_id);
@@ -315,6 +356,7 @@ int RunLogged(const AppOptions& o) {
     engine::Audio::SetBackend(nullptr);
     window.reset();
     if (screenshotFailed) return kOutputFailed;
+    if (importFailed) return kImportRefused;
     const int scriptFailures = script ? script->failures() : 0;
     if (o.autoplay) return completed ? 0 : 1;
     // A script step that could not be carried out, or a screenshot not written, is a failure.

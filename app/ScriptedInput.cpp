@@ -119,10 +119,14 @@ bool ScriptedInput::Parse(const std::string& text, std::vector<Step>* steps, std
             if (!j["screenshot"].is_string())
                 return fail(where + ": \"screenshot\" takes a file name");
             s.file = j["screenshot"].get<std::string>();
+        } else if (j.contains("state")) {
+            s.kind = Step::Kind::State;
+            if (!j["state"].is_string()) return fail(where + ": \"state\" takes a file name");
+            s.file = j["state"].get<std::string>();
         } else if (j.contains("quit")) {
             s.kind = Step::Kind::Quit;
         } else {
-            return fail(where + ": needs one of tap, drag, key, screenshot, quit");
+            return fail(where + ": needs one of tap, drag, key, screenshot, state, quit");
         }
         steps->push_back(std::move(s));
     }
@@ -247,6 +251,9 @@ void ScriptedInput::Feed(engine::Scene& scene, float now) {
                 break;
             case Step::Kind::Screenshot:
                 if (onScreenshot) onScreenshot(s.file);
+                break;
+            case Step::Kind::State:
+                if (onState) onState(s.file);
                 break;
             case Step::Kind::Quit:
                 engine::Log::InfoParts("input: quit at ", s.at, " s");

@@ -9,6 +9,7 @@
 //   {"at": 3, "drag": [[20, 56], [20, 12]], "units": "field", "seconds": 1}
 //   {"at": 5, "key": "Escape"}                   "Escape" or "Back" (the phone's back key)
 //   {"at": 6, "screenshot": "shot.png"}          the frame at that time, as a PNG
+//   {"at": 7, "state": "state.json"}             the screen, level and texts (app/StateDump.h)
 //   {"at": 9, "quit": true}                      ends the run
 //
 // Drag points are screen pixels from the top-left (y down), or field units (x 0..40, y 0..80
@@ -31,7 +32,7 @@ class ScriptedInput {
         std::variant<engine::Vec2, std::string> where;  // pixels/field units, or a button
     };
     struct Step {
-        enum class Kind { Tap, Drag, Key, Screenshot, Quit };
+        enum class Kind { Tap, Drag, Key, Screenshot, State, Quit };
         float at = 0;
         Kind kind = Kind::Tap;
         std::vector<Point> points;  // one for a tap
@@ -65,6 +66,8 @@ class ScriptedInput {
     int failures() const { return failures_; }
     // Asked for a screenshot of the frame about to run; the runner writes it.
     std::function<void(const std::string& file)> onScreenshot;
+    // Asked to write down the state of the game as it is now.
+    std::function<void(const std::string& file)> onState;
 
     // The screen pixel (y up) of the centre of the visible, interactable button named `name`
     // that is in front; false when there is none.

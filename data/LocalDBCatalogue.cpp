@@ -76,6 +76,14 @@ std::string LocalDB::PlaceName(int stage_id, int position) {
 std::string LocalDB::GetNameOfLevel(int level_id) {
     const std::string place = GetPlaceOfLevel(level_id);
     if (place.empty()) return "Level ID: " + std::to_string(level_id);
+    // The player's own stages have no number to show: "My levels 2", "Imported 1".
+    if (const auto stage =
+            IsOwnLevel(level_id) ? GetStageForID(GetStageIDforLevel(level_id)) : std::nullopt;
+        stage && IsOwnStage(stage->id)) {
+        const std::string title = LocalizationManager::Lookup(
+            *this, LocalizationManager::CurrentLanguage(), stage->title, stage->title);
+        return title + " " + place.substr(place.find('-') + 1);
+    }
     const std::string word = LocalizationManager::Lookup(
         *this, LocalizationManager::CurrentLanguage(), "Level", std::string("Level"));
     return word + " " + place;

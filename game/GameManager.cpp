@@ -260,7 +260,10 @@ void GameManager::StartLevel(int level_id) {
 void GameManager::RestartLevel() {
     if (!levelData) return;
     CleanupLevel();
-    SetupLevel(playerData->level_id, *levelData, -1);
+    if (trial_.active)
+        SetupLevel(trial_.level.level_id, *levelData, trial_.themeIndex);
+    else
+        SetupLevel(playerData->level_id, *levelData, -1);
     if (ScreenHost::instance) ScreenHost::instance->HideSkipButton();
 }
 
@@ -328,7 +331,9 @@ void GameManager::PlayButtonTapped() {
 void GameManager::BallEnteredBasket(BallScript* ball, const BallItem& basketItem,
                                     bool correctColor) {
     (void)basketItem;
-    if (!ScreenHost::instance || ScreenHost::instance->state() != GameState::gameView) return;
+    if (!trial_.active &&
+        (!ScreenHost::instance || ScreenHost::instance->state() != GameState::gameView))
+        return;
     if (!correctColor) {
         Log::Info("wrong ball in wrong basket");
         ++wrongDeliveries;
@@ -347,6 +352,10 @@ void GameManager::BallEnteredBasket(BallScript* ball, const BallItem& basketItem
                                           PlaybackAction::EnterBasket));
     if (ballsLeft != 0) return;
     Log::Info("level completed");
+    if (trial_.active) {
+        FinishTrial(true);
+        return;
+    }
     if (isRecordingSolution) {
         EndRecordSolution();
         return;
@@ -458,7 +467,8 @@ void GameManager::Update() {
     if (instance != this) return;
     const std::vector<engine::Touch> touches = InputHelper::GetTouches();
     for (auto it = touches.rbegin(); it != touches.rend(); ++it) HandleTouch(*it);
-    WatchForLostLevel(engine::Time::deltaTime());
+    StepTrial();
+    if (!trial_.active) WatchForLostLevel(engine::Time::deltaTime());
     StepTutorial(engine::Time::deltaTime());
 }
 

@@ -12,6 +12,7 @@
 //   GameManagerFront.cpp what the screens ask and read (PlayFront.h)
 //   PlayAids.cpp       stars of a solve, hints earned by stars, undo of a stroke, the
 //                      lost-level prompt, the first-level tutorial hand, haptics
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -184,6 +185,22 @@ class GameManager : public engine::Behaviour,
     // The first-level tutorial hand runs on this level for this player.
     bool WantsTutorial() const;
 
+    // ---- a level played from memory, outside the catalogue (LevelTrial.cpp; PlayFront) ----
+    void BuildStill(const LevelData& level, int themeIndex) override;
+    void BeginTrial(const LevelData& level, int themeIndex, TrialKind kind,
+                    TrialDone done) override;
+    void RestartTrial() override;
+    void EndTrial() override;
+    bool inTrial() const { return trial_.active; }
+    // Game seconds a proof may take to bring the last ball home: its recorded steps and drags
+    // at their pace, and time for the balls to roll in after its last step.
+    static float ProofBoundSeconds(const Solution& proof);
+    LevelData GetLevelDataForID(int level_id) override;
+    int ThemeOfLevel(int level_id) override;
+    std::optional<OwnLevel> GetOwnLevel(int level_id) override;
+    int SaveOwnLevel(int level_id, int stage_id, int creator, const LevelData& level,
+                     int theme_index, bool proven) override;
+
     // Recording and replay.
     void BeginRecordSolution();
     void EndRecordSolution();
@@ -191,8 +208,8 @@ class GameManager : public engine::Behaviour,
     // The replay is waiting for the player to trace dragList from solutionDragIndex.
     bool IsWaitingForDrag() const;
     // Screen pixels of a world point through the main camera (the bot's finger).
-    engine::Vec2 WorldToScreen(engine::Vec2 world) const;
-    engine::Vec2 ScreenToWorld(engine::Vec2 screen) const;
+    engine::Vec2 WorldToScreen(engine::Vec2 world) const override;
+    engine::Vec2 ScreenToWorld(engine::Vec2 screen) const override;
 
     // The rest of PlayFront (GameManagerFront.cpp).
     void EnterLevel(int level_id) override;
@@ -263,6 +280,23 @@ class GameManager : public engine::Behaviour,
     void FixedUpdate() override;
 
   private:
+    struct Trial {
+        bool active = false;
+        TrialKind kind = TrialKind::RecordSolve;
+        LevelData level;
+        int themeIndex = 0;
+        TrialDone done;
+        float startTime = 0;
+        float bound = 0;                    // game seconds before a proof counts as failed
+        engine::GameObject* bot = nullptr;  // the proof's finger
+        int verdict = -1;  // -1 none yet, 0 failed, 1 solved: reported by the update
+        Solution solve;
+    };
+    void StartTrialRun();
+    void FinishTrial(bool solved);
+    void StepTrial();
+    void StopTrialBot();
+    Trial trial_;
     void PushUndoSnapshot();
     void ResetAttempt();
     void WatchForLostLevel(float dt);

@@ -12,4 +12,5 @@ enum class GameState : std::int32_t {
     levelCompletedView = 6,
     nextLevel = 7,
     stageError = 8,
+    editorView = 9,  // the level editor, its test play and the check of an imported level
 };

@@ -51,6 +51,10 @@ void GameManager::SetupLevel(int level_id, const LevelData& levelDataIn, int the
         Log::InfoParts("problem, level not found:", level_id);
         if (localDB) record = localDB->GetLevelForID(GameGlobals::first_level_id);
     }
+    // A level the player made or imported keeps the theme it was made with.
+    if (themeIndex < 0 && localDB)
+        if (const std::optional<OwnLevel> own = localDB->GetOwnLevel(level_id))
+            themeIndex = own->theme_index;
     if (themeIndex < 0) {
         int stage_id = record ? record->stage_id : 1;
         if (stage_id < 1) {

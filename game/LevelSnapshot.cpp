@@ -38,33 +38,16 @@ void LevelSnapshot::Capture(const std::vector<GameObject*>& levelObjects, Counte
 void LevelSnapshot::CaptureActor(GameObject* root) {
     CaptureTree(root);
     if (BallScript* b = root->GetComponent<BallScript>()) {
-        Ball& s = Slot(balls_, ballCount_);
-        s = Ball{b,
-                 b->inBasket,
-                 b->isMoving,
-                 b->paused,
-                 b->speed,
-                 b->savedAngularVelocity,
-                 b->lastSquish,
-                 b->vel,
-                 b->savedVelocity,
-                 b->ballAngle,
-                 b->lastPos};
+        Slot(balls_, ballCount_) = Ball{b, BallFields::Kept::Read(*b)};
     }
     if (ObstacleScript* o = root->GetComponent<ObstacleScript>()) {
-        ObstacleState& s = Slot(obstacles_, obstacleCount_);
         auto* door = dynamic_cast<TrapDoorScript*>(o);
-        s = ObstacleState{o,
-                          door,
-                          o->paused,
-                          o->savedVelocity,
-                          o->savedAngularVelocity,
-                          door ? door->lastRotation : 0.0f,
-                          o->lastPos};
+        Slot(obstacles_, obstacleCount_) = ObstacleState{
+            o, door, ObstacleFields::Kept::Read(*o),
+            door ? TrapDoorFields::Kept::Read(*door) : TrapDoorFields::Kept::Values{}};
     }
     if (BombScript* b = root->GetComponent<BombScript>()) {
-        Bomb& s = Slot(bombs_, bombCount_);
-        s = Bomb{b, b->aboutToExplode, b->exploding, b->speed, b->vel};
+        Slot(bombs_, bombCount_) = Bomb{b, BombFields::Kept::Read(*b), BombFields::Fuse::Read(*b)};
     }
 }
 
@@ -112,33 +95,18 @@ LevelSnapshot::Counters LevelSnapshot::Restore(std::vector<GameObject*>& levelOb
         state.awake = true;
         bodies_[i].body->RestoreState(state);
     }
-    for (std::size_t i = 0; i < ballCount_; ++i) {
-        const Ball& s = balls_[i];
-        BallScript& b = *s.ball;
-        b.inBasket = s.inBasket;
-        b.isMoving = s.isMoving;
-        b.paused = s.paused;
-        b.speed = s.speed;
-        b.savedAngularVelocity = s.savedAngularVelocity;
-        b.lastSquish = s.lastSquish;
-        b.vel = s.vel;
-        b.savedVelocity = s.savedVelocity;
-        b.ballAngle = s.ballAngle;
-        b.lastPos = s.lastPos;
-    }
+    for (std::size_t i = 0; i < ballCount_; ++i)
+        BallFields::Kept::Write(*balls_[i].ball, balls_[i].kept);
     for (std::size_t i = 0; i < obstacleCount_; ++i) {
         const ObstacleState& s = obstacles_[i];
-        s.obstacle->paused = s.paused;
-        s.obstacle->savedVelocity = s.savedVelocity;
-        s.obstacle->savedAngularVelocity = s.savedAngularVelocity;
-        s.obstacle->lastPos = s.lastPos;
-        if (s.trapDoor) s.trapDoor->lastRotation = s.lastRotation;
+        ObstacleFields::Kept::Write(*s.obstacle, s.kept);
+        if (s.trapDoor) TrapDoorFields::Kept::Write(*s.trapDoor, s.door);
     }
     for (std::size_t i = 0; i < bombCount_; ++i) {
         const Bomb& s = bombs_[i];
-        s.bomb->speed = s.speed;
-        s.bomb->vel = s.vel;
-        s.bomb->RestoreFuse(s.aboutToExplode, s.exploding);
+        BombFields::Kept::Write(*s.bomb, s.kept);
+        const auto [armed, hasExploded] = s.fuse;
+        s.bomb->RestoreFuse(armed, hasExploded);
     }
     return counters_;
 }

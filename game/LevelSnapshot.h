@@ -16,11 +16,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Physics.h"
-
-class BallScript;
-class BombScript;
-class ObstacleScript;
-class TrapDoorScript;
+#include "game/SnapshotFields.h"
 namespace Zandor {
 class Poly;
 }
@@ -59,26 +55,21 @@ class LevelSnapshot {
         engine::Rigidbody2D* body = nullptr;
         engine::Rigidbody2D::State state;
     };
+    // The fields each kind's own rules step with (SnapshotFields.h).
     struct Ball {
         BallScript* ball = nullptr;
-        bool inBasket = false, isMoving = false, paused = false;
-        float speed = 0, savedAngularVelocity = 0, lastSquish = 0;
-        engine::Vec2 vel, savedVelocity;
-        engine::Vec3 ballAngle, lastPos;
+        BallFields::Kept::Values kept;
     };
     struct ObstacleState {
         ObstacleScript* obstacle = nullptr;
         TrapDoorScript* trapDoor = nullptr;  // the same object, when it is a trap door
-        bool paused = false;
-        engine::Vec2 savedVelocity;
-        float savedAngularVelocity = 0, lastRotation = 0;
-        engine::Vec3 lastPos;
+        ObstacleFields::Kept::Values kept;
+        TrapDoorFields::Kept::Values door;
     };
     struct Bomb {
         BombScript* bomb = nullptr;
-        bool aboutToExplode = false, exploding = false;
-        float speed = 0;
-        engine::Vec2 vel;
+        BombFields::Kept::Values kept;
+        BombFields::Fuse::Values fuse;
     };
 
     void CaptureActor(engine::GameObject* root);

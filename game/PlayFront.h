@@ -3,6 +3,7 @@
 // level, restart, leave, skip, hint, undo, pause) and what they may read of the catalogue and of
 // the player's progress. The game manager implements it; the screens never hold the database
 // or the manager's fields. Main thread only; every call works at once unless it says otherwise.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -120,4 +121,36 @@ class PlayFront {
     // cards are set up, and for its section of the stage list (numbered by the section itself).
     virtual std::vector<StageLevelView> OpenStageCard(const Stage& stage) = 0;
     virtual std::vector<StageLevelView> OpenStageSection(const Stage& stage) = 0;
+
+    // ---- the level editor and the import of shared levels ----
+
+    // The editor's picture of a level: built afresh in the field in `themeIndex` and held
+    // still (the actors paused), as after every edit.
+    virtual void BuildStill(const LevelData& level, int themeIndex) = 0;
+    // A level played from memory, outside the catalogue: the editor's test (the player's solve
+    // recorded as the level's proof) and the check of an imported level (its proof replayed by
+    // the bot, as a hint is). Statistics, the score and the player's current level are left
+    // alone. `done` is called once, from a frame's update, with whether the level was solved
+    // and the solve (the recording, or the proof).
+    enum class TrialKind { RecordSolve, ReplayProof };
+    using TrialDone = std::function<void(bool solved, const Solution& solve)>;
+    virtual void BeginTrial(const LevelData& level, int themeIndex, TrialKind kind,
+                            TrialDone done) = 0;
+    // Builds the trial's level afresh and starts over (a new recording, or the proof again).
+    virtual void RestartTrial() = 0;
+    // Leaves the trial without a verdict; `done` is not called.
+    virtual void EndTrial() = 0;
+    // World units and screen pixels through the main camera.
+    virtual engine::Vec2 WorldToScreen(engine::Vec2 world) const = 0;
+    virtual engine::Vec2 ScreenToWorld(engine::Vec2 screen) const = 0;
+    // A level of the catalogue or of the player's, with its recorded solution (the editor
+    // copies it), and the theme it is played in.
+    virtual LevelData GetLevelDataForID(int level_id) = 0;
+    virtual int ThemeOfLevel(int level_id) = 0;
+    // What is kept of a level the player made or imported (none for the catalogue's).
+    virtual std::optional<OwnLevel> GetOwnLevel(int level_id) = 0;
+    // Stores a level of the player's (see LocalDB::SaveOwnLevel): its id, or 0 when nothing
+    // could be written.
+    virtual int SaveOwnLevel(int level_id, int stage_id, int creator, const LevelData& level,
+                             int theme_index, bool proven) = 0;
 };

@@ -53,7 +53,7 @@ void GameManager::HandleTouch(const Touch& touch) {
             Log::Info("too long idle, cap time");
             elapsed = kIdleCreditSeconds;
         }
-        if (localDB) localDB->AddTimeSpent(playerData->level_id, elapsed);
+        if (localDB && !trial_.active) localDB->AddTimeSpent(playerData->level_id, elapsed);
         lastActiveTime = engine::Time::time();
         if (tutHand) tutHand->transform()->SetPosition(Vec3{-3000, 0, 0});
         if (touchingFingers > 0) return;

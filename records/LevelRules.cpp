@@ -80,6 +80,14 @@ LevelRules::Kind LevelRules::KindOf(ObstacleType type) {
     }
 }
 
+int LevelRules::BallStartingInABasket(const LevelData& level) {
+    for (size_t i = 0; i < level.ballItems.size(); ++i)
+        for (const BallItem& other : level.ballItems)
+            if (engine::Distance(level.ballItems[i].startPos, other.basketPos) < minBallToBasket)
+                return static_cast<int>(i);
+    return -1;
+}
+
 bool LevelRules::Check(const LevelData& level, bool proofRequired, std::string* why) {
     if (level.ballItems.empty()) return Fail(why, "the level has no ball");
     if (level.ballItems.size() > static_cast<size_t>(maxBalls))
@@ -97,6 +105,8 @@ bool LevelRules::Check(const LevelData& level, bool proofRequired, std::string* 
             !CheckPosition(b.basketPos, what + "'s basket", why))
             return false;
     }
+    if (const int ball = BallStartingInABasket(level); ball >= 0)
+        return Fail(why, "ball " + std::to_string(ball) + " starts in a basket");
     for (size_t i = 0; i < level.obstacles.size(); ++i)
         if (!CheckObstacle(level.obstacles[i], i, why)) return false;
     return !proofRequired || CheckProof(level.solution, why);

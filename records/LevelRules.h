@@ -19,6 +19,9 @@ struct LevelRules {
     static constexpr float minY = 2.0f;
     static constexpr float maxY = 62.0f;
     static constexpr float maxRotation = 360.0f;
+    // A ball starting this close to a basket (its clearing and the cup's rim) would be home
+    // before the player did anything.
+    static constexpr float minBallToBasket = 6.0f;
     // A proof longer than this many recorded steps (all sections) is no level a player solves
     // by hand: about a quarter of an hour of play.
     static constexpr int maxProofSteps = 45000;
@@ -43,6 +46,8 @@ struct LevelRules {
     // proofRequired, a proof within its bounds). Otherwise false with *why naming the first
     // rule broken ("obstacle 3: length 50 outside 1 to 44").
     static bool Check(const LevelData& level, bool proofRequired, std::string* why);
+    // The first ball that starts within minBallToBasket of a basket, or -1.
+    static int BallStartingInABasket(const LevelData& level);
     static bool InsideField(engine::Vec2 p) {
         return p.x >= minX && p.x <= maxX && p.y >= minY && p.y <= maxY;
     }

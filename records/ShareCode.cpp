@@ -149,15 +149,20 @@ const char* ShareCode::RefusalText(Refusal why) {
     return "";
 }
 
-std::string ShareCode::Encode(const SharedLevel& shared) {
-    const Bytes stream = Deflate(RecordJson::ToJson(shared.level));
+std::string ShareCode::Wrap(int version, int theme_index, std::string_view stream) {
     Bytes data(kHeader);
-    data[0] = static_cast<std::uint8_t>(kVersion);
-    data[1] = static_cast<std::uint8_t>(shared.theme_index & 0xFF);
+    data[0] = static_cast<std::uint8_t>(version & 0xFF);
+    data[1] = static_cast<std::uint8_t>(theme_index & 0xFF);
     data.insert(data.end(), stream.begin(), stream.end());
     const std::uint32_t crc = Checksum(data);
     for (int k = 0; k < 4; ++k) data[2 + k] = static_cast<std::uint8_t>(crc >> (24 - 8 * k));
     return ToBase64Url(data);
+}
+
+std::string ShareCode::Encode(const SharedLevel& shared) {
+    const Bytes stream = Deflate(RecordJson::ToJson(shared.level));
+    return Wrap(kVersion, shared.theme_index,
+                std::string_view(reinterpret_cast<const char*>(stream.data()), stream.size()));
 }
 
 ShareCode::Refusal ShareCode::Decode(std::string_view code, SharedLevel* out, std::string* detail) {

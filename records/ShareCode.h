@@ -49,6 +49,9 @@ enum class Refusal {
 const char* RefusalText(Refusal why);
 
 std::string Encode(const SharedLevel& shared);
+// The code around `stream` as given (no deflating, any version byte): what a later game, a
+// damaged copy or a hostile page may hand the reader. For tests and fuzzers.
+std::string Wrap(int version, int theme_index, std::string_view stream);
 
 // Fills *out and returns Refusal::None, or returns why the code is refused (leaving *out
 // unchanged, *detail saying what exactly for logs and tools). Surrounding white space and

@@ -35,6 +35,7 @@
 #include "support/Assets.h"
 #include "support/IconSynth.h"
 #include "tools/LevelSheet.h"
+#include "tools/LevelTransfer.h"
 #include "tools/Probes.h"
 #include "tools/SolutionTool.h"
 
@@ -66,6 +67,8 @@ int RunSheet(const Args& args);
 int RunScribble(const Args& args);
 int RunRough(const Args& args);
 int RunSoak(const Args& args);
+int RunImport(const Args& args);
+int RunExport(const Args& args);
 
 constexpr Command kCommands[] = {
     {"build-db", "OUT.db [--content DIR]", RunBuildDb},
@@ -84,6 +87,8 @@ constexpr Command kCommands[] = {
     {"sheet", "OUT.png [ID ... | --stage N] [--content DIR] [--solved] [--verbose]", RunSheet},
     {"rough", "[ID ...] [--content DIR] [--tries N] [--jitter U] [--verbose]", RunRough},
     {"soak", "--minutes M [--warmup S] [--content DIR]", RunSoak},
+    {"import", "CODE|FILE --id ID --stage N [--content DIR] [--verbose]", RunImport},
+    {"export", "ID [--content DIR]", RunExport},
 };
 
 void PrintUsage(std::FILE* out) {
@@ -961,3 +966,81 @@ int main(int argc, char** argv) {
     }
     return BadArguments(("unknown command " + std::string(name)).c_str());
 }
+
+namespace {
+
+// A code given on the command line, or the text of the file it names (a code holds neither a
+// '/' nor a '.'), at most one byte past what a code may be.
+std::string CodeArgument(const std::string& arg) {
+    if (arg.find_first_of("/.") == std::string::npos) return arg;
+    std::ifstream in(arg, std::ios::binary);
+    std::string text(ShareCode::kMaxCodeChars + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    return text;
+}
+
+// Checks a share code as the game's import does (its proof replayed) and writes it into
+// content/ as level ID of stage N.
+int RunImport(const Args& args) {
+    SessionArgs a;
+    int id = 0;
+    Args rest;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--id" && i + 1 < args.size()) {
+            if (!ParseId(args[++i], id)) return BadArguments("--id needs a level id");
+        } else {
+            rest.push_back(args[i]);
+        }
+    }
+    if (const char* why = ParseSessionArgs(rest, a)) return BadArguments(why);
+    if (a.files.size() != 1 || id <= 0 || a.stage <= 0)
+        return BadArguments("import needs a code (or a file), --id and --stage");
+    WorkFolder work;
+    if (!work.ok()) return BadArguments("cannot create a scratch folder");
+    QuietGameLog(a.verbose);
+    std::string error;
+    const std::string package = work.path() + "/package";
+    if (!SolutionTool::BuildPackage(a.contentDir, package, &error)) {
+        std::fprintf(stderr, "zandor-levels import: %s\n", error.c_str());
+        return kFailed;
+    }
+    auto session = SolutionTool::OpenSession(package, work.path() + "/data", &error);
+    if (!session) {
+        std::fprintf(stderr, "zandor-levels import: %s\n", error.c_str());
+        return kFailed;
+    }
+    ImportResult result;
+    const bool ok = LevelTransfer::Import(*session, CodeArgument(a.files[0]), a.contentDir, id,
+                                          a.stage, &result, &error);
+    session.reset();
+    engine::Audio::SetBackend(nullptr);
+    if (!ok) {
+        std::fprintf(stderr, "zandor-levels import: %s%s%s\n", error.c_str(),
+                     result.detail.empty() ? "" : ": ", result.detail.c_str());
+        return kFailed;
+    }
+    std::printf("level %d written into %s (stage %d)\n", id, a.contentDir.c_str(), a.stage);
+    return kOk;
+}
+
+// Prints the share code of a level of content/.
+int RunExport(const Args& args) {
+    SessionArgs a;
+    if (const char* why = ParseSessionArgs(args, a)) return BadArguments(why);
+    if (a.ids.size() != 1 || !a.files.empty()) return BadArguments("export needs one level id");
+    WorkFolder work;
+    if (!work.ok()) return BadArguments("cannot create a scratch folder");
+    QuietGameLog(false);
+    std::string error, code;
+    const std::string db = work.path() + "/" + GameGlobals::local_db;
+    if (!ContentBuilder::BuildDatabase(a.contentDir, db, &error) ||
+        !LevelTransfer::Export(db, a.ids[0], &code, &error)) {
+        std::fprintf(stderr, "zandor-levels export: %s\n", error.c_str());
+        return kFailed;
+    }
+    std::printf("%s\n", code.c_str());
+    return kOk;
+}
+
+}  // namespace

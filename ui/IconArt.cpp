@@ -55,6 +55,13 @@ std::vector<P> StarPoints(float outer, float inner) {
     return v;
 }
 
+// A square of four cells, the grid things snap to.
+float Grid(P p) {
+    float d = Cut(Box(p, {0, 0}, {0.6f, 0.6f}, 0.04f), Box(p, {0, 0}, {0.48f, 0.48f}, 0.0f));
+    d = Union(d, Segment(p, {0, -0.55f}, {0, 0.55f}, 0.06f));
+    return Union(d, Segment(p, {-0.55f, 0}, {0.55f, 0}, 0.06f));
+}
+
 float Speaker(P p) {
     return Union(
         Box(p, {-0.52f, 0}, {0.16f, 0.22f}, 0.05f),
@@ -202,6 +209,137 @@ const std::map<std::string, Shape>& Shapes() {
              d = Union(d, Segment(p, {0.08f, -0.47f}, {-0.45f, -0.47f}, 0.12f));
              return Union(d,
                           Polygon(p, {{-0.62f, 0.37f}, {-0.22f, 0.68f}, {-0.22f, 0.06f}}) - 0.02f);
+         }},
+        // The editor's commands and palette.
+        {"redo",
+         [](P p) {
+             const P q{-p.x, p.y};
+             float d = Arc(q, {0.08f, -0.05f}, 0.42f, -90, 90, 0.12f);
+             d = Union(d, Segment(q, {0.08f, 0.37f}, {-0.3f, 0.37f}, 0.12f));
+             d = Union(d, Segment(q, {0.08f, -0.47f}, {-0.45f, -0.47f}, 0.12f));
+             return Union(d,
+                          Polygon(q, {{-0.62f, 0.37f}, {-0.22f, 0.68f}, {-0.22f, 0.06f}}) - 0.02f);
+         }},
+        {"snap_on", [](P p) { return Grid(p); }},
+        {"snap_off", [](P p) { return Crossed(p, Grid(p)); }},
+        {"theme",
+         [](P p) {
+             // A painter's palette with three dabs.
+             float d = Cut(Circle(p, {0, 0}, 0.66f), Circle(p, {0.3f, -0.3f}, 0.16f));
+             for (const P dab : {P{-0.3f, 0.2f}, P{0.05f, 0.38f}, P{0.35f, 0.15f}})
+                 d = Cut(d, Circle(p, dab, 0.12f));
+             return d;
+         }},
+        {"bin",
+         [](P p) {
+             float d = Box(p, {0, -0.18f}, {0.4f, 0.48f}, 0.06f);
+             d = Cut(d, Box(p, {-0.15f, -0.18f}, {0.04f, 0.32f}, 0.02f));
+             d = Cut(d, Box(p, {0.15f, -0.18f}, {0.04f, 0.32f}, 0.02f));
+             d = Union(d, Box(p, {0, 0.42f}, {0.56f, 0.07f}, 0.03f));
+             return Union(d, Box(p, {0, 0.54f}, {0.16f, 0.08f}, 0.03f));
+         }},
+        {"share",
+         [](P p) {
+             float d = Circle(p, {-0.42f, 0}, 0.18f);
+             d = Union(d, Circle(p, {0.42f, 0.42f}, 0.18f));
+             d = Union(d, Circle(p, {0.42f, -0.42f}, 0.18f));
+             d = Union(d, Segment(p, {-0.42f, 0}, {0.42f, 0.42f}, 0.07f));
+             return Union(d, Segment(p, {-0.42f, 0}, {0.42f, -0.42f}, 0.07f));
+         }},
+        {"create",
+         [](P p) {
+             // A pencil over a plus.
+             float d = Segment(p, {-0.45f, -0.45f}, {0.4f, 0.4f}, 0.14f);
+             d = Union(d, Polygon(p, {{-0.66f, -0.66f}, {-0.58f, -0.3f}, {-0.3f, -0.58f}}));
+             return Union(d, Segment(p, {0.48f, 0.48f}, {0.58f, 0.58f}, 0.14f));
+         }},
+        {"import",
+         [](P p) {
+             float d = Segment(p, {0, 0.62f}, {0, -0.1f}, 0.11f);
+             d = Union(d, Polygon(p, {{-0.34f, 0.02f}, {0.34f, 0.02f}, {0, -0.36f}}));
+             return Union(d, Box(p, {0, -0.56f}, {0.6f, 0.08f}, 0.04f));
+         }},
+        {"more",
+         [](P p) {
+             float d = Circle(p, {-0.45f, 0}, 0.15f);
+             d = Union(d, Circle(p, {0, 0}, 0.15f));
+             return Union(d, Circle(p, {0.45f, 0}, 0.15f));
+         }},
+        {"ball",
+         [](P p) {
+             return Circle(p, {0, 0}, 0.5f);
+         }},
+        {"wall",
+         [](P p) {
+             return Box(p, {0, 0}, {0.7f, 0.16f}, 0.04f);
+         }},
+        {"peg",
+         [](P p) {
+             return Circle(p, {0, 0}, 0.28f);
+         }},
+        {"box",
+         [](P p) {
+             const float d = Box(p, {0, 0}, {0.5f, 0.5f}, 0.06f);
+             return Cut(d, Box(p, {0, 0}, {0.32f, 0.32f}, 0.02f));
+         }},
+        {"board",
+         [](P p) {
+             const float d = Box(p, {0, 0}, {0.72f, 0.2f}, 0.08f);
+             return Cut(d, Segment(p, {-0.5f, 0}, {0.5f, 0}, 0.03f));
+         }},
+        {"iron",
+         [](P p) {
+             return Cut(Circle(p, {0, 0}, 0.56f), Circle(p, {-0.18f, 0.2f}, 0.12f));
+         }},
+        {"trapdoor",
+         [](P p) {
+             float d = Segment(p, {-0.6f, 0.1f}, {0.45f, -0.3f}, 0.1f);
+             return Union(d, Circle(p, {-0.6f, 0.1f}, 0.18f));
+         }},
+        {"bomb",
+         [](P p) {
+             float d = Circle(p, {-0.08f, -0.1f}, 0.5f);
+             d = Union(d, Box(p, {0.28f, 0.38f}, {0.12f, 0.1f}, 0.03f));
+             return Union(d, Arc(p, {0.62f, 0.5f}, 0.24f, 100, 200, 0.05f));
+         }},
+        {"cuthole",
+         [](P p) {
+             const float d = Segment(p, {-0.45f, -0.3f}, {0.45f, 0.3f}, 0.3f);
+             return Cut(d, Segment(p, {-0.45f, -0.3f}, {0.45f, 0.3f}, 0.16f));
+         }},
+        {"sand",
+         [](P p) {
+             // A brush.
+             float d = Segment(p, {0.55f, 0.55f}, {0, 0}, 0.1f);
+             return Union(
+                 d,
+                 Polygon(p, {{-0.05f, 0.1f}, {0.1f, -0.05f}, {-0.35f, -0.65f}, {-0.65f, -0.35f}}));
+         }},
+        {"erase",
+         [](P p) {
+             const P q{0.7071f * (p.x + p.y), 0.7071f * (p.y - p.x)};
+             const float d = Box(q, {0, 0}, {0.62f, 0.3f}, 0.08f);
+             return Cut(d, Box(q, {0.3f, 0}, {0.04f, 0.3f}, 0.0f));
+         }},
+        {"fill",
+         [](P p) {
+             return Box(p, {0, 0}, {0.6f, 0.6f}, 0.1f);
+         }},
+        {"clear",
+         [](P p) {
+             const float d = Box(p, {0, 0}, {0.6f, 0.6f}, 0.1f);
+             return Cut(d, Box(p, {0, 0}, {0.46f, 0.46f}, 0.06f));
+         }},
+        {"rotate",
+         [](P p) {
+             const float d = Arc(p, {0, 0}, 0.46f, 30, 330, 0.11f);
+             return Union(d, Polygon(p, {{0.2f, 0.08f}, {0.7f, 0.08f}, {0.45f, 0.5f}}));
+         }},
+        {"stretch",
+         [](P p) {
+             float d = Segment(p, {-0.4f, 0}, {0.4f, 0}, 0.09f);
+             d = Union(d, Polygon(p, {{-0.72f, 0}, {-0.36f, 0.3f}, {-0.36f, -0.3f}}));
+             return Union(d, Polygon(p, {{0.72f, 0}, {0.36f, 0.3f}, {0.36f, -0.3f}}));
          }},
         {"symbols_on", [](P p) { return Symbols(p); }},
         {"symbols_off", [](P p) { return Crossed(p, Symbols(p)); }},

@@ -137,6 +137,10 @@ void LevelCompleteView::Show(int level_id, int nextStageIndex, int solvedLevels)
             if (offeredStage_ > 0)
                 r->sizeDelta.y += stars ? kStageBlockHeight : kStageBlockHeightNoStars;
         }
+    // The row of stars stays midway between the caption and what is below it.
+    if (auto* row = container ? container->GetComponentInChildren<PanelStarsScript>(true) : nullptr)
+        if (auto* r = row->gameObject()->GetComponent<engine::RectTransform>())
+            r->anchoredPosition.y = offeredStage_ > 0 ? kStarsYWithStage : kStarsY;
     if (levelText && play) levelText->text = play->LevelName();
     if (levelRatingRequest) levelRatingRequest->gameObject()->SetActive(false);
     const int number = play ? play->CurrentLevelPlay() : 0;

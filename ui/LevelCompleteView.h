@@ -53,6 +53,9 @@ class LevelCompleteView : public ViewScript {
     // and the buttons.
     static constexpr float kStageBlockHeight = 300;
     static constexpr float kStageBlockHeightNoStars = 180;
+    // The row of stars from the panel's centre, without and with the stage block.
+    static constexpr float kStarsY = -55;
+    static constexpr float kStarsYWithStage = 30;
     engine::Button* continueButton = nullptr;
     engine::Button* homeButton = nullptr;
     engine::Button* restartButton = nullptr;

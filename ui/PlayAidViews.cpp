@@ -242,7 +242,8 @@ void BuildPanelStars(engine::Scene& s, LevelCompleteView& panelView) {
         panelView.topImage ? panelView.topImage->transform()->parent()->gameObject() : nullptr;
     if (!panel) return;
     // Halfway between the caption's box and the buttons' tops, clear of both.
-    GameObject* row = Node(s, "Stars", panel, Vec2{0.5f, 0.5f}, Vec2{0, -55}, Vec2{460, 140});
+    GameObject* row = Node(s, "Stars", panel, Vec2{0.5f, 0.5f}, Vec2{0, LevelCompleteView::kStarsY},
+                           Vec2{460, 140});
     auto* stars = row->AddComponent<PanelStarsScript>();
     for (int k = 0; k < 3; ++k) {
         engine::Image* img = Icon(s, row, "star_empty", Vec2{0.5f, 0.5f}, Vec2{(k - 1) * 150.0f, 0},

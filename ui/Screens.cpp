@@ -12,6 +12,7 @@
 #include "support/Assets.h"
 #include "support/SafeZone.h"
 #include "ui/AlertView.h"
+#include "ui/EditorView.h"
 #include "ui/GameView.h"
 #include "ui/IconArt.h"
 #include "ui/IntroCardView.h"
@@ -333,6 +334,7 @@ void BuildScreens(engine::Scene& s, UIManager& ui) {
     BuildLevelCompleteView(s, safe, play);
     BuildSettingsView(s, safe, play);
     BuildIntroCardView(s, safe);
+    EditorView::Build(s, safe);
     BuildAlertView(s, safe);
     BuildToast(s, safe, ui);
 }

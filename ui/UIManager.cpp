@@ -19,6 +19,7 @@
 #include "game/PlayFront.h"
 #include "support/GameSettings.h"
 #include "ui/AlertView.h"
+#include "ui/EditorView.h"
 #include "ui/GameView.h"
 #include "ui/IntroCardView.h"
 #include "ui/LevelCompleteView.h"
@@ -80,6 +81,8 @@ const char* UIManager::StateName(GameState s) {
             return "nextLevel";
         case GameState::stageError:
             return "stageError";
+        case GameState::editorView:
+            return "editorView";
     }
     return "?";
 }
@@ -90,6 +93,8 @@ void UIManager::StateDidChange_(GameState newState) {
     UIManager* ui = instance;
     switch (newState) {
         case GameState::mainView:
+            HideView(EditorView::instance);
+            if (EditorView::instance) EditorView::instance->pickingCopy = false;
             if (state_ == GameState::levelCompletedView) {
                 // Home after a solve goes on to the next level first, so that play resumes
                 // there; its own change to the title finds the title current and does nothing.
@@ -106,6 +111,9 @@ void UIManager::StateDidChange_(GameState newState) {
             if (ui) ui->backState = GameState::mainView;
             break;
         case GameState::stageView:
+            // Back from the editor the title's level returns behind the stage screen.
+            HideView(EditorView::instance);
+            if (state_ == GameState::editorView && play) play->SetupMainMenu();
             if (play) play->PausePhysics();
             if (StageView::instance) StageView::instance->Show();
             if (MainView::instance) MainView::instance->Show();
@@ -132,6 +140,7 @@ void UIManager::StateDidChange_(GameState newState) {
             HideView(MainView::instance);
             HideView(StageView::instance);
             HideView(LevelCompleteView::instance);
+            HideView(EditorView::instance);
             if (GameView::instance) GameView::instance->Show();
             if (play && ui) ui->UpdateSolutions(play->solutions());
             if (GameView::instance && GameView::instance->solutionButton)
@@ -141,6 +150,14 @@ void UIManager::StateDidChange_(GameState newState) {
                 if (GameView::instance->levelPlate)
                     GameView::instance->levelPlate->Show(play->LevelName());
             }
+            break;
+        case GameState::editorView:
+            if (play) play->PausePhysics();
+            HideView(MainView::instance);
+            HideView(StageView::instance);
+            HideView(GameView::instance);
+            HideView(LevelCompleteView::instance);
+            if (EditorView::instance) EditorView::instance->Show();
             break;
         case GameState::levelCompletedView:
             if (GameView::instance && GameView::instance->solutionButton)
@@ -289,6 +306,8 @@ void UIManager::BackKeyPressed() {
         IntroCardView::instance->BackKeyPressed();
     } else if (SettingsView::instance && SettingsView::instance->isShown()) {
         SettingsView::instance->BackKeyPressed();
+    } else if (state_ == GameState::editorView && EditorView::instance) {
+        EditorView::instance->BackKeyPressed();
     } else if (state_ == GameState::levelCompletedView && LevelCompleteView::instance) {
         LevelCompleteView::instance->BackKeyPressed();
     } else if (state_ == GameState::stageView && StageView::instance) {

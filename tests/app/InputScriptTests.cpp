@@ -27,12 +27,13 @@ TEST(InputScript, ReadsEveryKindOfStepInTimeOrder) {
         {"at": 3, "drag": [[500, 900], [100, 900]], "seconds": 0.5},
         {"at": 4, "drag": [[20, 56], "play"], "units": "field"},
         {"at": 6, "screenshot": "a.png"},
+        {"at": 6.5, "state": "a.json"},
         {"at": 7, "quit": true}])",
                                      &steps, &error))
         << error;
-    ASSERT_EQ(steps.size(), 7u);
+    ASSERT_EQ(steps.size(), 8u);
     using K = ScriptedInput::Step::Kind;
-    const K kinds[] = {K::Tap, K::Tap, K::Drag, K::Drag, K::Key, K::Screenshot, K::Quit};
+    const K kinds[] = {K::Tap, K::Tap, K::Drag, K::Drag, K::Key, K::Screenshot, K::State, K::Quit};
     for (size_t i = 0; i < steps.size(); ++i) EXPECT_EQ(steps[i].kind, kinds[i]) << i;
     EXPECT_EQ(std::get<std::string>(steps[0].points[0].where), "stages");
     EXPECT_FLOAT_EQ(steps[2].seconds, 0.5f);
@@ -40,6 +41,7 @@ TEST(InputScript, ReadsEveryKindOfStepInTimeOrder) {
     EXPECT_TRUE(steps[3].fieldUnits);
     EXPECT_EQ(std::get<std::string>(steps[3].points[1].where), "play");
     EXPECT_EQ(steps[4].keyCode, ScriptedInput::KeyCode("Escape"));
+    EXPECT_EQ(steps[6].file, "a.json");
     // Wrapped in an object too.
     ASSERT_TRUE(ScriptedInput::Parse(R"({"steps": [{"at": 1, "quit": true}]})", &steps, &error));
     EXPECT_EQ(steps.size(), 1u);
@@ -60,6 +62,7 @@ TEST(InputScript, MalformedStepsAreNamed) {
         {R"([{"at": 1, "key": "F5"}])", "\"Escape\" or \"Back\""},
         {R"([{"at": 1, "tap": "play", "seconds": 0}])", "positive number"},
         {R"([{"at": 1, "tap": "play", "units": "inches"}])", "\"units\""},
+        {R"([{"at": 1, "state": 3}])", "\"state\" takes a file name"},
         // A time no run reaches once made a run wait for ever.
         {R"([{"at": 1e30, "tap": "play"}])", "step 1: needs \"at\""},
         {R"([{"at": 1e400, "tap": "play"}])", "not valid JSON"},

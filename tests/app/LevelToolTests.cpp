@@ -268,3 +268,41 @@ TEST(LevelTool, PegsReadAsRoundStudsAcrossTheField) {
 }
 
 }  // namespace
+
+namespace {
+
+// A level of content/ travels out as a share code and back in as a new level of another stage,
+// whose recorded hint then verifies; a bad code writes nothing.
+TEST(LevelTool, ExportAndImportMoveALevelThroughAShareCode) {
+    const ContentCopy copy(kContent);
+    const ProgramResult out = RunTool("export 1000 --content " + copy.content());
+    ASSERT_EQ(out.exitCode, 0) << out.out;
+    const std::string code = out.out.substr(0, out.out.find('\n'));
+    ASSERT_GT(code.size(), 100u) << out.out;
+    std::ofstream(copy.dir() + "/level.code") << code << "\n";
+
+    const ProgramResult in = RunTool("import " + copy.dir() + "/level.code --id 1999 --stage 2 " +
+                                     "--content " + copy.content());
+    ASSERT_EQ(in.exitCode, 0) << in.out;
+    ASSERT_TRUE(fs::exists(copy.content() + "/levels/1999.json"));
+    ASSERT_TRUE(fs::exists(copy.content() + "/solutions/1999.json"));
+    std::ifstream level(copy.content() + "/levels/1999.json");
+    const std::string text((std::istreambuf_iterator<char>(level)), {});
+    EXPECT_NE(text.find("\"stage_id\": 2"), std::string::npos) << text;
+    const ProgramResult verify = RunTool("verify 1999 --content " + copy.content());
+    EXPECT_EQ(verify.exitCode, 0) << verify.out;
+
+    // Taken again, or damaged: refused, and no file is written.
+    EXPECT_EQ(
+        RunTool("import " + code + " --id 1999 --stage 2 --content " + copy.content()).exitCode, 1);
+    std::string damaged = code;
+    damaged[damaged.size() / 2] = damaged[damaged.size() / 2] == 'A' ? 'B' : 'A';
+    const ProgramResult bad =
+        RunTool("import " + damaged + " --id 1998 --stage 2 --content " + copy.content());
+    EXPECT_EQ(bad.exitCode, 1) << bad.out;
+    EXPECT_NE(bad.out.find("damaged"), std::string::npos) << bad.out;
+    EXPECT_FALSE(fs::exists(copy.content() + "/levels/1998.json"));
+    EXPECT_FALSE(fs::exists(copy.content() + "/solutions/1998.json"));
+}
+
+}  // namespace

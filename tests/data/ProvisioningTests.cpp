@@ -244,6 +244,8 @@ TEST_F(ProvisionRunsTest, NewerCatalogueKeepsThePlayersOwnAndImportedLevels) {
     EXPECT_EQ(db->GetOwnLevel(theirs)->theme_index, 2);
     EXPECT_EQ(db->GetLevelStats(mine)->solved, 1);
     EXPECT_EQ(db->GetLevelStats(theirs)->unlocked, 1);
+    EXPECT_EQ(db->GetNameOfLevel(mine), "My levels 1");
+    EXPECT_EQ(db->GetNameOfLevel(theirs), "Imported 1");
 }
 
 struct InterruptedCase {

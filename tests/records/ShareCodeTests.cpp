@@ -37,35 +37,16 @@ SharedLevel SmallLevel() {
     return s;
 }
 
-// A code made by hand from a version byte, a theme and the bytes of a zlib stream, with a
-// correct checksum: what a later game or a hostile page could produce.
+// A code made by hand around a zlib stream (or plain bytes), with a correct checksum: what a
+// later game or a hostile page could produce.
 std::string Craft(int version, const std::string& payload, bool compressIt = true) {
-    std::vector<std::uint8_t> stream;
-    if (compressIt) {
-        uLongf size = compressBound(payload.size());
-        stream.resize(size);
-        compress2(stream.data(), &size, reinterpret_cast<const Bytef*>(payload.data()),
-                  payload.size(), 9);
-        stream.resize(size);
-    } else {
-        stream.assign(payload.begin(), payload.end());
-    }
-    std::vector<std::uint8_t> data = {static_cast<std::uint8_t>(version), 0, 0, 0, 0, 0};
-    data.insert(data.end(), stream.begin(), stream.end());
-    uLong crc = crc32(0, data.data(), 2);
-    crc = crc32(crc, data.data() + 6, data.size() - 6);
-    for (int k = 0; k < 4; ++k) data[2 + k] = static_cast<std::uint8_t>(crc >> (24 - 8 * k));
-    static const char* a = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-    std::string out;
-    std::uint32_t acc = 0;
-    int bits = 0;
-    for (std::uint8_t b : data) {
-        acc = (acc << 8) | b;
-        bits += 8;
-        while (bits >= 6) out.push_back(a[(acc >> (bits -= 6)) & 63]);
-    }
-    if (bits) out.push_back(a[(acc << (6 - bits)) & 63]);
-    return out;
+    if (!compressIt) return ShareCode::Wrap(version, 0, payload);
+    uLongf size = compressBound(payload.size());
+    std::string stream(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(stream.data()), &size,
+              reinterpret_cast<const Bytef*>(payload.data()), payload.size(), 9);
+    stream.resize(size);
+    return ShareCode::Wrap(version, 0, stream);
 }
 
 std::string WithLevel(const std::function<void(LevelData&)>& change) {
@@ -168,6 +149,13 @@ std::vector<BadCode> BadCodes() {
          Refusal::BreaksRules},
         {"ball under the interface",
          [] { return WithLevel([](LevelData& l) { l.ballItems[0].startPos.y = 70; }); },
+         Refusal::BreaksRules},
+        {"ball starting in its basket",
+         [] {
+             return WithLevel([](LevelData& l) {
+                 l.ballItems[0].basketPos = l.ballItems[0].startPos + engine::Vec2{0, -2};
+             });
+         },
          Refusal::BreaksRules},
         {"basket outside the field",
          [] { return WithLevel([](LevelData& l) { l.ballItems[0].basketPos.y = -5; }); },

@@ -9,6 +9,7 @@
 #include "game/PlayFront.h"
 #include "game/ShellSeams.h"
 #include "support/EzLerp.h"
+#include "ui/EditorView.h"
 #include "ui/UIManager.h"
 #include "ui/stage/StageArt.h"
 
@@ -60,6 +61,7 @@ void LevelCellScript::LevelCellButtonTapped() {
         RefuseLocked();
         return;
     }
+    if (EditorView::instance && EditorView::instance->TakeCopyPick(level_id)) return;
     CrossPromotion::RequestHideAll();
     if (UIManager* ui = UIManager::instance.Need()) ui->LevelCellTapped(level_id);
 }

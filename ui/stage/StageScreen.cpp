@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Clipboard.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Canvas.h"
 #include "engine/widgets/Image.h"
@@ -15,7 +16,9 @@
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
 #include "game/PlayFront.h"
+#include "ui/EditorView.h"
 #include "ui/IconArt.h"
+#include "ui/LevelImport.h"
 #include "ui/UIArt.h"
 #include "ui/UIManager.h"
 #include "ui/ViewScript.h"
@@ -199,8 +202,17 @@ StageScreen* StageScreen::Build(engine::Transform* container) {
                                  ->gameObject()
                                  ->GetComponent<engine::Image>();
     ViewScript::Wire(screen->listButton, [screen] { screen->ShowList(!screen->listShown()); });
+    // The level editor's two doors: a new level, and a level someone shared.
+    ViewScript::Wire(UIArt::RoundButton(s, top, "create", {1, 0.5f}, {-kButton * 1.5f - 50, 0},
+                                        kButton, UIArt::kGreen, "create"),
+                     [] {
+                         if (EditorView::instance) EditorView::instance->ShowCreateChooser();
+                     });
+    ViewScript::Wire(UIArt::RoundButton(s, top, "import", {0, 0.5f}, {kButton * 1.5f + 50, 0},
+                                        kButton, UIArt::kGreen, "import"),
+                     [] { ImportLevelCode(engine::Clipboard::GetText()); });
     engine::Image* pill =
-        Panel(top->transform(), "Score", {0.5f, 0.5f}, {}, {330, 120}, Color{0, 0, 0, 0.35f}, 60);
+        Panel(top->transform(), "Stars", {0.5f, 0.5f}, {}, {330, 120}, Color{0, 0, 0, 0.35f}, 60);
     engine::Image* star =
         Panel(pill->transform(), "Star", {0, 0.5f}, {70, 2}, {92, 92}, kOrange, 0);
     star->sprite = IconArt::Get("star");

@@ -79,10 +79,11 @@ StageScript* StageScript::Build(engine::Transform* parent, Vec2 size) {
     // What unlocks the stage is written where a test stage's text would be, under the picture:
     // its two lines stay inside that slot in every language (Chinese and Japanese lines stand
     // taller), clear of the grid below.
-    const float bodyH = h * 0.06f;
+    const float bodyH = h * 0.075f;
+    // The room from the picture's frame down to the grid is 28 + bodyH units.
     card->lockLabel =
-        Label(card->lockImage->transform(), "", std::min(38.0f, bodyH * 0.36f), kCream,
-              {0.5f, 0.5f}, {0, -(pic * 0.62f + 30 + bodyH / 2) + 4}, {w - 110, bodyH});
+        Label(card->lockImage->transform(), "", std::min(40.0f, h * 0.026f), kCream, {0.5f, 0.5f},
+              {0, -(pic * 0.62f + 30 + bodyH / 2) + 4}, {w - 110, bodyH + 24});
     card->lockLabel->outlineWidth = 4;
     card->lockLabel->outlineColor = kInk;
     card->lockLabel->wrap = true;
