@@ -3,6 +3,7 @@
 #include "ads/ShellArt.h"
 #include "engine/core/Current.h"
 #include "engine/core/Log.h"
+#include "engine/core/Saturating.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Preferences.h"
 #include "engine/widgets/Button.h"
@@ -92,8 +93,8 @@ void MyRate::DidTapStarButton(int n) {
 void MyRate::NotNow() {
     if (!showing()) return;
     engine::Preferences& p = engine::Preferences::Shared();
-    p.SetInt(kDeclinesKey, p.GetInt(kDeclinesKey, 0) + 1);
-    p.SetInt(kQuietUntilKey, askedAt + kQuietLevels + 1);
+    p.SetInt(kDeclinesKey, engine::SaturatingAdd(p.GetInt(kDeclinesKey, 0), 1));
+    p.SetInt(kQuietUntilKey, engine::SaturatingAdd(askedAt, kQuietLevels + 1));
     root->SetActive(false);
 }
 

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/FloatChars.h"
+
 namespace {
 bool ParseInt(const std::string& s, int& out) {
     const char* end = s.data() + s.size();
@@ -11,7 +13,7 @@ bool ParseInt(const std::string& s, int& out) {
 }
 bool ParseFloat(const std::string& s, float& out) {
     const char* end = s.data() + s.size();
-    auto r = std::from_chars(s.data(), end, out);
+    auto r = engine::FloatFromChars(s.data(), end, out);
     return r.ec == std::errc() && r.ptr == end && std::isfinite(out);
 }
 bool ParseSize(const std::string& s, int& w, int& h) {

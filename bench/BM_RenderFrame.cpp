@@ -12,7 +12,6 @@
 //                             renderer, game session (title screen over the main-menu level),
 //                             one drawn frame; wall-clock time
 #include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
 #include <stdlib.h>
 
 #include <chrono>
@@ -28,6 +27,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Window.h"
+#include "engine/render/GL.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/Render.h"

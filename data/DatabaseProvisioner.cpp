@@ -191,9 +191,28 @@ int CarryRows(SQLite::Database& fresh, const std::string& table, const std::stri
     return skipped;
 }
 
+// Runs one table's carry. In salvage mode (a damaged source, where a read can fail and SQLite
+// then rolls back the transaction it ran in) each table commits on its own and a table that
+// fails is logged and given up; otherwise the caller's one transaction holds them all.
+void CarryTable(SQLite::Database& fresh, bool salvage, const std::string& table,
+                const std::string& columns, const std::string& where) {
+    if (!salvage) {
+        CarryRows(fresh, table, columns, where.c_str());
+        return;
+    }
+    try {
+        SQLite::Transaction transaction(fresh);
+        CarryRows(fresh, table, columns, where.c_str());
+        transaction.commit();
+    } catch (const std::exception& e) {
+        Log::ErrorParts("Database: the ", table, " rows could not be carried over (", e.what(),
+                        ")");
+    }
+}
+
 // The levels the player made or imported, with their stages and the facts kept beside them; a
 // new catalogue never holds them (their proofs travel with the device-recorded solutions).
-void CarryOwnLevels(SQLite::Database& fresh, const Schema& kept, const Schema& mine) {
+void CarryOwnLevels(SQLite::Database& fresh, bool salvage, const Schema& kept, const Schema& mine) {
     const std::string first = std::to_string(LocalDB::kFirstOwnLevelId);
     std::string stages = " WHERE id IN (";
     stages += std::to_string(LocalDB::kImportedStage);
@@ -202,36 +221,45 @@ void CarryOwnLevels(SQLite::Database& fresh, const Schema& kept, const Schema& m
     stages += ")";
     const std::string stageColumns = SharedColumns(kept, mine, "Stage");
     if (stageColumns.find("\"id\"") != std::string::npos)
-        CarryRows(fresh, "Stage", stageColumns, stages.c_str());
+        CarryTable(fresh, salvage, "Stage", stageColumns, stages);
     const std::string levelColumns = SharedColumns(kept, mine, "Level");
-    const std::string levels = " WHERE id >= " + first;
     if (levelColumns.find("\"id\"") != std::string::npos)
-        CarryRows(fresh, "Level", levelColumns, levels.c_str());
+        CarryTable(fresh, salvage, "Level", levelColumns, " WHERE id >= " + first);
     if (!kept.count("OwnLevel")) return;
     fresh.exec(kOwnLevelSchema);
-    CarryRows(fresh, "OwnLevel", "level_id, theme_index, proven", "");
+    CarryTable(fresh, salvage, "OwnLevel", "level_id, theme_index, proven", "");
+}
+
+void CarryTables(SQLite::Database& fresh, bool salvage, const Schema& kept, const Schema& mine) {
+    const std::string stats = SharedColumns(kept, mine, "LevelStats");
+    if (stats.find("\"level_id\"") != std::string::npos)
+        CarryTable(fresh, salvage, "LevelStats", stats, "");
+    // Only the solutions recorded on the device; without the flag none can be told apart.
+    const std::string solutions = SharedColumns(kept, mine, "LevelSolution");
+    if (solutions.find("\"level_id\"") != std::string::npos &&
+        solutions.find("\"uploaded\"") != std::string::npos)
+        CarryTable(fresh, salvage, "LevelSolution", solutions, " WHERE uploaded = 0");
+    CarryOwnLevels(fresh, salvage, kept, mine);
 }
 
 // Moves the player's statistics and own recordings from `keptPath` into the open new copy,
-// as far as the kept tables hold them: an older copy may lack a column, or a table.
-void CarryProgress(SQLite::Database& fresh, const std::string& keptPath) {
+// as far as the kept tables hold them: an older copy may lack a column, or a table. With
+// `salvage` (a damaged copy) whatever can be read comes over and the rest is given up;
+// otherwise all of it comes over in one transaction, or none of it and this throws.
+void CarryProgress(SQLite::Database& fresh, const std::string& keptPath, bool salvage) {
     SQLite::Statement attach(fresh, "ATTACH DATABASE ? AS kept");
     attach.bind(1, keptPath);
     attach.exec();
     try {
         const Schema kept = ReadSchema(fresh, "kept");
         const Schema mine = ReadSchema(fresh);
-        SQLite::Transaction transaction(fresh);
-        const std::string stats = SharedColumns(kept, mine, "LevelStats");
-        if (stats.find("\"level_id\"") != std::string::npos)
-            CarryRows(fresh, "LevelStats", stats, "");
-        // Only the solutions recorded on the device; without the flag none can be told apart.
-        const std::string solutions = SharedColumns(kept, mine, "LevelSolution");
-        if (solutions.find("\"level_id\"") != std::string::npos &&
-            solutions.find("\"uploaded\"") != std::string::npos)
-            CarryRows(fresh, "LevelSolution", solutions, " WHERE uploaded = 0");
-        CarryOwnLevels(fresh, kept, mine);
-        transaction.commit();
+        if (salvage) {
+            CarryTables(fresh, true, kept, mine);
+        } else {
+            SQLite::Transaction transaction(fresh);
+            CarryTables(fresh, false, kept, mine);
+            transaction.commit();
+        }
     } catch (...) {
         fresh.exec("DETACH DATABASE kept");
         throw;
@@ -251,7 +279,7 @@ bool PrepareNewCopy(const std::string& tempPath, const std::string& shippedCatal
         if (ReadCatalogue(db) != shippedCatalogue) throw std::runtime_error("catalogue differs");
         if (player.readable) {
             try {
-                CarryProgress(db, playerPath);
+                CarryProgress(db, playerPath, false);
             } catch (const std::exception& e) {
                 *carryFailed = true;
                 if (error)
@@ -260,6 +288,16 @@ bool PrepareNewCopy(const std::string& tempPath, const std::string& shippedCatal
                 return false;
             }
             Log::InfoParts("Database progress carried over from catalogue ", player.catalogue);
+        } else if (player.damaged) {
+            // A damaged file may still hold readable rows of progress (the damage elsewhere):
+            // whatever can be read comes over, row by row; the rest is lost either way.
+            try {
+                CarryProgress(db, playerPath, true);
+                Log::InfoParts("Database: what could be read of ", playerPath, " was carried over");
+            } catch (const std::exception& e) {
+                Log::ErrorParts("Database: nothing could be carried over from ", playerPath, " (",
+                                e.what(), ")");
+            }
         }
         return true;
     } catch (const std::exception& e) {

@@ -129,7 +129,8 @@ class LocalDB {
     // The one form a level is named by everywhere: "2-3", its stage id and its position among
     // the stage's live levels; empty for a hidden level or one in no stage.
     std::string GetPlaceOfLevel(int level_id);
-    // The place of the `position`-th (from 1) live level of stage `stage_id`: "2-3".
+    // The place of the `position`-th (from 1) live level of stage `stage_id`: "2-3"; in the
+    // player's own stages the position alone.
     static std::string PlaceName(int stage_id, int position);
     // A new description of the level with its recorded solution. An unknown or unreadable
     // level falls back to level 1000, and to an empty default level when 1000 fails too.

@@ -70,6 +70,8 @@ std::string LocalDB::GetPlaceOfLevel(int level_id) {
 }
 
 std::string LocalDB::PlaceName(int stage_id, int position) {
+    // The player's own stages carry no number the player would know.
+    if (IsOwnStage(stage_id)) return std::to_string(position);
     return std::to_string(stage_id) + "-" + std::to_string(position);
 }
 
@@ -82,7 +84,7 @@ std::string LocalDB::GetNameOfLevel(int level_id) {
         stage && IsOwnStage(stage->id)) {
         const std::string title = LocalizationManager::Lookup(
             *this, LocalizationManager::CurrentLanguage(), stage->title, stage->title);
-        return title + " " + place.substr(place.find('-') + 1);
+        return title + " " + place;
     }
     const std::string word = LocalizationManager::Lookup(
         *this, LocalizationManager::CurrentLanguage(), "Level", std::string("Level"));

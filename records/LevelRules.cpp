@@ -38,6 +38,12 @@ bool CheckObstacle(const Obstacle& o, size_t index, std::string* why) {
     if (!CheckPosition(o.pos, what, why)) return false;
     if (!(std::fabs(o.rotation) <= LevelRules::maxRotation))
         return Fail(why, what + ": rotation out of range");
+    const bool linked = o.type == ObstacleType::Switch || o.type == ObstacleType::Gate;
+    if (linked &&
+        !(o.height >= 0 && o.height < LevelRules::channels && o.height == std::floor(o.height)))
+        return Fail(why, what + ": no channel " + std::to_string(o.height));
+    if (!linked && !(std::fabs(o.height) <= GameGlobals::fieldHeight))
+        return Fail(why, what + ": height out of range");
     return CheckRange(o.length, kind.length, what + ": length", why) &&
            CheckRange(o.radius, kind.radius, what + ": radius", why);
 }
@@ -69,6 +75,12 @@ LevelRules::Kind LevelRules::KindOf(ObstacleType type) {
             return {true, {2.0f, 16.0f}, kNone};
         case ObstacleType::CutHole:
             return {true, {0.0f, 40.0f}, {1.0f, 5.0f}};
+        case ObstacleType::Spike:
+            return {true, {2.0f, 30.0f}, kNone};
+        case ObstacleType::Switch:
+            return {true, {4.0f, 10.0f}, kNone};
+        case ObstacleType::Gate:
+            return {true, {4.0f, 16.0f}, kNone};
         case ObstacleType::IronBall:
         case ObstacleType::Peg:
         case ObstacleType::Bomb:

@@ -26,6 +26,8 @@ struct LevelRules {
     // by hand: about a quarter of an hour of play.
     static constexpr int maxProofSteps = 45000;
     static constexpr int maxProofDragPoints = 20000;
+    // Switches and gates are linked by a channel, a whole number kept in `height`.
+    static constexpr int channels = 4;
 
     // Size ranges of a kind; min == max means the kind has no such size to stretch.
     struct Range {

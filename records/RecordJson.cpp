@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "engine/core/FloatChars.h"
 #include "records/JsonDepth.h"
 #include "records/RecordLimits.h"
 
@@ -240,9 +241,8 @@ void WriteFloat(std::string& out, float value) {
         return;
     }
     char buffer[32];
-    // Without a format argument, to_chars gives the shortest text that parses back to `value`.
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr);
+    // The shortest text that parses back to `value`.
+    out.append(buffer, engine::FloatToChars(buffer, buffer + sizeof buffer, value));
 }
 
 void WriteInt(std::string& out, std::int64_t value) {

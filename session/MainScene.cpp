@@ -114,12 +114,11 @@ GameObject* MakeAudio(engine::Scene& s, const std::string& name, const std::stri
 
 MainScene::~MainScene() = default;
 
-std::unique_ptr<MainScene> BuildMainScene(engine::Scene& scene, const MainSceneOptions& options) {
-    auto result = std::make_unique<MainScene>();
-    RegisterGameTemplates();
-    result->prefabs = std::make_unique<PrefabManager>();
-    ConfigurePhysics(scene.physics());
+namespace {
 
+// The camera (placed by its CameraScript), the light, the background and the frame-rate
+// watch; returns the camera.
+engine::Camera* BuildStage(engine::Scene& scene) {
     GameObject* camObj = scene.CreateObject("Main Camera");
     auto* cam = camObj->AddComponent<engine::Camera>();
     engine::Camera::SetMain(cam);
@@ -133,7 +132,11 @@ std::unique_ptr<MainScene> BuildMainScene(engine::Scene& scene, const MainSceneO
     background->AddComponent<GradientSprite>();
 
     scene.CreateObject("Optimize FPS")->AddComponent<OptimizeFPS>();
+    return cam;
+}
 
+// The three parents a level's content goes under, and the pool of sand effects.
+void BuildLevelParentsAndPool(engine::Scene& scene, PrefabManager& prefabs, bool headless) {
     GameObject* level = scene.CreateObject("GameLevel");
     scene.CreateObject("Soil", level->transform());
     scene.CreateObject("Obstacles", level->transform());
@@ -142,17 +145,14 @@ std::unique_ptr<MainScene> BuildMainScene(engine::Scene& scene, const MainSceneO
     GameObject* poolObj = scene.CreateObject("Pool");
     poolObj->SetActive(false);
     auto* pool = poolObj->AddComponent<PoolSkill>();
-    pool->Pool = {result->prefabs->getPrefab("SandEmitter"),
-                  result->prefabs->getPrefab("SandGrain")};
-    if (options.headless) pool->PoolCount = 8;
+    pool->Pool = {prefabs.getPrefab("SandEmitter"), prefabs.getPrefab("SandGrain")};
+    if (headless) pool->PoolCount = 8;
     poolObj->SetActive(true);
+}
 
-    // The screen manager exists before the game manager: the manager's creation reports the
-    // loading state to it.
-    GameObject* gmObj = scene.CreateObject("Game Manager");
-    GameObject* uiObj = scene.CreateObject("UI Manager", gmObj->transform());
-    result->uiManager = uiObj->AddComponent<UIManager>();
-
+// The game manager with what it expects to find set up in the scene: the camera, the marker
+// and hand pointers, its sounds and music, the frame and the hint arrow.
+GameManager* BuildGameManager(engine::Scene& scene, GameObject* gmObj, engine::Camera* cam) {
     GameManager* gm = nullptr;
     scene.Build([&](engine::Scene&) {
         gm = gmObj->AddComponent<GameManager>();
@@ -176,30 +176,55 @@ std::unique_ptr<MainScene> BuildMainScene(engine::Scene& scene, const MainSceneO
         BuildHintArrow(scene, gm);
         return gmObj;
     });
-    result->gameManager = gm;
+    return gm;
+}
+
+// The screens on the interface canvas, then the play aids on the views once they have woken.
+void BuildInterface(engine::Scene& scene, UIManager& ui) {
+    scene.Build([&](engine::Scene& sc) {
+        BuildScreens(sc, ui);
+        return ui.gameObject();
+    });
+    scene.Build([&](engine::Scene& sc) {
+        BuildPlayAidViews(sc, ui);
+        return ui.gameObject();
+    });
+}
+
+std::unique_ptr<ads::PublisherShell> BuildShell(engine::Scene& scene,
+                                                const MainSceneOptions& options) {
+    // The shell's panels show the screens' own icons.
+    ads::art::SetIconSource([](const std::string& name) { return IconArt::Get(name); });
+    ads::PublisherOptions po;
+    po.sdk = options.adsSdk;
+    po.fill = options.adsFill;
+    po.analyticsPath = engine::Paths::WritableFile("analytics.jsonl");
+    po.switchLogOff = options.switchLogOff;
+    // Headless runs pace adverts by their own frames, so they repeat exactly.
+    po.gameClock = options.headless;
+    return ads::BuildPublisherShell(scene, po);
+}
+
+}  // namespace
+
+std::unique_ptr<MainScene> BuildMainScene(engine::Scene& scene, const MainSceneOptions& options) {
+    auto result = std::make_unique<MainScene>();
+    RegisterGameTemplates();
+    result->prefabs = std::make_unique<PrefabManager>();
+    ConfigurePhysics(scene.physics());
+    engine::Camera* cam = BuildStage(scene);
+    BuildLevelParentsAndPool(scene, *result->prefabs, options.headless);
+
+    // The screen manager exists before the game manager: the manager's creation reports the
+    // loading state to it.
+    GameObject* gmObj = scene.CreateObject("Game Manager");
+    GameObject* uiObj = scene.CreateObject("UI Manager", gmObj->transform());
+    result->uiManager = uiObj->AddComponent<UIManager>();
+    result->gameManager = BuildGameManager(scene, gmObj, cam);
     result->localization = std::make_unique<LocalizationManager>();
-    result->localization->Start(gm->localDB.get(), options.systemLocales, options.lang);
-    UIManager* ui = result->uiManager;
-    scene.Build([&](engine::Scene& sc) {
-        BuildScreens(sc, *ui);
-        return ui->gameObject();
-    });
-    // On the views built above, once they have woken.
-    scene.Build([&](engine::Scene& sc) {
-        BuildPlayAidViews(sc, *ui);
-        return ui->gameObject();
-    });
-    if (options.publisherShell) {
-        // The shell's panels show the screens' own icons.
-        ads::art::SetIconSource([](const std::string& name) { return IconArt::Get(name); });
-        ads::PublisherOptions po;
-        po.sdk = options.adsSdk;
-        po.fill = options.adsFill;
-        po.analyticsPath = engine::Paths::WritableFile("analytics.jsonl");
-        po.switchLogOff = options.switchLogOff;
-        // Headless runs pace adverts by their own frames, so they repeat exactly.
-        po.gameClock = options.headless;
-        result->shell = ads::BuildPublisherShell(scene, po);
-    }
+    result->localization->Start(result->gameManager->localDB.get(), options.systemLocales,
+                                options.lang);
+    BuildInterface(scene, *result->uiManager);
+    if (options.publisherShell) result->shell = BuildShell(scene, options);
     return result;
 }

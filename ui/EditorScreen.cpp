@@ -118,13 +118,17 @@ void BuildPalette(engine::Scene& s, EditorView* v, GameObject* c) {
     AddEntry(s, v, special, 3, "star", "star", Color::FromBytes(255, 205, 60),
              Kind(ObstacleType::Star), 0);
     AddEntry(s, v, special, 4, "cuthole", "cuthole", kTeal, Kind(ObstacleType::CutHole), 0);
+    AddEntry(s, v, special, 5, "spike", "spike", kGrey, Kind(ObstacleType::Spike), 0);
+    // Every switch the editor places opens every gate it places: one channel.
+    AddEntry(s, v, sand, 0, "switch", "switch", kRed, Kind(ObstacleType::Switch), 0);
+    AddEntry(s, v, sand, 1, "gate", "gate", kGrey, Kind(ObstacleType::Gate), 0);
     const Color sandColor = Color::FromBytes(214, 160, 90);
-    AddEntry(s, v, sand, 0, "sand", "sand", sandColor, {}, 1);
-    AddEntry(s, v, sand, 1, "erase", "erase", sandColor, {}, 2);
+    AddEntry(s, v, sand, 2, "sand", "sand", sandColor, {}, 1);
+    AddEntry(s, v, sand, 3, "erase", "erase", sandColor, {}, 2);
     ViewScript::Wire(
-        RoundButton(s, sand, "fill", Vec2{0, 0.5f}, Vec2{Column(2), 0}, kButton, sandColor, "fill"),
+        RoundButton(s, sand, "fill", Vec2{0, 0.5f}, Vec2{Column(4), 0}, kButton, sandColor, "fill"),
         [v] { v->FillTapped(true); });
-    ViewScript::Wire(RoundButton(s, sand, "clear", Vec2{0, 0.5f}, Vec2{Column(3), 0}, kButton,
+    ViewScript::Wire(RoundButton(s, sand, "clear", Vec2{0, 0.5f}, Vec2{Column(5), 0}, kButton,
                                  sandColor, "clear"),
                      [v] { v->FillTapped(false); });
     ViewScript::Wire(RoundButton(s, v->palette, "palette_page", Vec2{0, 0.5f}, Vec2{Column(7), 0},

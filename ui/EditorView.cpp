@@ -119,6 +119,13 @@ void EditorView::CopyLevelTapped() {
     if (UIManager::instance) UIManager::instance->ShowToast(T("Tap the level to copy"), 2.5f);
 }
 
+bool EditorView::DropCreateChoice() {
+    const bool shown = (chooser && chooser->activeSelf()) || pickingCopy;
+    if (chooser) chooser->SetActive(false);
+    pickingCopy = false;
+    return shown;
+}
+
 bool EditorView::TakeCopyPick(int level_id) {
     if (!pickingCopy) return false;
     pickingCopy = false;

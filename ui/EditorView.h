@@ -6,7 +6,8 @@
 //
 // Buttons are named for scripted input: "editor_back", "undo", "redo", "snap", "theme", "bin",
 // "test", "share"; palette "ball_green", "ball_yellow", "ball_blue", "wall", "peg", "box",
-// "board" | "iron", "trapdoor", "bomb", "star", "cuthole" | "sand", "erase", "fill", "clear",
+// "board" | "iron", "trapdoor", "bomb", "star", "cuthole", "spike" | "switch", "gate", "sand",
+// "erase", "fill", "clear",
 // one page at a time, and "palette_page" to turn to the next page;
 // test bar "test_stop", "test_restart"; share panel "copy", "share_close"; check bar
 // "check_cancel".
@@ -56,6 +57,9 @@ class EditorView : public ViewScript {
     void CopyLevelTapped();
     // A level cell tapped while a copy is being chosen opens the editor on it: true then.
     bool TakeCopyPick(int level_id);
+    // The chooser (or a copy being chosen) given up: the back key, leaving the stage screen.
+    // True when there was one.
+    bool DropCreateChoice();
     bool pickingCopy = false;
     engine::GameObject* chooser = nullptr;
 

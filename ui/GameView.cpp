@@ -42,6 +42,12 @@ void GameView::Update() {
     if (!isShown()) return;
     PlayFront* play = PlayFront::instance.Need();
     if (!play) return;
+    // A level entered without leaving the game view (skip goes on inside it) starts over as
+    // any entry does: its plate shows, and its own offer of a skip.
+    if (UIManager::state_ == GameState::gameView && play->level_id() != levelId_) {
+        NoteLevelEntered(play->level_id());
+        if (levelPlate) levelPlate->Show(play->LevelName());
+    }
     if (levelLabel) levelLabel->text = play->LevelName();
     // The name gives way to the plate and to the skip button while they show.
     if (levelLabel) {

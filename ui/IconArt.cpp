@@ -259,6 +259,24 @@ const std::map<std::string, Shape>& Shapes() {
              d = Union(d, Polygon(p, {{-0.34f, 0.02f}, {0.34f, 0.02f}, {0, -0.36f}}));
              return Union(d, Box(p, {0, -0.56f}, {0.6f, 0.08f}, 0.04f));
          }},
+        {"spike",
+         [](P p) {
+             float d = Box(p, {0, -0.45f}, {0.7f, 0.1f}, 0.03f);
+             for (float x : {-0.47f, 0.0f, 0.47f})
+                 d = Union(d, Polygon(p, {{x - 0.23f, -0.4f}, {x + 0.23f, -0.4f}, {x, 0.45f}}));
+             return d;
+         }},
+        {"switch",
+         [](P p) {
+             const float d = Box(p, {0, -0.42f}, {0.7f, 0.12f}, 0.04f);
+             return Union(d, Box(p, {0, -0.12f}, {0.36f, 0.12f}, 0.06f));
+         }},
+        {"gate",
+         [](P p) {
+             float d = Box(p, {-0.6f, 0}, {0.1f, 0.6f}, 0.03f);
+             d = Union(d, Box(p, {0.6f, 0}, {0.1f, 0.6f}, 0.03f));
+             return Union(d, Box(p, {0, 0.1f}, {0.5f, 0.12f}, 0.03f));
+         }},
         {"more",
          [](P p) {
              float d = Circle(p, {-0.45f, 0}, 0.15f);

@@ -5,6 +5,7 @@
 #include "engine/core/Current.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Application.h"
 #include "engine/render/Render.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Canvas.h"
@@ -119,6 +120,7 @@ void MainView::LateUpdate() {
 }
 
 void MainView::BackKeyPressed() {
+    if (!engine::Application::canQuit()) return;
     engine::Log::Info("back on the title screen: leaving the game");
     if (UIManager* ui = UIManager::instance.Need()) ui->quitRequested = true;
 }

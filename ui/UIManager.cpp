@@ -8,6 +8,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Current.h"
 #include "engine/core/Log.h"
+#include "engine/core/Saturating.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/render/Render.h"
@@ -87,81 +88,110 @@ const char* UIManager::StateName(GameState s) {
     return "?";
 }
 
+namespace {
+
+// Each state's entry, from the state the screens are leaving (UIManager::state_): what shows,
+// what hides, and what play does.
+void EnterMainView(PlayFront* play, UIManager* ui) {
+    HideView(EditorView::instance);
+    if (EditorView::instance) EditorView::instance->DropCreateChoice();
+    if (UIManager::state_ == GameState::levelCompletedView) {
+        // Home after a solve goes on to the next level first, so that play resumes there; its
+        // own change to the title finds the title current and does nothing.
+        if (play) play->LevelUp();
+        UIManager::state_ = GameState::mainView;
+        if (MainView::instance) MainView::instance->HomeButtonTapped();
+    }
+    if (MainView::instance) MainView::instance->Show();
+    if (play) play->SetupMainMenu();
+    HideView(StageView::instance);
+    HideView(GameView::instance);
+    HideView(SettingsView::instance);
+    HideView(LevelCompleteView::instance);
+    if (ui) ui->backState = GameState::mainView;
+}
+
+void EnterStageView(PlayFront* play, UIManager* ui) {
+    // Back from the editor the title's level returns behind the stage screen.
+    HideView(EditorView::instance);
+    if (UIManager::state_ == GameState::editorView && play) play->SetupMainMenu();
+    if (play) play->PausePhysics();
+    if (StageView::instance) StageView::instance->Show();
+    if (MainView::instance) MainView::instance->Show();
+    HideView(GameView::instance);
+    if (ui) ui->backState = GameState::stageView;
+}
+
+void EnterSettingsView(PlayFront* play) {
+    if (play) play->PausePhysics();
+    if (SettingsView::instance) {
+        SettingsView::instance->underState = UIManager::state_;
+        SettingsView::instance->Show();
+    }
+}
+
+void EnterGameView(PlayFront* play, UIManager* ui) {
+    if (play) {
+        play->StartLevel(play->level_id());
+        play->ResumePhysics();
+        // The level-complete panel stopped the tune; a new level brings it back.
+        play->ResumeMusic();
+    }
+    HideView(MainView::instance);
+    HideView(StageView::instance);
+    HideView(LevelCompleteView::instance);
+    HideView(EditorView::instance);
+    if (GameView::instance) GameView::instance->Show();
+    if (play && ui) ui->UpdateSolutions(play->solutions());
+    if (GameView::instance && GameView::instance->solutionButton)
+        GameView::instance->solutionButton->interactable = true;
+    if (play && GameView::instance) {
+        GameView::instance->NoteLevelEntered(play->level_id());
+        if (GameView::instance->levelPlate) GameView::instance->levelPlate->Show(play->LevelName());
+    }
+}
+
+void EnterEditorView(PlayFront* play) {
+    if (play) play->PausePhysics();
+    HideView(MainView::instance);
+    HideView(StageView::instance);
+    HideView(GameView::instance);
+    HideView(LevelCompleteView::instance);
+    if (EditorView::instance) EditorView::instance->Show();
+}
+
+void EnterLevelCompletedView() {
+    if (GameView::instance && GameView::instance->solutionButton)
+        GameView::instance->solutionButton->interactable = false;
+}
+
+}  // namespace
+
 void UIManager::StateDidChange_(GameState newState) {
     if (newState == state_) return;
     PlayFront* play = PlayFront::instance.Need();
     UIManager* ui = instance;
     switch (newState) {
         case GameState::mainView:
-            HideView(EditorView::instance);
-            if (EditorView::instance) EditorView::instance->pickingCopy = false;
-            if (state_ == GameState::levelCompletedView) {
-                // Home after a solve goes on to the next level first, so that play resumes
-                // there; its own change to the title finds the title current and does nothing.
-                if (play) play->LevelUp();
-                state_ = GameState::mainView;
-                if (MainView::instance) MainView::instance->HomeButtonTapped();
-            }
-            if (MainView::instance) MainView::instance->Show();
-            if (play) play->SetupMainMenu();
-            HideView(StageView::instance);
-            HideView(GameView::instance);
-            HideView(SettingsView::instance);
-            HideView(LevelCompleteView::instance);
-            if (ui) ui->backState = GameState::mainView;
+            EnterMainView(play, ui);
             break;
         case GameState::stageView:
-            // Back from the editor the title's level returns behind the stage screen.
-            HideView(EditorView::instance);
-            if (state_ == GameState::editorView && play) play->SetupMainMenu();
-            if (play) play->PausePhysics();
-            if (StageView::instance) StageView::instance->Show();
-            if (MainView::instance) MainView::instance->Show();
-            HideView(GameView::instance);
-            if (ui) ui->backState = GameState::stageView;
+            EnterStageView(play, ui);
             break;
         case GameState::shopView:
             if (play) play->PausePhysics();
             break;
         case GameState::settingsView:
-            if (play) play->PausePhysics();
-            if (SettingsView::instance) {
-                SettingsView::instance->underState = state_;
-                SettingsView::instance->Show();
-            }
+            EnterSettingsView(play);
             break;
         case GameState::gameView:
-            if (play) {
-                play->StartLevel(play->level_id());
-                play->ResumePhysics();
-                // The level-complete panel stopped the tune; a new level brings it back.
-                play->ResumeMusic();
-            }
-            HideView(MainView::instance);
-            HideView(StageView::instance);
-            HideView(LevelCompleteView::instance);
-            HideView(EditorView::instance);
-            if (GameView::instance) GameView::instance->Show();
-            if (play && ui) ui->UpdateSolutions(play->solutions());
-            if (GameView::instance && GameView::instance->solutionButton)
-                GameView::instance->solutionButton->interactable = true;
-            if (play && GameView::instance) {
-                GameView::instance->NoteLevelEntered(play->level_id());
-                if (GameView::instance->levelPlate)
-                    GameView::instance->levelPlate->Show(play->LevelName());
-            }
+            EnterGameView(play, ui);
             break;
         case GameState::editorView:
-            if (play) play->PausePhysics();
-            HideView(MainView::instance);
-            HideView(StageView::instance);
-            HideView(GameView::instance);
-            HideView(LevelCompleteView::instance);
-            if (EditorView::instance) EditorView::instance->Show();
+            EnterEditorView(play);
             break;
         case GameState::levelCompletedView:
-            if (GameView::instance && GameView::instance->solutionButton)
-                GameView::instance->solutionButton->interactable = false;
+            EnterLevelCompletedView();
             break;
         default:
             break;
@@ -198,7 +228,7 @@ void UIManager::LevelCompleted(int level_id, bool firstTime) {
     const int total = play->GetNumberOfStageLevels();
     const int solved = play->GetNumberOfSolvedLevels();
     if (play->CurrentLevelPlay() == play->_MaxLevelCurrent()) {
-        play->Set_MaxLevelCurrent(play->_MaxLevelCurrent() + 1);
+        play->Set_MaxLevelCurrent(engine::SaturatingAdd(play->_MaxLevelCurrent(), 1));
         Analytics::LogEvent("Level", "Maxlevel", std::to_string(play->_MaxLevelCurrent()));
     }
     Log::InfoParts("LevelCompleted:", level_id, " firstTime:", firstTime ? "True" : "False");
@@ -310,6 +340,9 @@ void UIManager::BackKeyPressed() {
         EditorView::instance->BackKeyPressed();
     } else if (state_ == GameState::levelCompletedView && LevelCompleteView::instance) {
         LevelCompleteView::instance->BackKeyPressed();
+    } else if (state_ == GameState::stageView && EditorView::instance &&
+               EditorView::instance->DropCreateChoice()) {
+        // The Create chooser, or the choice of a level to copy, is given up first.
     } else if (state_ == GameState::stageView && StageView::instance) {
         StageView::instance->BackKeyPressed();
     } else if (state_ == GameState::gameView && GameView::instance) {

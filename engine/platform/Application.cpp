@@ -18,6 +18,13 @@ std::string Application::productName() {
 std::string Application::version() {
     return ZANDOR_VERSION;
 }
+bool Application::canQuit() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    return true;
+#endif
+}
 void Application::LoadScene(const std::string& name) {
     Request() = name;
 }

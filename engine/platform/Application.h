@@ -10,6 +10,8 @@ class Application {
   public:
     static std::string productName();  // "Zandor"
     static std::string version();      // the build's version, "0.1.0"
+    // False where the program cannot end itself (a browser tab): there "quit" is no choice.
+    static bool canQuit();
     // Asks for the named scene to replace the current one after this frame.
     static void LoadScene(const std::string& name);
     // The scene asked for since the last call, or "" when none; clears the request.

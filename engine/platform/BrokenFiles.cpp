@@ -23,9 +23,11 @@ std::string Numbered(const std::string& path, int n) {
 
 // rename(2) that fails with EEXIST rather than replace what is there.
 bool RenameNoReplace(const std::string& from, const std::string& to) {
+#ifndef __EMSCRIPTEN__  // the browser's C library has no renameat2
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
     // A file system without the flag: look first (a race here needs two games on one folder,
     // which the folder's lock already refuses).
     if (::access(to.c_str(), F_OK) == 0) {

@@ -1,13 +1,13 @@
 #include "engine/platform/Window.h"
 
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/render/GL.h"
 #include "engine/render/Render.h"
 
 namespace engine {
@@ -95,7 +95,7 @@ bool Window::Open(const WindowOptions& o, bool offscreenDriver, int msaa) {
                          std::max(o.width, 1), std::max(o.height, 1), flags);
     if (impl_->window) impl_->context = SDL_GL_CreateContext(impl_->window);
     if (!impl_->context || SDL_GL_MakeCurrent(impl_->window, impl_->context) != 0 ||
-        epoxy_is_desktop_gl() || epoxy_gl_version() < 30) {
+        !ContextIsGLES3()) {
         impl_->Close();
         return false;
     }

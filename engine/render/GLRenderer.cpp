@@ -6,7 +6,6 @@
 #include "engine/render/GLRenderer.h"
 
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <array>
@@ -18,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/GL.h"
 #include "engine/render/GLResources.h"
 #include "engine/render/GLShaders.h"
 #include "engine/render/StaticBatcher.h"
@@ -298,7 +298,7 @@ bool GLRenderer::Init(int width, int height) {
         Log::Error("GL renderer: no current GL context");
         return false;
     }
-    if (epoxy_is_desktop_gl() || epoxy_gl_version() < 30) {
+    if (!ContextIsGLES3()) {
         Log::ErrorParts("GL renderer: OpenGL ES 3.0 needed, got ",
                         reinterpret_cast<const char*>(glGetString(GL_VERSION)));
         return false;

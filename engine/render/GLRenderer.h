@@ -1,7 +1,7 @@
 #pragma once
-// The OpenGL ES 3.0 backend (through libepoxy). It draws into whatever GLES 3 context is
-// current (engine/platform/Window makes one); the context must stay current and alive from
-// Init until the renderer is destroyed.
+// The OpenGL ES 3.0 backend (through libepoxy on the desktop, WebGL 2 in the browser). It draws
+// into whatever GLES 3 context is current (engine/platform/Window makes one); the context must stay
+// current and alive from Init until the renderer is destroyed.
 //
 // Each frame: clear to the main camera's background colour; the first MeshRenderer whose
 // material is ShaderKind::Gradient fills the screen behind everything with its "_TopColor" to

@@ -2,13 +2,12 @@
 // GPU-side copies of meshes and textures for the GLES 3 backend. Everything here needs the
 // backend's context to be current; entries whose Mesh or Texture has gone are released by
 // Sweep. Internal to the backend.
-#include <epoxy/gl.h>
-
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/GL.h"
 #include "engine/render/Render.h"
 
 namespace engine::gl {

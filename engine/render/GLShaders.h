@@ -1,10 +1,9 @@
 #pragma once
 // The GLSL ES 3.00 programs of the GLES 3 backend, one per shader family, and the uniforms
 // they share. Internal to the backend; needs a current context.
-#include <epoxy/gl.h>
-
 #include <array>
 
+#include "engine/render/GL.h"
 #include "engine/render/Render.h"
 
 namespace engine::gl {

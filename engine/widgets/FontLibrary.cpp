@@ -17,7 +17,8 @@ struct State {
     std::string fallbackFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
     std::vector<std::string> cjkFonts = {"/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc",
                                          "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"};
-    int cjkFace = 2;  // Simplified Chinese; see SetLanguage
+    int cjkFace = 2;                     // Simplified Chinese; see SetLanguage
+    std::vector<std::string> cjkByFace;  // one file per face, when set
     std::map<std::tuple<std::string, int, int>, TTF_Font*> open;
     std::set<std::string> failed;
     bool ttfReady = false;
@@ -95,7 +96,10 @@ bool FontLibrary::HasCJK(const std::string& utf8) {
 FontChoice FontLibrary::FontFor(const std::string& utf8, const std::string& requested) {
     State& s = S();
     if (!requested.empty()) return FontChoice{requested, 0};
-    if (HasCJK(utf8)) {
+    if (HasCJK(utf8) && s.cjkFace < static_cast<int>(s.cjkByFace.size())) {
+        const std::string& p = s.cjkByFace[static_cast<size_t>(s.cjkFace)];
+        if (!s.failed.count(p) && Readable(p)) return FontChoice{p, 0};
+    } else if (HasCJK(utf8)) {
         for (const std::string& p : s.cjkFonts)
             if (!s.failed.count(p) && Readable(p)) return FontChoice{p, s.cjkFace};
     }
@@ -118,6 +122,13 @@ void FontLibrary::SetLanguage(const std::string& code) {
 
 void FontLibrary::SetDefaultFont(const std::string& path) {
     S().defaultFont = path;
+}
+
+void FontLibrary::SetFontFiles(const std::string& defaultFont, const std::string& fallbackFont,
+                               const std::vector<std::string>& cjkByFace) {
+    S().defaultFont = defaultFont;
+    S().fallbackFont = fallbackFont;
+    S().cjkByFace = cjkByFace;
 }
 
 void FontLibrary::CloseAll() {

@@ -4,6 +4,7 @@
 // characters use Noto Sans CJK in the face of the current language; characters the default
 // lacks fall back to DejaVu Sans Bold.
 #include <string>
+#include <vector>
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -25,6 +26,10 @@ class FontLibrary {
     static void SetLanguage(const std::string& code);
     // Replaces the default font file (a font shipped in the package folder).
     static void SetDefaultFont(const std::string& path);
+    // Replaces every font file: where the system's fonts are not there (the browser), the
+    // game ships its own. `cjkByFace` holds one single-face file per CJK face index.
+    static void SetFontFiles(const std::string& defaultFont, const std::string& fallbackFont,
+                             const std::vector<std::string>& cjkByFace);
     static bool HasCJK(const std::string& utf8);
     // Closes every font (at shutdown; later calls reopen them).
     static void CloseAll();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -164,6 +165,35 @@ TEST(CommandLine, CopiesStartedTogetherOnOneFolderPlayOneAtATime) {
     EXPECT_EQ(db.execAndGet("SELECT solved_times FROM LevelStats WHERE level_id = 1000").getInt(),
               played);
     fs::remove_all(dir);
+}
+
+// FIFOs at the names the game once opened in its data folder hung it for ever. The ones it
+// writes on the way (analytics, probes, copies in the making) are passed by; one in a store's
+// or journal's place stops the start at once, naming it.
+TEST(CommandLine, FifosInTheDataFolderNeverBlock) {
+    struct Case {
+        const char* name;
+        int exitCode;
+    } cases[] = {
+        {"analytics.jsonl", 0},       {".zandor-write-probe", 0},
+        {"LocalDB006.db.shipped", 0}, {"LocalDB006.db.incoming", 0},
+        {"LocalDB006.db-journal", 1}, {"Preferences.sqlite-journal", 1},
+        {"zandor.lock", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string pattern = (fs::temp_directory_path() / "zandor-app-XXXXXX").string();
+        const std::string dir = mkdtemp(pattern.data());
+        ASSERT_EQ(mkfifo((dir + "/" + c.name).c_str(), 0644), 0);
+        // The bound of 120 s only turns a hang into a failure; a run takes about a second.
+        const ProgramResult r = RunCapturing("timeout 120 " + std::string(ZANDOR_BINARY_DIR) +
+                                             "/zandor --headless --seconds 0.5 --data-dir " + dir);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.out;
+        if (c.exitCode != 0) {
+            EXPECT_NE(r.out.find(c.name), std::string::npos) << r.out;
+        }
+        fs::remove_all(dir);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <functional>
 
 #include "data/DatabaseProvisioner.h"
@@ -606,6 +607,50 @@ TEST(ProvisionKeepsProgress, CopyLockedByAnotherProcessIsNeitherReplacedNorMoved
     EXPECT_EQ(ReadFile(path), before);
     EXPECT_TRUE(
         LocalDB::Open(dir.Sub("package"), dir.Sub("data"), GameGlobals::local_db, "0", &error));
+}
+
+}  // namespace
+
+namespace {
+
+// Damage in one part of the file (here the catalogue's pages) leaves the statistics readable:
+// they come over into the replacement.
+TEST(ProvisionDamage, ReadableRowsOfADamagedCopyAreCarriedOver) {
+    TempDir dir;
+    BuildShipped(dir.Sub("package"));
+    const std::string path = dir.Sub("data/") + GameGlobals::local_db;
+    {
+        std::string error;
+        auto db =
+            LocalDB::Open(dir.Sub("package"), dir.Sub("data"), GameGlobals::local_db, "0", &error);
+        ASSERT_TRUE(db) << error;
+        CountingScoreKeeper keeper;
+        db->SetScoreKeeper(&keeper);
+        db->DidSolveLevel(1001);
+    }
+    int levelRoot = 0, pageSize = 0;
+    {
+        SQLite::Database db(path, SQLite::OPEN_READONLY);
+        levelRoot =
+            db.execAndGet("SELECT rootpage FROM sqlite_master WHERE name = 'Level'").getInt();
+        pageSize = db.execAndGet("PRAGMA page_size").getInt();
+    }
+    {
+        std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(static_cast<std::streamoff>(levelRoot - 1) * pageSize);
+        const std::string garbage(pageSize, '\x5a');
+        f.write(garbage.data(), pageSize);
+    }
+    engine::LogCapture log;
+    std::string error;
+    auto db =
+        LocalDB::Open(dir.Sub("package"), dir.Sub("data"), GameGlobals::local_db, "0", &error);
+    ASSERT_TRUE(db) << error;
+    EXPECT_TRUE(log.Contains("is damaged")) << log.Text();
+    ExpectShippedCatalogue(*db);
+    ASSERT_TRUE(db->GetLevelStats(1001));
+    EXPECT_EQ(db->GetLevelStats(1001)->solved, 1);
+    EXPECT_TRUE(fs::exists(DatabaseProvisioner::BrokenPathFor(path)));
 }
 
 }  // namespace

@@ -130,19 +130,27 @@ std::vector<BadCode> BadCodes() {
         {"too many balls",
          [] {
              return WithLevel([](LevelData& l) {
-                 l.ballItems.assign(LevelRules::maxBalls + 1, l.ballItems[0]);
+                 // A copy: assign() may free the element it is given before copying it.
+                 const auto ball = l.ballItems[0];
+                 l.ballItems.assign(LevelRules::maxBalls + 1, ball);
              });
          },
          Refusal::BreaksRules},
         {"too many obstacles",
          [] {
              return WithLevel([](LevelData& l) {
-                 l.obstacles.assign(LevelRules::maxObstacles + 1, l.obstacles[0]);
+                 const auto obstacle = l.obstacles[0];
+                 l.obstacles.assign(LevelRules::maxObstacles + 1, obstacle);
              });
          },
          Refusal::BreaksRules},
         {"over the record's own obstacle limit",
-         [] { return WithLevel([](LevelData& l) { l.obstacles.assign(300, l.obstacles[0]); }); },
+         [] {
+             return WithLevel([](LevelData& l) {
+                 const auto obstacle = l.obstacles[0];
+                 l.obstacles.assign(300, obstacle);
+             });
+         },
          Refusal::NotALevel},
         {"ball outside the field",
          [] { return WithLevel([](LevelData& l) { l.ballItems[0].startPos.x = 41; }); },
@@ -173,6 +181,14 @@ std::vector<BadCode> BadCodes() {
          Refusal::BreaksRules},
         {"rotation out of range",
          [] { return WithLevel([](LevelData& l) { l.obstacles[0].rotation = 400; }); },
+         Refusal::BreaksRules},
+        {"switch on no channel",
+         [] {
+             return WithLevel([](LevelData& l) {
+                 l.obstacles[0].type = ObstacleType::Switch;
+                 l.obstacles[0].height = 2.5f;
+             });
+         },
          Refusal::BreaksRules},
         {"title screen kind",
          [] {
@@ -221,7 +237,8 @@ TEST(ShareCodeTest, BadCodesAreRefusedWithTheirReason) {
 TEST(LevelRulesTest, EverySizeHandleStopsInsideItsKindsRange) {
     for (int t = 0; t < kObstacleTypeCount; ++t) {
         const LevelRules::Kind kind = LevelRules::KindOf(static_cast<ObstacleType>(t));
-        const bool titleScreen = t >= static_cast<int>(ObstacleType::HeavyButton);
+        const bool titleScreen = t >= static_cast<int>(ObstacleType::HeavyButton) &&
+                                 t <= static_cast<int>(ObstacleType::Logo_dor);
         EXPECT_EQ(kind.placeable, !titleScreen) << t;
         if (kind.length.Stretches()) {
             EXPECT_GE(kind.length.min, 0) << t;

@@ -299,7 +299,9 @@ class PolyStartTest : public terrain_test::TerrainScene {
 };
 
 TEST_F(PolyStartTest, StartedAtACellIsTheCellBuiltAfterTheOrigin) {
-    for (auto [vx, vy] : {std::pair{3, 5}, std::pair{0, 0}, std::pair{9, 19}}) {
+    for (const auto& cell : {std::pair{3, 5}, std::pair{0, 0}, std::pair{9, 19}}) {
+        // Named copies: clang before 16 cannot capture structured bindings.
+        const int vx = cell.first, vy = cell.second;
         SCOPED_TRACE(testing::Message() << vx << "," << vy);
         const Poly* old = MakePiece(vx, vy);
         const Poly* now = Started([&](Poly* p) { p->StartAt(vx, vy, host.texture); });

@@ -6,6 +6,7 @@
 #include "actors/HeavyButtonScript.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Preferences.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Canvas.h"
@@ -117,6 +118,14 @@ TEST_F(ScreenTest, ALevelHasOneNameEverywhereAndSkipRenamesIt) {
     session->Frame();
     ASSERT_EQ(gm().playerData->level_id, next);
     EXPECT_EQ(GameView::instance->levelLabel->text, "Level 1-2");
+    EXPECT_EQ(GameView::instance->levelPlate->levelLabel->text, "Level 1-2");
+    EXPECT_TRUE(GameView::instance->levelPlate->isShowing) << "the plate greets the new level";
+    // The new level has its own offer of a skip: two restarts bring it again.
+    session->RunSeconds(1);
+    ASSERT_FALSE(ui().IsSkipButtonShowing());
+    for (int k = 0; k < 2; ++k) GameView::instance->restartButton->onClick.Invoke();
+    session->RunSeconds(0.1f);
+    EXPECT_TRUE(ui().IsSkipButtonShowing());
     ui().LevelCompleted(next, true);
     EXPECT_EQ(LevelCompleteView::instance->levelText->text, "Level 1-2");
     EXPECT_EQ(gm()._CurrentLevelPlay, 2) << "its running number follows it too";
@@ -214,8 +223,8 @@ TEST_F(ScreenTest, BackKeyTakesTheBackPathOfTheViewInFront) {
     ui().BackKeyPressed();  // stages: home
     EXPECT_EQ(State(), GameState::mainView);
     EXPECT_FALSE(ui().quitRequested);
-    ui().BackKeyPressed();  // the title: leave the game
-    EXPECT_TRUE(ui().quitRequested);
+    ui().BackKeyPressed();  // the title: leave the game, where a program can end itself
+    EXPECT_EQ(ui().quitRequested, engine::Application::canQuit());
 }
 
 TEST_F(ScreenTest, HintCounterShowsAdInRedAndStaysRed) {

@@ -100,22 +100,21 @@ bool ListScroller::Clamp() {
     return content->anchoredPosition.y != y;
 }
 
-StageScreen* StageScreen::Build(engine::Transform* container) {
-    using namespace StageArt;
-    engine::Scene& s = *container->gameObject()->scene();
-    GameObject* root = s.CreateObject("Stage Screen", container);
-    StretchIn(root, 0, 0);
-    auto* screen = root->AddComponent<StageScreen>();
+namespace {
+using namespace StageArt;
 
-    // The title screen stays underneath; the backdrop hides it and takes its fingers.
+// The title screen stays underneath; the backdrop hides it and takes its fingers.
+void BuildBackdrop(engine::Scene& s, GameObject* root) {
     GameObject* backdropObj = s.CreateObject("Backdrop", root->transform());
     // Reaches past the column on wide screens.
     StretchIn(backdropObj, -4000, -4000, -4000);
     auto* backdrop = backdropObj->AddComponent<engine::Image>();
     backdrop->color = Color{0.17f, 0.11f, 0.08f, 1};
     backdrop->shading = 0.25f;
+}
 
-    // The carousel between the bars, with its arrows and dots in the bottom bar.
+// The carousel of stage cards between the bars, with its arrows and dots in the bottom bar.
+StagePicker2* BuildCarousel(engine::Scene& s, StageScreen* screen, GameObject* root) {
     screen->carousel = s.CreateObject("Carousel", root->transform());
     StretchIn(screen->carousel, 0, 0);
     GameObject* area = s.CreateObject("Stage Picker", screen->carousel->transform());
@@ -149,9 +148,12 @@ StageScreen* StageScreen::Build(engine::Transform* container) {
     picker->leftButton = left->gameObject();
     picker->rightButton = right->gameObject();
     screen->dots = Node(bottom->transform(), "Dots", {0.5f, 0.5f}, {}, {440, 60});
-    picker->onIndexShown = [screen] { screen->UpdateDots(); };
 
-    // The vertical list below the top bar.
+    return picker;
+}
+
+// The vertical list below the top bar, hidden until the list button shows it.
+void BuildList(engine::Scene& s, StageScreen* screen, GameObject* root) {
     screen->list = s.CreateObject("Stage List", root->transform());
     StretchIn(screen->list, kTopBar, 0);
     screen->list->AddComponent<engine::Image>()->color = Color{1, 1, 1, 0};  // catches drags
@@ -174,8 +176,11 @@ StageScreen* StageScreen::Build(engine::Transform* container) {
     };
     screen->stageGrid = grid;
     screen->list->SetActive(false);
+}
 
-    // The top bar comes last so that it covers the list scrolled under it.
+// The top bar comes last so that it covers the list scrolled under it: close, list, the level
+// editor's two doors and the stars collected.
+void BuildTopBar(engine::Scene& s, StageScreen* screen, GameObject* root, StagePicker2* picker) {
     GameObject* top =
         Node(root->transform(), "Top Bar", {0.5f, 1}, {0, -kTopBar / 2}, {0, kTopBar});
     auto* topRect = top->GetComponent<engine::RectTransform>();
@@ -220,6 +225,20 @@ StageScreen* StageScreen::Build(engine::Transform* container) {
         Label(pill->transform(), "0", 70, kCream, {0.5f, 0.5f}, {40, 2}, {200, 100});
     screen->starsLabel->outlineWidth = 4;
     screen->starsLabel->outlineColor = kInk;
+}
+
+}  // namespace
+
+StageScreen* StageScreen::Build(engine::Transform* container) {
+    engine::Scene& s = *container->gameObject()->scene();
+    GameObject* root = s.CreateObject("Stage Screen", container);
+    StretchIn(root, 0, 0);
+    auto* screen = root->AddComponent<StageScreen>();
+    BuildBackdrop(s, root);
+    StagePicker2* picker = BuildCarousel(s, screen, root);
+    picker->onIndexShown = [screen] { screen->UpdateDots(); };
+    BuildList(s, screen, root);
+    BuildTopBar(s, screen, root, picker);
     return screen;
 }
 
