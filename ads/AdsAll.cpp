@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "ads/AdsNetwork.h"
+#include "ads/ShellSeams.h"
 #include "data/LocalizationManager.h"
 #include "engine/core/Current.h"
 #include "engine/core/Log.h"

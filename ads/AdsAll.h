@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "ads/ShellSeams.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Current.h"
 #include "game/ScreenHost.h"

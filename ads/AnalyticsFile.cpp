@@ -13,6 +13,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/FileKind.h"
+#include "game/Analytics.h"
 #include "game/ScreenHost.h"
 
 namespace ads {

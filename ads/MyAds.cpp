@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ads/ShellArt.h"
+#include "ads/ShellSeams.h"
 #include "engine/core/Current.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"

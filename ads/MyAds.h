@@ -5,9 +5,9 @@
 // level or opening settings hides it, and it goes away by itself after a while. Tapping a card
 // that promotes a locked stage opens the stage screen.
 #include "ads/HousePromo.h"
+#include "ads/ShellSeams.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Current.h"
-#include "game/ShellSeams.h"
 
 namespace engine {
 class Image;

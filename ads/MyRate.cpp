@@ -1,6 +1,7 @@
 #include "ads/MyRate.h"
 
 #include "ads/ShellArt.h"
+#include "ads/ShellSeams.h"
 #include "engine/core/Current.h"
 #include "engine/core/Log.h"
 #include "engine/core/Saturating.h"

@@ -3,9 +3,9 @@
 // for on every fifth running level. The answer stays in the preferences store: once the player
 // has rated, or said "not now" twice, it does not ask again, and after a "not now" it keeps
 // quiet for the next kQuietLevels running levels.
+#include "ads/ShellSeams.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Current.h"
-#include "game/ShellSeams.h"
 
 namespace engine {
 class Button;

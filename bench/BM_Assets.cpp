@@ -6,8 +6,8 @@
 #include <string>
 
 #include "support/Assets.h"
-#include "support/PictureSynth.h"
-#include "support/TextureSynth.h"
+#include "synth/PictureSynth.h"
+#include "synth/TextureSynth.h"
 
 namespace {
 

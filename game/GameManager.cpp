@@ -16,6 +16,7 @@
 #include "engine/platform/PackageFiles.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Preferences.h"
+#include "game/Analytics.h"
 #include "game/GameHaptics.h"
 #include "game/InputHelper.h"
 #include "game/StarTally.h"

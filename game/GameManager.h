@@ -161,7 +161,7 @@ class GameManager : public engine::Behaviour,
     const std::string& LevelName() const override { return levelName_; }
     // The hint of the level in play is paid for: it replays free until the level is solved or
     // left, and a restart replays it.
-    bool HintPaidForThisLevel() const;
+    bool HintPaidForThisLevel() const override;
     void PlayButtonTapped() override;
     void PausePhysics() override;
     void ResumePhysics() override;

@@ -81,6 +81,8 @@ class PlayFront {
     virtual int LastSolveStars() const = 0;
     virtual bool CanUndo() const = 0;
     virtual int undosLeft() const = 0;
+    // The hint of the level in play is paid for: it replays free until solved or left.
+    virtual bool HintPaidForThisLevel() const = 0;
     // A hint replay or a recording runs: the player's own aids step aside.
     virtual bool IsReplaying() const = 0;
 

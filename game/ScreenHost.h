@@ -8,7 +8,6 @@
 #include "engine/core/GameObject.h"
 #include "game/GameState.h"
 #include "game/LostLevelWatch.h"
-#include "game/ShellSeams.h"
 
 class ScreenHost {
   public:

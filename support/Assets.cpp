@@ -12,9 +12,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/PackageFiles.h"
-#include "support/PictureSynth.h"
-#include "support/SoundSynth.h"
-#include "support/TextureSynth.h"
+#include "synth/PictureSynth.h"
+#include "synth/SoundSynth.h"
+#include "synth/TextureSynth.h"
 
 namespace {
 // What the run has made or read so far, and the unknown names already reported (each is

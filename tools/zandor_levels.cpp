@@ -33,7 +33,7 @@
 #include "records/JsonDepth.h"
 #include "session/GameSession.h"
 #include "support/Assets.h"
-#include "support/IconSynth.h"
+#include "synth/IconSynth.h"
 #include "tools/LevelSheet.h"
 #include "tools/LevelTransfer.h"
 #include "tools/Probes.h"

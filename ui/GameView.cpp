@@ -47,6 +47,7 @@ void GameView::Update() {
     if (UIManager::state_ == GameState::gameView && play->level_id() != levelId_) {
         NoteLevelEntered(play->level_id());
         if (levelPlate) levelPlate->Show(play->LevelName());
+        if (UIManager::instance) UIManager::instance->UpdateSolutions(play->solutions());
     }
     if (levelLabel) levelLabel->text = play->LevelName();
     // The name gives way to the plate and to the skip button while they show.

@@ -5,7 +5,7 @@
 #include <functional>
 #include <map>
 
-#include "support/Sdf.h"
+#include "synth/Sdf.h"
 
 namespace {
 

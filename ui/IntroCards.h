@@ -9,7 +9,7 @@
 #include "engine/core/Math.h"
 #include "engine/render/Render.h"
 #include "records/LevelData.h"
-#include "support/Sdf.h"
+#include "synth/Sdf.h"
 
 namespace engine {
 class Preferences;

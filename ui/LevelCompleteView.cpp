@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ads/ShellSeams.h"
 #include "data/LocalizationManager.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Current.h"
@@ -15,7 +16,6 @@
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
 #include "game/PlayFront.h"
-#include "game/ShellSeams.h"
 #include "support/GameSettings.h"
 #include "ui/PlayAidViews.h"
 #include "ui/StageView.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ads/PublisherShell.h"
+#include "ads/ShellSeams.h"
 #include "ads/ToastView.h"
 #include "data/LocalizationManager.h"
 #include "engine/audio/Audio.h"
@@ -22,6 +23,7 @@
 #include "ui/AlertView.h"
 #include "ui/EditorView.h"
 #include "ui/GameView.h"
+#include "ui/IconArt.h"
 #include "ui/IntroCardView.h"
 #include "ui/LevelCompleteView.h"
 #include "ui/LevelPlateScript.h"
@@ -255,7 +257,22 @@ void UIManager::SetLostPrompt(LostLevelWatch::Prompt prompt) {
 }
 
 void UIManager::UpdateSolutions(int solutions) {
-    if (solutions <= 0) {
+    // A hint already paid for on this level costs nothing: the badge shows a tick, not a price.
+    const PlayFront* play = PlayFront::instance;
+    const bool paid = play && play->HintPaidForThisLevel();
+    if (IconVideoRW) {
+        if (auto* icon = IconVideoRW->GetComponent<engine::Image>())
+            icon->sprite = IconArt::Get(paid ? "check" : "video");
+        // The tick stands alone in the badge; the video icon stands beside "AD".
+        if (auto* r = IconVideoRW->GetComponent<engine::RectTransform>()) {
+            r->anchorMin = r->anchorMax = paid ? engine::Vec2{0.5f, 0.5f} : engine::Vec2{0, 0.5f};
+            r->anchoredPosition = paid ? engine::Vec2{} : engine::Vec2{-18, 0};
+        }
+    }
+    if (paid) {
+        if (IconVideoRW) IconVideoRW->SetActive(true);
+        solutionsText.clear();
+    } else if (solutions <= 0) {
         if (IconVideoRW) IconVideoRW->SetActive(true);
         solutionsTextRed = true;
         solutionsText = "AD";

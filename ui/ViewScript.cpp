@@ -1,8 +1,8 @@
 #include "ui/ViewScript.h"
 
+#include "ads/ShellSeams.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/LayoutGroup.h"
-#include "game/ShellSeams.h"
 #include "ui/UIManager.h"
 
 void ViewScript::Awake() {

@@ -6,9 +6,9 @@ class GameSession;
 
 namespace web {
 
-// "#level=CODE" in the page's address: the shared level behind CODE, to play now. The import
-// of share codes belongs to the level editor; until the game has it this says so in the log
-// and returns false.
+// "#level=CODE" in the page's address: the shared level behind CODE, imported as the stage
+// screen's Import button does (its proof checked, then opened for play). False when the code
+// is refused at once (the player is told why).
 bool OpenShareCode(GameSession& session, const std::string& code);
 
 }  // namespace web

@@ -26,6 +26,7 @@
 #include "engine/audio/SdlAudio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Paths.h"
 #include "engine/platform/Window.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/Render.h"
@@ -36,6 +37,7 @@
 #include "records/GameGlobals.h"
 #include "records/RecordJson.h"
 #include "session/GameSession.h"
+#include "support/Assets.h"
 #include "ui/UIManager.h"
 #include "web/WebHooks.h"
 
@@ -155,8 +157,8 @@ EMSCRIPTEN_KEEPALIVE int zandor_field_position(float x, float y, float* xy) {
 }
 
 // The screen state's name ("mainView", "gameView", ...), the level in play, whether it has
-// been completed since it was entered, the player's level (where PLAY goes) and how many
-// levels the player's store holds as solved, as JSON.
+// been completed since it was entered, the player's level (where PLAY goes), how many levels
+// the player's store holds as solved and how long the music is, as JSON.
 EMSCRIPTEN_KEEPALIVE const char* zandor_state() {
     static std::string out;
     if (!g_game) return "{}";
@@ -164,12 +166,15 @@ EMSCRIPTEN_KEEPALIVE const char* zandor_state() {
     const LevelData* current =
         GameManager::instance ? GameManager::instance->currentLevel() : nullptr;
     const int level = current ? current->level_id : 0;
+    const engine::AudioSource* source = s.gm().musicSource;
+    const engine::AudioClipPtr music = source ? source->clip : nullptr;
     out = std::string("{\"screen\":\"") + UIManager::StateName(s.ui().state()) +
           "\",\"level\":" + std::to_string(level) +
           ",\"completed\":" + (s.levelCompleted() ? "true" : "false") +
           ",\"completions\":" + std::to_string(s.completions()) +
           ",\"playerLevel\":" + std::to_string(s.gm().playerData->level_id) +
-          ",\"solvedLevels\":" + std::to_string(s.gm().localDB->GetNumberOfSolvedLevels()) + "}";
+          ",\"solvedLevels\":" + std::to_string(s.gm().localDB->GetNumberOfSolvedLevels()) +
+          ",\"musicSeconds\":" + std::to_string(music ? music->length() : 0.0f) + "}";
     return out.c_str();
 }
 
@@ -177,6 +182,26 @@ EMSCRIPTEN_KEEPALIVE const char* zandor_state() {
 EMSCRIPTEN_KEEPALIVE int zandor_open_share_code(const char* code) {
     if (!g_game) return 0;
     return web::OpenShareCode(*g_game->session, code) ? 1 : 0;
+}
+
+// The rest of the package has been written into the package folder (the page fetches it after
+// the first frame): the music takes the place of the silence it started with. Textures are
+// read from the folder when first asked for, so those need nothing.
+EMSCRIPTEN_KEEPALIVE void zandor_package_arrived() {
+    GameManager* gm = GameManager::instance;
+    if (!gm || !gm->musicSource) return;
+    auto music =
+        Assets::ReadClipFile(engine::Paths::PackageFile("sounds/music_theme.pcm"), "music_theme");
+    if (!music) {
+        engine::Log::Error("web: the music that arrived cannot be read");
+        return;
+    }
+    gm->musicSource->clip = music;
+    engine::AudioBackend& audio = engine::Audio::backend();
+    if (audio.IsMusicPlaying()) {
+        audio.StopMusic();
+        audio.PlayMusic(music, gm->musicSource->volume());
+    }
 }
 
 EMSCRIPTEN_KEEPALIVE void zandor_flush() {

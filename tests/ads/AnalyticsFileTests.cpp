@@ -8,6 +8,7 @@
 
 #include "ads/AnalyticsFile.h"
 #include "engine/core/Log.h"
+#include "game/Analytics.h"
 #include "game/ScreenHost.h"
 
 namespace fs = std::filesystem;

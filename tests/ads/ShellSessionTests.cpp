@@ -13,6 +13,7 @@
 #include "ads/MyRate.h"
 #include "ads/ScriptedAds.h"
 #include "ads/ShellArt.h"
+#include "ads/ShellSeams.h"
 #include "ads/ToastView.h"
 #include "ads/VideoStandIn.h"
 #include "engine/platform/Preferences.h"
@@ -92,7 +93,7 @@ TEST_F(ShellSessionTest, WatchedVideoStartsTheReplayAndAnEarlyCloseDoesNot) {
     EXPECT_TRUE(gm().isShowingSolution);
     EXPECT_TRUE(gm().physicsPaused);
     EXPECT_EQ(gm().playerData->solutions, 0) << "a video costs no credit";
-    EXPECT_EQ(ui().solutionsText, "AD");
+    EXPECT_EQ(ui().solutionsText, "") << "paid for by the video: the badge shows a tick";
     const auto lines = AnalyticsLines();
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines.back().find(R"("name":"Level","parameter":"Help")"), std::string::npos)

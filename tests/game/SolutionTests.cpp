@@ -13,9 +13,11 @@
 #include "actors/SolutionScript.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
+#include "engine/widgets/Image.h"
 #include "game/AutoplayBot.h"
 #include "records/RecordLimits.h"
 #include "tools/SolutionTool.h"
+#include "ui/IconArt.h"
 
 using namespace gametest;
 using engine::TouchPhase;
@@ -397,6 +399,10 @@ TEST_F(SolutionTest, APaidHintStaysUntilTheLevelIsSolvedOrLeft) {
         gm().isShowingSolution = false;
         gm().ResumePhysics();
     }
+    // The badge says it is free: a tick in place of "AD" and the video icon.
+    EXPECT_EQ(ui().solutionsText, "");
+    ASSERT_TRUE(ui().IconVideoRW->activeSelf());
+    EXPECT_EQ(ui().IconVideoRW->GetComponent<engine::Image>()->sprite, IconArt::Get("check"));
     gm().HintButtonTapped();
     EXPECT_TRUE(gm().isShowingSolution) << "the hint button replays it too";
     EXPECT_EQ(ads.asked, 0) << "no video for what was paid";
@@ -416,6 +422,8 @@ TEST_F(SolutionTest, APaidHintStaysUntilTheLevelIsSolvedOrLeft) {
     ASSERT_TRUE(gm().isShowingSolution);
     session->EnterLevel(9214);
     session->EnterLevel(9213);
+    EXPECT_EQ(ui().solutionsText, "AD");
+    EXPECT_EQ(ui().IconVideoRW->GetComponent<engine::Image>()->sprite, IconArt::Get("video"));
     gm().RestartButtonTapped();
     session->Frame();
     EXPECT_FALSE(gm().isShowingSolution);

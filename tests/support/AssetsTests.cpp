@@ -11,7 +11,7 @@
 
 #include "engine/core/Log.h"
 #include "support/Assets.h"
-#include "support/SoundSynth.h"
+#include "synth/SoundSynth.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "actors/BallScript.h"
 #include "actors/HeavyButtonScript.h"
+#include "ads/ShellSeams.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"

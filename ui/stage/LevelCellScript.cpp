@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "ads/ShellSeams.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
 #include "game/PlayFront.h"
-#include "game/ShellSeams.h"
 #include "support/EzLerp.h"
 #include "ui/EditorView.h"
 #include "ui/UIManager.h"

@@ -65,7 +65,7 @@
   if (params.has('dev')) args.push('--dev');
 
   function shareCode() {
-    var m = /(?:^#|&)level=([A-Za-z0-9_-]{1,4096})/.exec(location.hash);
+    var m = /(?:^#|&)level=([A-Za-z0-9_-]+)/.exec(location.hash);
     return m ? m[1] : null;
   }
   function openShareCode() {
@@ -88,12 +88,29 @@
         document.getElementById('loading').remove();
         showFullscreenButton();
         openShareCode();
+        fetchRestOfPackage();
       }
     },
     onAbort: function (what) {
       bytesText.textContent = 'The game stopped: ' + what;
     }
   };
+
+  // The music and the later stages' pictures come after the game has started.
+  function fetchRestOfPackage() {
+    fetch('zandor-later.pack')
+      .then(function (response) {
+        if (!response.ok) throw new Error('zandor-later.pack: ' + response.status);
+        return response.arrayBuffer();
+      })
+      .then(function (buffer) {
+        Module.zandorAddToPackage(buffer);
+        stats.restOfPackageMs = performance.now() - startedAt;
+      })
+      .catch(function (err) {
+        console.warn('zandor: the music and the later themes stay away: ' + err.message);
+      });
+  }
 
   // One tab plays at a time: each tab holds the player's folder in memory and writes it back
   // whole, so a second one would overwrite the first one's progress with its own. The lock is

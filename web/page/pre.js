@@ -36,3 +36,20 @@ Module.preRun.push(function () {
   };
   addEventListener('pagehide', function () { Module.zandorPersist(); });
 })();
+
+// The rest of the package, fetched after the first frame (see scripts/web-package): a line of
+// JSON naming the files and their sizes, then the files one after another.
+Module.zandorAddToPackage = function (buffer) {
+  var bytes = new Uint8Array(buffer);
+  var newline = bytes.indexOf(10);
+  var files = JSON.parse(new TextDecoder().decode(bytes.subarray(0, newline)));
+  var at = newline + 1;
+  files.forEach(function (f) {
+    var path = '/package/' + f.name;
+    var dir = path.substring(0, path.lastIndexOf('/'));
+    FS.mkdirTree(dir);
+    FS.writeFile(path, bytes.subarray(at, at + f.size));
+    at += f.size;
+  });
+  Module._zandor_package_arrived();
+};

@@ -3,16 +3,16 @@
 // build's picture of it, a tap on PLAY opens level 1000, a drag solves it, a reload keeps the
 // solve, the Japanese title draws its glyphs, and the console says no error on the way.
 //
-// usage: node browser-test.mjs URL DESKTOP_SHOTS_DIR OUT_DIR STROKES_JSON
+// usage: node browser-test.mjs URL DESKTOP_SHOTS_DIR OUT_DIR STROKES_JSON SHARE_CODE_FILE
 // Writes OUT_DIR/<shape>-<screen>.png and ends with "N passed, M failed".
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 
-const [url, desktopDir, outDir, strokesFile] = process.argv.slice(2);
-if (!strokesFile) {
-  console.error('usage: node browser-test.mjs URL DESKTOP_SHOTS_DIR OUT_DIR STROKES_JSON');
+const [url, desktopDir, outDir, strokesFile, codeFile] = process.argv.slice(2);
+if (!codeFile) {
+  console.error('usage: node browser-test.mjs URL DESKTOP_SHOTS_DIR OUT_DIR STROKES_JSON SHARE_CODE_FILE');
   process.exit(2);
 }
 fs.mkdirSync(outDir, { recursive: true });
@@ -175,6 +175,10 @@ async function runShape(shape, strokes) {
   check(`${tag}: the title matches the desktop's`, titleDiff < MATCH_LIMIT,
     `mean difference ${titleDiff.toFixed(2)} per channel`);
 
+  const arrived = await waitFor(page, () => zandorStats.restOfPackageMs !== undefined, null, 30000);
+  const music = (await state(page)).musicSeconds;
+  check(`${tag}: the music and the later themes arrive after the first frame`,
+    arrived && music > 5, `music ${music} s`);
   const frames = () => page.evaluate(() => zandorStats.frames);
   const running = async () => {
     const before = await frames();
@@ -277,6 +281,16 @@ async function runShape(shape, strokes) {
   check(`${tag}: the game starts offline from the service worker's copy`,
     offline && (await state(page)).solvedLevels === 1);
   await page.setOfflineMode(false);
+
+  // A shared level's link: imported (its proof replayed first), then open for play.
+  const code = fs.readFileSync(codeFile, 'utf8').trim();
+  await openGame(page, '#level=' + code);
+  const imported = await waitFor(page, () => {
+    const s = JSON.parse(Module.UTF8ToString(Module._zandor_state()));
+    return s.screen === 'gameView' && s.level >= 1000000;
+  }, null, 60000);
+  check(`${tag}: a #level= link opens the shared level`, imported, JSON.stringify(await state(page)));
+  await page.screenshot({ path: shot('shared-level') });
 
   check(`${tag}: no console errors`, errors.length === 0, errors.slice(0, 5).join(' | '));
   await browser.close();

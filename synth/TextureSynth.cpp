@@ -1,9 +1,9 @@
-#include "support/TextureSynth.h"
+#include "synth/TextureSynth.h"
 
 #include <functional>
 #include <map>
 
-#include "support/SynthTools.h"
+#include "synth/SynthTools.h"
 
 using synth::Clamp01;
 using synth::Fbm;

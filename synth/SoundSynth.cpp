@@ -1,10 +1,10 @@
-#include "support/SoundSynth.h"
+#include "synth/SoundSynth.h"
 
 #include <functional>
 #include <map>
 
-#include "support/MusicSynth.h"
-#include "support/SynthTools.h"
+#include "synth/MusicSynth.h"
+#include "synth/SynthTools.h"
 
 using synth::kRate;
 using synth::OnePole;

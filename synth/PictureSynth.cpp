@@ -1,8 +1,8 @@
-#include "support/PictureSynth.h"
+#include "synth/PictureSynth.h"
 
 #include <functional>
 
-#include "support/SynthTools.h"
+#include "synth/SynthTools.h"
 
 using synth::Clamp01;
 using synth::Hex;

@@ -1,9 +1,9 @@
-#include "support/IconSynth.h"
+#include "synth/IconSynth.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "support/Sdf.h"
+#include "synth/Sdf.h"
 
 namespace {
 

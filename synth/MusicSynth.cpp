@@ -1,8 +1,8 @@
-#include "support/MusicSynth.h"
+#include "synth/MusicSynth.h"
 
 #include <vector>
 
-#include "support/SynthTools.h"
+#include "synth/SynthTools.h"
 
 using synth::kRate;
 using synth::MidiHz;
