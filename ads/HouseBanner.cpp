@@ -86,7 +86,8 @@ void HouseBanner::ShowPromo(const Promo& p) {
 }
 
 void HouseBanner::Update() {
-    if (!shown_ || engine::Time::unscaledTime() < nextTurn_) return;
+    if (!shown_) return;
+    if (engine::Time::unscaledTime() < nextTurn_ && !HousePromo::Outdated(promo)) return;
     nextTurn_ = engine::Time::unscaledTime() + turnSeconds;
     ShowPromo(HousePromo::Next());
 }

@@ -41,6 +41,11 @@ Promo HousePromo::Next() {
     return HintReplay();
 }
 
+bool HousePromo::Outdated(const Promo& p) {
+    const PlayFront* play = PlayFront::instance;
+    return p.kind == Promo::Kind::LockedStage && play && play->score() >= p.threshold;
+}
+
 std::string Promo::Headline() const {
     return kind == Kind::LockedStage ? stageTitle : art::L("Stuck on a level?");
 }

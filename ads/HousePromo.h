@@ -31,6 +31,9 @@ class HousePromo {
     static Promo HintReplay();
     // Turns by turn between the locked stage (when there is one) and the hint replay.
     static Promo Next();
+    // True when the promoted stage has opened since the promotion was made: shown on, it
+    // would tell the player something that is no longer so.
+    static bool Outdated(const Promo& p);
     static int turn;
 };
 

@@ -195,16 +195,21 @@ void ScriptedInput::Advance(engine::Scene& scene, Active& a, float now, bool* fi
     float total = 0;
     for (size_t i = 1; i < a.path.size(); ++i) total += (a.path[i] - a.path[i - 1]).Length();
     const float f = std::clamp((now - a.start) / s.seconds, 0.0f, 1.0f);
-    float left = f * total;
+    const float goal = f * total;
+    // Every corner passed since the last frame is a move of its own: the finger goes round it.
     Vec2 pos = a.path.back();
+    float along = 0;
     for (size_t i = 1; i < a.path.size(); ++i) {
         const float len = (a.path[i] - a.path[i - 1]).Length();
-        if (left <= len) {
-            pos = a.path[i - 1] + (a.path[i] - a.path[i - 1]) * (len > 0 ? left / len : 0.0f);
+        if (goal <= along + len) {
+            pos = a.path[i - 1] +
+                  (a.path[i] - a.path[i - 1]) * (len > 0 ? (goal - along) / len : 0.0f);
             break;
         }
-        left -= len;
+        along += len;
+        if (along > a.travelled && along < goal) input.PointerMove(kFinger, a.path[i]);
     }
+    a.travelled = goal;
     input.PointerMove(kFinger, pos);
     if (f >= 1) {
         input.PointerUp(kFinger, pos);

@@ -79,6 +79,7 @@ class ScriptedInput {
         float start;
         std::vector<engine::Vec2> path;  // screen pixels, y up
         int phase = 0;                   // tap: 0 down sent, then up
+        float travelled = 0;             // drag: pixels along the path sent so far
     };
     bool Resolve(engine::Scene& scene, const Step& s, std::vector<engine::Vec2>* path);
     void Advance(engine::Scene& scene, Active& a, float now, bool* finished);

@@ -13,6 +13,7 @@
 #include "data/LocalDB.h"
 #include "engine/core/Log.h"
 #include "records/RecordJson.h"
+#include "tests/TempFolder.h"
 
 namespace {
 
@@ -71,8 +72,7 @@ Solution FullSolution() {
 class FullLevelDb {
   public:
     FullLevelDb() {
-        std::string pattern = (fs::temp_directory_path() / "zandor-bench-XXXXXX").string();
-        dir_ = mkdtemp(pattern.data());
+        dir_ = testfolders::NewTempFolder("zandor-bench");
         const std::string path = dir_ + "/LocalDB006.db";
         std::string error;
         if (!ContentBuilder::BuildDatabase(std::string(ZANDOR_FIXTURES_DIR) + "/content", path,

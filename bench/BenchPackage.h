@@ -15,14 +15,14 @@
 #include "records/RecordJson.h"
 #include "session/GameSession.h"
 #include "support/Assets.h"
+#include "tests/TempFolder.h"
 #include "tools/SolutionTool.h"
 
 struct BenchPackage {
     std::string dir;
     BenchPackage() {
         namespace fs = std::filesystem;
-        std::string pattern = (fs::temp_directory_path() / "zandor-bench-XXXXXX").string();
-        dir = mkdtemp(pattern.data());
+        dir = testfolders::NewTempFolder("zandor-bench");
         fs::create_directories(dir + "/package");
         std::string error;
         SolutionTool::BuildPackage(std::string(ZANDOR_SOURCE_DIR) + "/content", dir + "/package",

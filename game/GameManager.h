@@ -174,6 +174,7 @@ class GameManager : public engine::Behaviour,
 
     // Stars: the Star obstacles of the level in play (at most three count).
     int StarsAvailable() const override;
+    int StarsTaken() const override { return starsCollected; }
     // Stores the best star count of a solve and earns hint credits for new stars.
     void RecordSolveStars(int level_id);
     // Adds `newStars` to the player's total of first-time stars; each ninth earns a hint.

@@ -89,6 +89,10 @@ std::vector<StageLevelView> GameManager::OpenStageCard(const Stage& stage) {
     LocalDB& db = *localDB;
     std::vector<std::int32_t>& before = _levelEachStage;
     if (static_cast<size_t>(stage.id) >= before.size()) before.resize(stage.id + 1, 0);
+    // Numbers go on from the nearest stage before this one that has been numbered: stage ids
+    // may leave gaps (a stage not shipped yet, a hidden one), whose slots stay 0.
+    int base = 0;
+    for (int k = stage.id - 1; k >= 1 && base == 0; --k) base = before[static_cast<size_t>(k)];
     std::optional<LevelStats> previous;
     int p = 0;
     for (const Level& level : db.GetStageLevels(stage.id)) {
@@ -108,12 +112,12 @@ std::vector<StageLevelView> GameManager::OpenStageCard(const Stage& stage) {
             db.UnlockLevel(level.id);
             v.unlocked = true;
         }
-        v.runningNumber = before[stage.id - 1] + p;
+        v.runningNumber = base + p;
         before[stage.id] = v.runningNumber;
         previous = v.stats;
         views.push_back(std::move(v));
     }
-    if (views.empty()) before[stage.id] = before[stage.id - 1];
+    if (views.empty()) before[stage.id] = base;
     return views;
 }
 

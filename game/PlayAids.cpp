@@ -48,8 +48,13 @@ int GameManager::StarsAvailable() const {
     return std::min(static_cast<int>(n), StarTally::kMaxStarsPerLevel);
 }
 
-void GameManager::StarCollected(engine::GameObject* /*star*/) {
+void GameManager::StarCollected(engine::GameObject* star) {
     ++starsCollected;
+    if (!star) return;
+    const Vec3 at = star->transform()->position();
+    if (const Prefab* burst = PrefabManager::instance->getPrefab("StarParty"))
+        levelObjects.push_back(Instantiate(*burst, at));
+    if (ScreenHost* host = ScreenHost::instance) host->StarTaken(at);
 }
 
 void GameManager::BallPopped(BallScript* ball, engine::Vec3 at) {

@@ -78,6 +78,8 @@ class PlayFront {
     virtual int CurrentLevelPlay() const = 0;
     // Stars of the level in play (at most three), and those the last solve took.
     virtual int StarsAvailable() const = 0;
+    // Stars the balls took in this attempt so far.
+    virtual int StarsTaken() const = 0;
     virtual int LastSolveStars() const = 0;
     virtual bool CanUndo() const = 0;
     virtual int undosLeft() const = 0;

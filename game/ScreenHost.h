@@ -28,6 +28,8 @@ class ScreenHost {
     virtual engine::GameObject* gameViewObject() { return nullptr; }
     // The "try again" prompt of a lost level, the nudge of a stuck one, or neither.
     virtual void SetLostPrompt(LostLevelWatch::Prompt /*prompt*/) {}
+    // A ball took the star at `world`: it flies to the star counter.
+    virtual void StarTaken(engine::Vec3 /*world*/) {}
 };
 
 class AdsHost {

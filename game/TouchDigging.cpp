@@ -1,4 +1,6 @@
-// Touch digging: each touch cuts a capsule from its previous to its current world position.
+// Touch digging: each touch cuts capsules along the finger's path since the previous frame.
+#include <vector>
+
 #include "data/LocalDB.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -63,14 +65,22 @@ void GameManager::HandleTouch(const Touch& touch) {
     }
     if (touch.phase == TouchPhase::Stationary) return;
 
-    if (isRecordingSolution && dragList()) dragList()->push_back(DragPos(cur));
+    // The finger's path through this frame: where it passed, then where it is.
+    std::vector<Vec2> path;
+    for (const Vec2& p : touch.trail) path.push_back(ScreenToWorld(p));
+    path.push_back(cur);
+    if (isRecordingSolution && dragList())
+        for (const Vec2& p : path) dragList()->push_back(DragPos(p));
     if (isShowingSolution && dragList()) {
         const auto& drag = *dragList();
         if (drag.empty() || cursor.solutionDragIndex >= static_cast<int>(drag.size())) return;
         FollowDrag(cur);
         return;
     }
-    CutRoundedLine(from, cur, GameGlobals::cutRadius, isHighEnd());
+    for (const Vec2& p : path) {
+        CutRoundedLine(from, p, GameGlobals::cutRadius, isHighEnd());
+        from = p;
+    }
     if (GameSettings::handOverlay && tutHand)
         tutHand->transform()->SetPosition(Vec3{cur.x, cur.y, 0});
 }

@@ -20,6 +20,7 @@
 #include "ui/LevelCompleteView.h"
 #include "ui/LevelPlateScript.h"
 #include "ui/SkipButton.h"
+#include "ui/StarCounterView.h"
 #include "ui/UIArt.h"
 #include "ui/UIManager.h"
 #include "ui/ViewScript.h"
@@ -262,6 +263,7 @@ void BuildPlayAidViews(engine::Scene& s, UIManager& ui) {
     (void)ui;
     if (GameView::instance) {
         BuildUndoButton(s, *GameView::instance);
+        BuildStarCounter(s, *GameView::instance);
         BuildLostPrompt(s, *GameView::instance);
     }
     if (LevelCompleteView::instance) BuildPanelStars(s, *LevelCompleteView::instance);

@@ -32,6 +32,7 @@
 #include "ui/SettingsView.h"
 #include "ui/SkipButton.h"
 #include "ui/StageView.h"
+#include "ui/StarCounterView.h"
 #include "ui/UIArt.h"
 
 using engine::Log;
@@ -342,6 +343,10 @@ void UIManager::LevelCellTapped(int level_id) {
     if (!play) return;
     play->EnterLevel(level_id);
     HideView(StageView::instance);
+}
+
+void UIManager::StarTaken(engine::Vec3 world) {
+    if (StarCounterView* counter = StarCounterView::instance) counter->Fly(world);
 }
 
 void UIManager::BackKeyPressed() {

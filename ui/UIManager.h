@@ -61,6 +61,7 @@ class UIManager : public engine::Behaviour, public ScreenHost {
     void HideLevelPlate(float duration) override;
     void SetLevelEditorVisible(bool on) override;
     void SetLostPrompt(LostLevelWatch::Prompt prompt) override;
+    void StarTaken(engine::Vec3 world) override;
     engine::GameObject* gameViewObject() override { return gameViewObj; }
 
     void NextLevelTapped();

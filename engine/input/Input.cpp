@@ -41,17 +41,20 @@ void Input::BeginFrame() {
             f.down = true;
             f.pos = f.queue.front().pos;
             f.queue.pop_front();
-            touches_.push_back(Touch{id, f.pos, Vec2{}, TouchPhase::Began});
+            touches_.push_back(Touch{id, f.pos, Vec2{}, TouchPhase::Began, {}});
         } else if (f.down) {
             const Vec2 start = f.pos;
             bool moved = false;
+            std::vector<Vec2> trail;
             while (!f.queue.empty() && f.queue.front().kind == Ev::Move) {
+                if (moved) trail.push_back(f.pos);
                 f.pos = f.queue.front().pos;
                 f.queue.pop_front();
                 moved = true;
             }
             if (moved) {
-                touches_.push_back(Touch{id, f.pos, f.pos - start, TouchPhase::Moved});
+                touches_.push_back(
+                    Touch{id, f.pos, f.pos - start, TouchPhase::Moved, std::move(trail)});
             } else if (!f.queue.empty() &&
                        (f.queue.front().kind == Ev::Up || f.queue.front().kind == Ev::Cancel)) {
                 const Event e = f.queue.front();
@@ -59,11 +62,15 @@ void Input::BeginFrame() {
                 const Vec2 delta = e.pos - f.pos;
                 f.pos = e.pos;
                 f.down = false;
-                touches_.push_back(Touch{
-                    id, f.pos, delta, e.kind == Ev::Up ? TouchPhase::Ended : TouchPhase::Canceled});
+                touches_.push_back(
+                    Touch{id,
+                          f.pos,
+                          delta,
+                          e.kind == Ev::Up ? TouchPhase::Ended : TouchPhase::Canceled,
+                          {}});
                 remove = f.queue.empty();
             } else {
-                touches_.push_back(Touch{id, f.pos, Vec2{}, TouchPhase::Stationary});
+                touches_.push_back(Touch{id, f.pos, Vec2{}, TouchPhase::Stationary, {}});
             }
         } else {
             remove = f.queue.empty();

@@ -22,6 +22,10 @@ struct Touch {
     Vec2 position;       // pixels, y up
     Vec2 deltaPosition;  // movement since the previous frame
     TouchPhase phase = TouchPhase::Began;
+    // A move: the positions the finger passed through since the previous frame, before
+    // `position`, in order. A fast stroke is drawn along its real path, not along a chord
+    // from one frame's position to the next, whatever the frame rate.
+    std::vector<Vec2> trail;
 };
 
 class Input {

@@ -1,5 +1,5 @@
-// Effect templates "GoalParty" (a ball home), "BombParty" (sparks of an explosion) and
-// "PopParty" (a ball popped on a spike). They
+// Effect templates "GoalParty" (a ball home), "BombParty" (sparks of an explosion),
+// "StarParty" (a star taken) and "PopParty" (a ball popped on a spike). They
 // are created at a ball's or bomb's position (z = 2, inside the sand slab), so their sprites
 // sit 3 units nearer the camera, in front of the sand face.
 #include <cmath>
@@ -51,6 +51,11 @@ GameObject* BuildBombParty(engine::Scene& s) {
     return BuildBurst(s, {"BombParty", 12, 2.0f, 9.0f, 1.2f, Color{1.0f, 0.55f, 0.15f, 1}, "glow"});
 }
 
+// A star taken: gold sparks from where it was, before the star itself flies to the counter.
+GameObject* BuildStarParty(engine::Scene& s) {
+    return BuildBurst(s, {"StarParty", 10, 1.1f, 4.0f, 0.7f, Color{1.0f, 0.85f, 0.25f, 1}, "star"});
+}
+
 // The puff of a popped ball: small pale shreds flying a short way.
 GameObject* BuildPopParty(engine::Scene& s) {
     return BuildBurst(s, {"PopParty", 10, 0.9f, 3.5f, 0.6f, Color{0.95f, 0.95f, 1.0f, 1}, "dot"});
@@ -63,6 +68,7 @@ void RegisterEffectTemplates() {
     TemplateRegistry::Register("GoalParty", BuildGoalParty);
     TemplateRegistry::Register("BombParty", BuildBombParty);
     TemplateRegistry::Register("PopParty", BuildPopParty);
+    TemplateRegistry::Register("StarParty", BuildStarParty);
     RegisterExplosionTemplate();
 }
 }  // namespace TemplateParts

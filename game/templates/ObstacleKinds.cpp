@@ -91,5 +91,7 @@ void PlaceObstacle(engine::GameObject* obj, const Obstacle& o) {
     door->transform()->SetEulerAngles(engine::Vec3{0, 0, o.rotation});
     door->transform()->SetLocalPosition(engine::Vec3{});
     SetTiling(door, *kind, o.length);
+    if (engine::Transform* cap = door->transform()->Find("Hinge Cap"))
+        cap->SetLocalScale(engine::Vec3{1 / std::max(o.length, 0.1f), 1, 1});
     if (auto* joint = door->GetComponent<engine::HingeJoint2D>()) joint->SetConnectedAnchor(hinge);
 }

@@ -140,6 +140,17 @@ GameObject* BuildTrapdoor(engine::Scene& s) {
     static const engine::MeshPtr plank =
         Primitives::Box({1, Tuning::kBoardThickness, Tuning::kSlabDepth}, {-0.5f, 0, 0});
     AddMesh(door, plank, Lit("Door", kWood, "wood"));
+    // The door's end at the hinge is round, as the pin drawn there: a ball that lands on the
+    // hinge of a hanging door rolls off it instead of resting on a flat top. The disc sits a
+    // little off the pivot, so even a ball landing dead on its top turns the door and falls.
+    // Placing the door undoes its length's scale on this child, so the cap stays round.
+    GameObject* cap = Child(s, "Hinge Cap", door);
+    cap->SetLayer(Layers::obstacle);
+    cap->SetTag("wood");
+    auto* round = cap->AddComponent<engine::CircleCollider2D>();
+    round->SetRadius(Tuning::kHingeCapRadius);
+    round->SetOffset({0, Tuning::kHingeCapOffset});
+    SetSurface(round, Tuning::kWoodFriction, 0.05f, Tuning::kWoodDensity);
     door->AddComponent<engine::HingeJoint2D>();  // anchor at the door's origin: the hinge
     GameObject* pin = Child(s, "Pin", root, {0, 0, -0.1f});
     static const engine::MeshPtr pinMesh = Primitives::Cylinder(0.45f, Tuning::kSlabDepth + 0.2f);

@@ -42,6 +42,10 @@ inline constexpr float kBombAngularDamping = 3.0f;
 
 // Boards and trap doors are 1 thick (their holes are 1.4); wood density per square unit.
 inline constexpr float kBoardThickness = 1.0f;
+// A trap door's end at its hinge: a disc a little wider than the door, round over both of its
+// corners though it sits kHingeCapOffset across the door from the pivot.
+inline constexpr float kHingeCapRadius = 0.53f;
+inline constexpr float kHingeCapOffset = 0.03f;
 inline constexpr float kWoodDensity = 0.25f;
 inline constexpr float kWoodFriction = 0.6f;
 // A box's mass is set from its size when a level is built: this much per unit of length. The

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "../TempFolder.h"
 #include "ads/AnalyticsFile.h"
 #include "engine/core/Log.h"
 #include "game/Analytics.h"
@@ -17,13 +18,7 @@ namespace {
 
 class AnalyticsFileTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("zandor-analytics-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
+    void SetUp() override { dir = testfolders::NewTempFolder("zandor-analytics"); }
     void TearDown() override {
         std::error_code ec;
         fs::permissions(dir / ads::AnalyticsFile::kFileName, fs::perms::owner_all, ec);

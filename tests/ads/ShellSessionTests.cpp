@@ -8,6 +8,7 @@
 #include "../game/GameTestSupport.h"
 #include "ads/AdsAll.h"
 #include "ads/AdsNetwork.h"
+#include "ads/HouseBanner.h"
 #include "ads/InterMyAds.h"
 #include "ads/MyAds.h"
 #include "ads/MyRate.h"
@@ -21,6 +22,7 @@
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Canvas.h"
 #include "engine/widgets/RectTransform.h"
+#include "engine/widgets/Text.h"
 #include "support/SafeZone.h"
 #include "ui/GameView.h"
 #include "ui/LevelCompleteView.h"
@@ -395,6 +397,28 @@ TEST_F(DesktopStandInTest, InterstitialIsTheHouseOneWithFillOrWithout) {
 }  // namespace
 
 namespace {
+
+TEST_F(ShellSessionTest, TheHouseBannerNeverPromotesAStageThatHasOpened) {
+    sdk.fill.banner = false;
+    StartShell();
+    engine::GameObject* o = session->scene().Find("Publisher Canvas/House Banner");
+    ASSERT_TRUE(o);
+    auto* banner = o->GetComponent<ads::HouseBanner>();
+    ASSERT_TRUE(banner);
+    ASSERT_TRUE(session->RunUntil(
+        [&] { return banner->shown() && banner->promo.kind == ads::Promo::Kind::LockedStage; },
+        30));
+    const std::string opened = banner->promo.stageTitle;
+    ASSERT_FALSE(opened.empty());
+    EXPECT_NE(banner->text->text.find(opened), std::string::npos);
+
+    // The solve that opens it happens mid-turn; the strip moves on at the next frame.
+    gm().playerData->SetScore(banner->promo.threshold);
+    session->Frame();
+    EXPECT_EQ(banner->text->text.find(opened), std::string::npos) << banner->text->text;
+    session->RunSeconds(30);
+    EXPECT_EQ(banner->text->text.find(opened), std::string::npos) << banner->text->text;
+}
 
 TEST_F(ShellSessionTest, BackKeyGoesToThePanelInFrontFirst) {
     StartShell();

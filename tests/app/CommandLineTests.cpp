@@ -14,6 +14,7 @@
 #include <iterator>
 #include <string>
 
+#include "../TempFolder.h"
 #include "tests/app/ProgramRun.h"
 
 namespace {
@@ -27,8 +28,7 @@ struct Result {
 
 // Runs zandor with `args` and a fresh writable folder; the log goes to a file.
 Result RunZandor(const std::string& args) {
-    std::string pattern = (fs::temp_directory_path() / "zandor-app-XXXXXX").string();
-    const std::string dir = mkdtemp(pattern.data());
+    const std::string dir = testfolders::NewTempFolder("zandor-app");
     const std::string log = dir + "/log.txt";
     const std::string cmd = std::string(ZANDOR_BINARY_DIR) + "/zandor --data-dir " + dir +
                             "/data --log " + log + " " + args + " >/dev/null 2>" + dir + "/err.txt";
@@ -107,8 +107,7 @@ TEST(CommandLine, UnreadableShippedDatabaseStopsWithItsPath) {
 // stores and blamed the package. It says plainly that the game is running and exits, touching
 // nothing; in a window it brings none up.
 TEST(CommandLine, SecondCopyOnAFolderInUseSaysSoAndTouchesNothing) {
-    std::string pattern = (fs::temp_directory_path() / "zandor-app-XXXXXX").string();
-    const std::string dir = mkdtemp(pattern.data());
+    const std::string dir = testfolders::NewTempFolder("zandor-app");
     const int lock = open((dir + "/zandor.lock").c_str(), O_RDWR | O_CREAT, 0644);
     ASSERT_GE(lock, 0);
     ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
@@ -134,8 +133,7 @@ TEST(CommandLine, SecondCopyOnAFolderInUseSaysSoAndTouchesNothing) {
 // the folder plays, every other says the game is running; nothing is damaged or lost, and no
 // copy blames the package.
 TEST(CommandLine, CopiesStartedTogetherOnOneFolderPlayOneAtATime) {
-    std::string pattern = (fs::temp_directory_path() / "zandor-app-XXXXXX").string();
-    const std::string dir = mkdtemp(pattern.data());
+    const std::string dir = testfolders::NewTempFolder("zandor-app");
     const std::string zandor = std::string(ZANDOR_BINARY_DIR) + "/zandor --headless --data-dir " +
                                dir + "/data --level 1000 --autoplay";
     std::string script;
@@ -182,8 +180,7 @@ TEST(CommandLine, FifosInTheDataFolderNeverBlock) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string pattern = (fs::temp_directory_path() / "zandor-app-XXXXXX").string();
-        const std::string dir = mkdtemp(pattern.data());
+        const std::string dir = testfolders::NewTempFolder("zandor-app");
         ASSERT_EQ(mkfifo((dir + "/" + c.name).c_str(), 0644), 0);
         // The bound of 120 s only turns a hang into a failure; a run takes about a second.
         const ProgramResult r = RunCapturing("timeout 120 " + std::string(ZANDOR_BINARY_DIR) +

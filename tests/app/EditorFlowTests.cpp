@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "../TempFolder.h"
 #include "records/RecordJson.h"
 #include "records/ShareCode.h"
 #include "tests/app/ProgramRun.h"
@@ -18,11 +19,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string TempDir(const char* name) {
-    std::string pattern = (fs::temp_directory_path() / (std::string(name) + "-XXXXXX")).string();
-    return mkdtemp(pattern.data());
-}
 
 std::string Zandor() {
     return std::string(ZANDOR_BINARY_DIR) + "/zandor --headless ";
@@ -63,7 +59,7 @@ std::string MakeAndShare(const std::string& dir) {
 }
 
 TEST(EditorFlow, BuiltByTouchProvenSharedAndImportedElsewhere) {
-    const std::string dir = TempDir("zandor-editor");
+    const std::string dir = testfolders::NewTempFolder("zandor-editor");
     const std::string code = MakeAndShare(dir);
     SharedLevel shared;
     ASSERT_EQ(ShareCode::Decode(code, &shared), ShareCode::Refusal::None);
@@ -102,7 +98,7 @@ std::string Reencoded(const std::string& good, const std::function<void(SharedLe
 }
 
 TEST(EditorFlow, BadCodesAreRefusedWithTheirMessageAndWriteNothing) {
-    const std::string dir = TempDir("zandor-badcodes");
+    const std::string dir = testfolders::NewTempFolder("zandor-badcodes");
     const std::string good = MakeAndShare(dir);
     ASSERT_FALSE(good.empty());
     const BadImport cases[] = {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../TempFolder.h"
 #include "data/LocalDB.h"
 #include "records/GameGlobals.h"
 #include "records/LevelData.h"
@@ -74,8 +75,7 @@ bool HasButton(const Json& state, const std::string& name) {
 class FairPlayWalk : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "zandor-fair-XXXXXX").string();
-        dir_ = mkdtemp(pattern.data());
+        dir_ = testfolders::NewTempFolder("zandor-fair");
         data_ = dir_ + "/data";
     }
     void TearDown() override {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../TempFolder.h"
 #include "app/ScriptedInput.h"
 #include "engine/platform/Preferences.h"
 #include "tests/app/ProgramRun.h"
@@ -102,8 +103,7 @@ TEST(InputScript, DeeplyNestedScriptsAreRefusedWithAMessage) {
 // A run in a window once went on for ever past its script; it ends half a second after the
 // last step as a headless one does. SDL's offscreen driver gives a real window without a display.
 TEST(InputScript, AWindowedRunEndsWithItsScript) {
-    std::string pattern = (fs::temp_directory_path() / "zandor-window-XXXXXX").string();
-    const std::string dir = mkdtemp(pattern.data());
+    const std::string dir = testfolders::NewTempFolder("zandor-window");
     std::ofstream(dir + "/s.json") << R"([{"at": 1, "tap": "settings"}])";
     const ProgramResult r =
         RunCapturing("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen timeout 120 " +
@@ -119,10 +119,7 @@ TEST(InputScript, AWindowedRunEndsWithItsScript) {
 
 class Walk : public ::testing::Test {
   protected:
-    Walk() {
-        std::string pattern = (fs::temp_directory_path() / "zandor-walk-XXXXXX").string();
-        dir_ = mkdtemp(pattern.data());
-    }
+    Walk() { dir_ = testfolders::NewTempFolder("zandor-walk"); }
     ~Walk() override { fs::remove_all(dir_); }
 
     // Runs the program headless on the walk's data folder with `script`; returns the log.

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 
+#include "../TempFolder.h"
 #include "engine/render/Render.h"
 #include "tests/app/ProgramRun.h"
 
@@ -30,8 +31,7 @@ const std::string kFixtureContent = ZANDOR_FIXTURES_DIR "/content";
 class ContentCopy {
   public:
     explicit ContentCopy(const std::string& from) {
-        std::string pattern = (fs::temp_directory_path() / "zandor-tool-XXXXXX").string();
-        dir_ = mkdtemp(pattern.data());
+        dir_ = testfolders::NewTempFolder("zandor-tool");
         fs::copy(from, content(), fs::copy_options::recursive);
         if (!fs::exists(content() + "/themes"))
             fs::copy(kContent + "/themes", content() + "/themes", fs::copy_options::recursive);
@@ -58,8 +58,7 @@ TEST(LevelTool, VerifyNamesALevelThatDoesNotCompleteInTimeAndFails) {
 }
 
 TEST(LevelTool, RecordWritesASolutionThatVerifies) {
-    std::string pattern = (fs::temp_directory_path() / "zandor-tool-XXXXXX").string();
-    const std::string dir = mkdtemp(pattern.data());
+    const std::string dir = testfolders::NewTempFolder("zandor-tool");
     const std::string content = dir + "/content";
     fs::copy(kContent, content, fs::copy_options::recursive);
     fs::remove(content + "/solutions/1001.json");

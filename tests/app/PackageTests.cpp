@@ -9,6 +9,7 @@
 #include <regex>
 #include <string>
 
+#include "../TempFolder.h"
 #include "tests/app/ProgramRun.h"
 
 namespace {
@@ -21,8 +22,7 @@ const fs::path kPackage = fs::path(ZANDOR_BINARY_DIR) / "package";
 struct PackageCopy {
     fs::path root;
     PackageCopy() {
-        std::string pattern = (fs::temp_directory_path() / "zandor-pkg-XXXXXX").string();
-        root = mkdtemp(pattern.data());
+        root = testfolders::NewTempFolder("zandor-pkg");
         fs::copy(kPackage, root / "package", fs::copy_options::recursive);
     }
     ~PackageCopy() { fs::remove_all(root); }

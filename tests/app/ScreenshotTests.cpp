@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../TempFolder.h"
 #include "engine/render/Render.h"
 
 namespace {
@@ -45,8 +46,7 @@ bool Sandy(Pixel p) {
 class LevelScreenshot : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        std::string pattern = (fs::temp_directory_path() / "zandor-shot-XXXXXX").string();
-        dir_ = mkdtemp(pattern.data());
+        dir_ = testfolders::NewTempFolder("zandor-shot");
         const std::string png = dir_ + "/level1000.png";
         const std::string cmd = std::string(ZANDOR_BINARY_DIR) +
                                 "/zandor --headless --level 1000 " +

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../TempFolder.h"
 #include "tests/app/ProgramRun.h"
 
 namespace {
@@ -15,8 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(StageWalk, ScriptedWalkThroughTheStageScreen) {
-    std::string pattern = (fs::temp_directory_path() / "zandor-walk-XXXXXX").string();
-    const std::string dir = mkdtemp(pattern.data());
+    const std::string dir = testfolders::NewTempFolder("zandor-walk");
     const ProgramResult r =
         RunCapturing(std::string(ZANDOR_BINARY_DIR) + "/zandor --headless --data-dir " + dir +
                      " --input " + ZANDOR_FIXTURES_DIR + "/input/stage_walk.json");
@@ -55,8 +55,7 @@ namespace {
 // The launcher run as a player would: the slider set to its end, play, and the main scene's
 // title screen with its stage button.
 TEST(LauncherWalk, SliderThenPlayLoadsTheMainScene) {
-    std::string pattern = (fs::temp_directory_path() / "zandor-walk-XXXXXX").string();
-    const std::string dir = mkdtemp(pattern.data());
+    const std::string dir = testfolders::NewTempFolder("zandor-walk");
     const ProgramResult r =
         RunCapturing(std::string(ZANDOR_BINARY_DIR) + "/zandor --headless --launcher --data-dir " +
                      dir + " --input " + ZANDOR_FIXTURES_DIR + "/input/launcher_walk.json");

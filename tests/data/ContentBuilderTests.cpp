@@ -69,7 +69,7 @@ const std::map<std::string, std::vector<std::string>> kExpectedKeys = {
 
 TEST(ContentBuilderTest, SchemaIsExactlyTheGamesTables) {
     TempDir dir;
-    SQLite::Database db(BuildShipped(dir.Path()), SQLite::OPEN_READONLY);
+    SQLite::Database db(BuildShipped(dir.path()), SQLite::OPEN_READONLY);
     std::set<std::string> tables;
     SQLite::Statement list(db, "SELECT name FROM sqlite_master WHERE type = 'table'");
     while (list.executeStep()) tables.insert(list.getColumn(0).getString());
@@ -101,16 +101,16 @@ TEST(ContentBuilderTest, SchemaIsExactlyTheGamesTables) {
 
 TEST(ContentBuilderTest, SameContentGivesTheSameFile) {
     TempDir dir;
-    const std::string a = BuildShipped(dir.Sub("a"));
-    const std::string b = BuildShipped(dir.Sub("b"));
+    const std::string a = BuildShipped(dir.File("a"));
+    const std::string b = BuildShipped(dir.File("b"));
     EXPECT_EQ(ReadFile(a), ReadFile(b));
-    BuildShipped(dir.Sub("a"));  // over an existing file
+    BuildShipped(dir.File("a"));  // over an existing file
     EXPECT_EQ(ReadFile(a), ReadFile(b));
 }
 
 TEST(ContentBuilderTest, RowsHoldTheCanonicalRecords) {
     TempDir dir;
-    auto db = LocalDB::OpenFile(BuildShipped(dir.Path()), "0");
+    auto db = LocalDB::OpenFile(BuildShipped(dir.path()), "0");
     ASSERT_TRUE(db);
     const Level level = *db->GetLevelForID(1001);
     EXPECT_EQ(level.uploaded, 1);
@@ -143,17 +143,17 @@ void Replace(const std::string& path, const std::string& from, const std::string
 
 TEST_P(ContentBuilderBrokenTest, IsRejectedAndTheOldFileStays) {
     TempDir dir;
-    const std::string content = dir.Sub("content");
+    const std::string content = dir.File("content");
     fs::copy(kFixtureContent, content, fs::copy_options::recursive);
     GetParam().spoil(content);
-    const std::string out = dir.Sub("out/LocalDB006.db");
+    const std::string out = dir.File("out/LocalDB006.db");
     WriteFile(out, "previous build");
 
     std::string error;
     EXPECT_FALSE(ContentBuilder::BuildDatabase(content, out, &error));
     EXPECT_NE(error.find(GetParam().errorMentions), std::string::npos) << error;
     EXPECT_EQ(ReadFile(out), "previous build");
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Sub("out")), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.File("out")), fs::directory_iterator()), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -222,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
 class ShippedContentTest : public testing::Test {
   protected:
     void SetUp() override {
-        db = LocalDB::OpenFile(BuildShipped(dir.Path(), kShippedContent), "0");
+        db = LocalDB::OpenFile(BuildShipped(dir.path(), kShippedContent), "0");
         ASSERT_TRUE(db);
     }
     TempDir dir;

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "../TempFolder.h"
 #include "data/ContentBuilder.h"
 #include "data/IScoreKeeper.h"
 #include "data/LocalDB.h"
@@ -22,24 +23,10 @@ namespace fs = std::filesystem;
 inline const std::string kFixtureContent = std::string(ZANDOR_FIXTURES_DIR) + "/content";
 inline const std::string kShippedContent = std::string(ZANDOR_SOURCE_DIR) + "/content";
 
-class TempDir {
+// Each test's own folder, removed with everything in it when the test ends.
+class TempDir : public testfolders::TempFolder {
   public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "zandor-data-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::string& Path() const { return path_; }
-    std::string Sub(const std::string& name) const { return path_ + "/" + name; }
-
-  private:
-    std::string path_;
+    TempDir() : TempFolder("zandor-data") {}
 };
 
 inline std::string ReadFile(const std::string& path) {
@@ -73,8 +60,8 @@ class CountingScoreKeeper : public IScoreKeeper {
 class DbTest : public testing::Test {
   protected:
     void SetUp() override {
-        packageDir = dir.Sub("package");
-        writableDir = dir.Sub("data");
+        packageDir = dir.File("package");
+        writableDir = dir.File("data");
         BuildShipped(packageDir);
         db = OpenDb();
         ASSERT_TRUE(db);

@@ -78,7 +78,7 @@ TEST_F(LocalDBTest, StatsWriteOnATableTheFileLacksIsLoggedNotFatal) {
 
 TEST_F(LocalDBTest, OpenFileReportsAPathThatCannotBeOpened) {
     std::string error;
-    const std::string path = dir.Sub("no/such/folder/x.db");
+    const std::string path = dir.File("no/such/folder/x.db");
     EXPECT_EQ(LocalDB::OpenFile(path, "0", &error), nullptr);
     EXPECT_NE(error.find(path), std::string::npos) << error;
 }

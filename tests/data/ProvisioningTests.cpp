@@ -29,7 +29,7 @@ void ExpectShippedCatalogue(LocalDB& db) {
 
 // The fixture content with a newer catalogue.
 std::string NewerContentFor(const TempDir& dir) {
-    const std::string content = dir.Sub("content-newer");
+    const std::string content = dir.File("content-newer");
     fs::copy(kFixtureContent, content, fs::copy_options::recursive);
     WriteFile(content + "/versions.json",
               R"({"catalogue": "2026-06-01 00:00:00", "solutions": "2026-06-01 00:00:00"})");
@@ -47,16 +47,16 @@ class ProvisionBadCopyTest : public testing::TestWithParam<BadCopyCase> {};
 
 TEST_P(ProvisionBadCopyTest, UnusablePlayerCopyIsReplacedByTheShippedOne) {
     TempDir dir;
-    const std::string shipped = BuildShipped(dir.Sub("package"));
-    const std::string path = dir.Sub("data/") + GameGlobals::local_db;
-    fs::create_directories(dir.Sub("data"));
+    const std::string shipped = BuildShipped(dir.File("package"));
+    const std::string path = dir.File("data/") + GameGlobals::local_db;
+    fs::create_directories(dir.File("data"));
     GetParam().make(path, shipped);
     const std::string before = fs::exists(path) ? ReadFile(path) : "";
 
     engine::LogCapture log;
     std::string error;
     auto db =
-        LocalDB::Open(dir.Sub("package"), dir.Sub("data"), GameGlobals::local_db, "0", &error);
+        LocalDB::Open(dir.File("package"), dir.File("data"), GameGlobals::local_db, "0", &error);
     ASSERT_TRUE(db) << error;
     ExpectShippedCatalogue(*db);
     EXPECT_TRUE(log.Contains(GetParam().logged)) << log.Text();
@@ -103,20 +103,20 @@ TEST(ProvisionStopTest, MissingShippedCopyStopsNamingItsPath) {
     std::string error;
     engine::LogCapture log;
     EXPECT_EQ(
-        LocalDB::Open(dir.Sub("package"), dir.Sub("data"), GameGlobals::local_db, "0", &error),
+        LocalDB::Open(dir.File("package"), dir.File("data"), GameGlobals::local_db, "0", &error),
         nullptr);
-    const std::string shipped = dir.Sub("package/") + GameGlobals::local_db;
+    const std::string shipped = dir.File("package/") + GameGlobals::local_db;
     EXPECT_NE(error.find(shipped), std::string::npos) << error;
     EXPECT_TRUE(log.Contains(shipped));
 }
 
 TEST(ProvisionStopTest, UnreadableShippedCopyStopsNamingItsPath) {
     TempDir dir;
-    const std::string shipped = dir.Sub("package/") + GameGlobals::local_db;
+    const std::string shipped = dir.File("package/") + GameGlobals::local_db;
     WriteFile(shipped, "this is no database, it only has the right name");
     std::string error;
     EXPECT_EQ(
-        LocalDB::Open(dir.Sub("package"), dir.Sub("data"), GameGlobals::local_db, "0", &error),
+        LocalDB::Open(dir.File("package"), dir.File("data"), GameGlobals::local_db, "0", &error),
         nullptr);
     EXPECT_NE(error.find(shipped), std::string::npos) << error;
 }
@@ -124,11 +124,11 @@ TEST(ProvisionStopTest, UnreadableShippedCopyStopsNamingItsPath) {
 // Permission bits do not stop root, so the folder is made impossible instead: its parent is a file.
 TEST(ProvisionStopTest, UnwritableFolderStopsNamingThePath) {
     TempDir dir;
-    BuildShipped(dir.Sub("package"));
-    WriteFile(dir.Sub("blocker"), "a file where a folder should be");
-    const std::string writable = dir.Sub("blocker/data");
+    BuildShipped(dir.File("package"));
+    WriteFile(dir.File("blocker"), "a file where a folder should be");
+    const std::string writable = dir.File("blocker/data");
     std::string error;
-    EXPECT_EQ(LocalDB::Open(dir.Sub("package"), writable, GameGlobals::local_db, "0", &error),
+    EXPECT_EQ(LocalDB::Open(dir.File("package"), writable, GameGlobals::local_db, "0", &error),
               nullptr);
     EXPECT_NE(error.find(writable), std::string::npos) << error;
 }
@@ -164,7 +164,7 @@ TEST_F(ProvisionRunsTest, SecondStartKeepsStatisticsUnlocksAndRecordedSolution) 
 
 // A copy of the fixture content with a newer catalogue and a renamed stage.
 std::string NewerContent(const TempDir& dir) {
-    const std::string content = dir.Sub("content-v2");
+    const std::string content = dir.File("content-v2");
     fs::copy(kFixtureContent, content, fs::copy_options::recursive);
     WriteFile(content + "/versions.json",
               R"({"catalogue": "2026-06-01 00:00:00", "solutions": "2026-06-01 00:00:00"})");
@@ -268,13 +268,13 @@ DatabaseProvisioner::CopyFunction HalfCopy(bool reportsSuccess) {
 
 TEST_P(ProvisionInterruptedTest, HalfWrittenCopyNeverBecomesTheDatabase) {
     TempDir dir;
-    BuildShipped(dir.Sub("package"));
-    const std::string path = dir.Sub("data/") + GameGlobals::local_db;
+    BuildShipped(dir.File("package"));
+    const std::string path = dir.File("data/") + GameGlobals::local_db;
     std::string error;
 
     // First start, nothing in place yet: the failed copy leaves nothing that could be opened.
-    EXPECT_EQ(LocalDB::Open(dir.Sub("package"), dir.Sub("data"), GameGlobals::local_db, "0", &error,
-                            HalfCopy(GetParam().reportsSuccess)),
+    EXPECT_EQ(LocalDB::Open(dir.File("package"), dir.File("data"), GameGlobals::local_db, "0",
+                            &error, HalfCopy(GetParam().reportsSuccess)),
               nullptr);
     EXPECT_NE(error.find(path), std::string::npos) << error;
     EXPECT_FALSE(fs::exists(path));
@@ -282,15 +282,15 @@ TEST_P(ProvisionInterruptedTest, HalfWrittenCopyNeverBecomesTheDatabase) {
 
     // An older healthy copy in place: a failed update leaves it byte for byte.
     TempDir old;
-    const std::string oldContent = old.Sub("content");
+    const std::string oldContent = old.File("content");
     fs::copy(kFixtureContent, oldContent, fs::copy_options::recursive);
     WriteFile(oldContent + "/versions.json", R"({"catalogue": "2025-01-01 00:00:00"})");
-    BuildShipped(old.Sub("package"), oldContent);
-    fs::copy_file(old.Sub("package/") + GameGlobals::local_db, path);
+    BuildShipped(old.File("package"), oldContent);
+    fs::copy_file(old.File("package/") + GameGlobals::local_db, path);
     const std::string before = ReadFile(path);
     {
         // It plays on with its own catalogue; the next start tries again.
-        auto db = LocalDB::Open(dir.Sub("package"), dir.Sub("data"), GameGlobals::local_db, "0",
+        auto db = LocalDB::Open(dir.File("package"), dir.File("data"), GameGlobals::local_db, "0",
                                 &error, HalfCopy(GetParam().reportsSuccess));
         ASSERT_TRUE(db) << error;
         EXPECT_EQ(db->GetVersion("catalogue"), "2025-01-01 00:00:00");
@@ -299,7 +299,7 @@ TEST_P(ProvisionInterruptedTest, HalfWrittenCopyNeverBecomesTheDatabase) {
 
     // The next start with a working copy succeeds.
     auto db =
-        LocalDB::Open(dir.Sub("package"), dir.Sub("data"), GameGlobals::local_db, "0", &error);
+        LocalDB::Open(dir.File("package"), dir.File("data"), GameGlobals::local_db, "0", &error);
     ASSERT_TRUE(db) << error;
     ExpectShippedCatalogue(*db);
 }
@@ -313,12 +313,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProvisionInterruptedTest,
 
 TEST(ProvisionTest, StaleTemporaryFileFromACrashIsIgnored) {
     TempDir dir;
-    BuildShipped(dir.Sub("package"));
-    const std::string path = dir.Sub("data/") + GameGlobals::local_db;
+    BuildShipped(dir.File("package"));
+    const std::string path = dir.File("data/") + GameGlobals::local_db;
     WriteFile(DatabaseProvisioner::TempPathFor(path, getpid()), "half a database from a crash");
     std::string error;
     auto db =
-        LocalDB::Open(dir.Sub("package"), dir.Sub("data"), GameGlobals::local_db, "0", &error);
+        LocalDB::Open(dir.File("package"), dir.File("data"), GameGlobals::local_db, "0", &error);
     ASSERT_TRUE(db) << error;
     ExpectShippedCatalogue(*db);
     EXPECT_FALSE(fs::exists(DatabaseProvisioner::TempPathFor(path, getpid())));
@@ -359,14 +359,14 @@ class ProvisionKeepsProgressTest : public testing::TestWithParam<KeptCase> {};
 
 TEST_P(ProvisionKeepsProgressTest, ReadableCopyIsReplacedWithItsProgressCarried) {
     TempDir dir;
-    BuildShipped(dir.Sub("package"));
-    const std::string path = dir.Sub("data/") + GameGlobals::local_db;
+    BuildShipped(dir.File("package"));
+    const std::string path = dir.File("data/") + GameGlobals::local_db;
     const std::string mine =
         R"({"sectionList":[{"playbackFrames":[],"dragList":[{"x":1,"y":2}]}]})";
     {
         std::string error;
-        auto db =
-            LocalDB::Open(dir.Sub("package"), dir.Sub("data"), GameGlobals::local_db, "0", &error);
+        auto db = LocalDB::Open(dir.File("package"), dir.File("data"), GameGlobals::local_db, "0",
+                                &error);
         ASSERT_TRUE(db) << error;
         CountingScoreKeeper keeper;
         db->SetScoreKeeper(&keeper);
@@ -376,10 +376,10 @@ TEST_P(ProvisionKeepsProgressTest, ReadableCopyIsReplacedWithItsProgressCarried)
     }
     GetParam().shape(path);
 
-    const int code = AsOrdinaryUser(dir.Path(), [&] {
+    const int code = AsOrdinaryUser(dir.path(), [&] {
         std::string error;
-        auto db =
-            LocalDB::Open(dir.Sub("package"), dir.Sub("data"), GameGlobals::local_db, "0", &error);
+        auto db = LocalDB::Open(dir.File("package"), dir.File("data"), GameGlobals::local_db, "0",
+                                &error);
         return db ? 0 : 1;
     });
     ASSERT_EQ(code, 0);
@@ -389,7 +389,7 @@ TEST_P(ProvisionKeepsProgressTest, ReadableCopyIsReplacedWithItsProgressCarried)
         q.executeStep();
         return q.getColumn(0).getInt();
     };
-    SQLite::Database shipped(dir.Sub("package/") + GameGlobals::local_db, SQLite::OPEN_READONLY);
+    SQLite::Database shipped(dir.File("package/") + GameGlobals::local_db, SQLite::OPEN_READONLY);
     EXPECT_EQ(
         check.execAndGet("SELECT last_change FROM Version WHERE name = 'catalogue'").getString(),
         kCatalogue);
@@ -441,12 +441,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ProvisionKeepsProgress, RowsThatCannotBeCarriedAreSkippedAndTheRestComeOver) {
     TempDir dir;
-    BuildShipped(dir.Sub("package"));
-    const std::string path = dir.Sub("data/") + GameGlobals::local_db;
+    BuildShipped(dir.File("package"));
+    const std::string path = dir.File("data/") + GameGlobals::local_db;
     {
         std::string error;
-        auto db =
-            LocalDB::Open(dir.Sub("package"), dir.Sub("data"), GameGlobals::local_db, "0", &error);
+        auto db = LocalDB::Open(dir.File("package"), dir.File("data"), GameGlobals::local_db, "0",
+                                &error);
         ASSERT_TRUE(db) << error;
     }
     // An older catalogue with a row the new copy refuses: text where its key wants an integer.
@@ -461,7 +461,7 @@ TEST(ProvisionKeepsProgress, RowsThatCannotBeCarriedAreSkippedAndTheRestComeOver
     engine::LogCapture log;
     std::string error;
     auto db =
-        LocalDB::Open(dir.Sub("package"), dir.Sub("data"), GameGlobals::local_db, "0", &error);
+        LocalDB::Open(dir.File("package"), dir.File("data"), GameGlobals::local_db, "0", &error);
     ASSERT_TRUE(db) << error;
     ExpectShippedCatalogue(*db);
     EXPECT_EQ(db->GetLevelStats(1001)->solved, 1);
@@ -473,11 +473,11 @@ TEST(ProvisionKeepsProgress, RowsThatCannotBeCarriedAreSkippedAndTheRestComeOver
 // An update that cannot be written (the disk is full) must not stop a game whose copy works.
 TEST(ProvisionKeepsProgress, UpdateThatCannotBeWrittenPlaysOnWithTheOldCopy) {
     TempDir dir;
-    BuildShipped(dir.Sub("package"), NewerContentFor(dir));
-    const std::string path = dir.Sub("data/") + GameGlobals::local_db;
-    BuildShipped(dir.Sub("old"));
-    fs::create_directories(dir.Sub("data"));
-    fs::copy_file(dir.Sub("old/") + GameGlobals::local_db, path);
+    BuildShipped(dir.File("package"), NewerContentFor(dir));
+    const std::string path = dir.File("data/") + GameGlobals::local_db;
+    BuildShipped(dir.File("old"));
+    fs::create_directories(dir.File("data"));
+    fs::copy_file(dir.File("old/") + GameGlobals::local_db, path);
     const std::string before = ReadFile(path);
     auto full = [](const std::string&, const std::string& to, std::string* why) {
         WriteFile(to, "the first bytes");
@@ -487,7 +487,7 @@ TEST(ProvisionKeepsProgress, UpdateThatCannotBeWrittenPlaysOnWithTheOldCopy) {
     engine::LogCapture log;
     std::string error;
     {
-        auto db = LocalDB::Open(dir.Sub("package"), dir.Sub("data"), GameGlobals::local_db, "0",
+        auto db = LocalDB::Open(dir.File("package"), dir.File("data"), GameGlobals::local_db, "0",
                                 &error, full);
         ASSERT_TRUE(db) << error;
         EXPECT_EQ(db->GetVersion("catalogue"), kCatalogue);
@@ -497,7 +497,7 @@ TEST(ProvisionKeepsProgress, UpdateThatCannotBeWrittenPlaysOnWithTheOldCopy) {
     EXPECT_FALSE(fs::exists(DatabaseProvisioner::TempPathFor(path, getpid())));
     // With room again, the next start brings the update.
     auto db =
-        LocalDB::Open(dir.Sub("package"), dir.Sub("data"), GameGlobals::local_db, "0", &error);
+        LocalDB::Open(dir.File("package"), dir.File("data"), GameGlobals::local_db, "0", &error);
     ASSERT_TRUE(db) << error;
     EXPECT_EQ(db->GetVersion("catalogue"), "2026-06-01 00:00:00");
 }
@@ -505,17 +505,17 @@ TEST(ProvisionKeepsProgress, UpdateThatCannotBeWrittenPlaysOnWithTheOldCopy) {
 // Two damaged starts in a row: each damaged file is kept, none written over.
 TEST(ProvisionDamage, EveryDamagedCopyIsKeptUnderItsOwnNumber) {
     TempDir dir;
-    BuildShipped(dir.Sub("package"));
-    const std::string path = dir.Sub("data/") + GameGlobals::local_db;
-    fs::create_directories(dir.Sub("data"));
+    BuildShipped(dir.File("package"));
+    const std::string path = dir.File("data/") + GameGlobals::local_db;
+    fs::create_directories(dir.File("data"));
     const std::string first(8192, 'a'), second(8192, 'b');
     std::string error;
     WriteFile(path, first);
     ASSERT_TRUE(
-        LocalDB::Open(dir.Sub("package"), dir.Sub("data"), GameGlobals::local_db, "0", &error));
+        LocalDB::Open(dir.File("package"), dir.File("data"), GameGlobals::local_db, "0", &error));
     WriteFile(path, second);
     ASSERT_TRUE(
-        LocalDB::Open(dir.Sub("package"), dir.Sub("data"), GameGlobals::local_db, "0", &error));
+        LocalDB::Open(dir.File("package"), dir.File("data"), GameGlobals::local_db, "0", &error));
     EXPECT_EQ(ReadFile(path + ".broken"), first);
     EXPECT_EQ(ReadFile(path + ".broken.2"), second);
 }
@@ -523,19 +523,19 @@ TEST(ProvisionDamage, EveryDamagedCopyIsKeptUnderItsOwnNumber) {
 // No access is no damage: the file may hold a player's whole progress.
 TEST(ProvisionDamage, CopyThatCannotBeOpenedIsLeftAloneAndNamed) {
     TempDir dir;
-    BuildShipped(dir.Sub("package"));
-    const std::string path = dir.Sub("data/") + GameGlobals::local_db;
+    BuildShipped(dir.File("package"));
+    const std::string path = dir.File("data/") + GameGlobals::local_db;
     {
         std::string error;
-        ASSERT_TRUE(
-            LocalDB::Open(dir.Sub("package"), dir.Sub("data"), GameGlobals::local_db, "0", &error));
+        ASSERT_TRUE(LocalDB::Open(dir.File("package"), dir.File("data"), GameGlobals::local_db, "0",
+                                  &error));
     }
     const std::string before = ReadFile(path);
     fs::permissions(path, fs::perms::none);
-    const int code = AsOrdinaryUser(dir.Path(), [&] {
+    const int code = AsOrdinaryUser(dir.path(), [&] {
         std::string why;
         auto opened =
-            LocalDB::Open(dir.Sub("package"), dir.Sub("data"), GameGlobals::local_db, "0", &why);
+            LocalDB::Open(dir.File("package"), dir.File("data"), GameGlobals::local_db, "0", &why);
         if (opened || why.find(path) == std::string::npos) return 1;
         return why.find("shipped") == std::string::npos ? 0 : 2;
     });
@@ -549,28 +549,28 @@ TEST(ProvisionDamage, CopyThatCannotBeOpenedIsLeftAloneAndNamed) {
 TEST(ProvisionDamage, FifoInTheDatabasesPlaceOrItsJournalsStopsTheStartWithoutBlocking) {
     for (const char* suffix : {"", "-journal", "-wal"}) {
         TempDir dir;
-        BuildShipped(dir.Sub("package"));
-        const std::string path = dir.Sub("data/") + GameGlobals::local_db;
-        fs::create_directories(dir.Sub("data"));
+        BuildShipped(dir.File("package"));
+        const std::string path = dir.File("data/") + GameGlobals::local_db;
+        fs::create_directories(dir.File("data"));
         if (*suffix) {
             std::string error;
-            ASSERT_TRUE(LocalDB::Open(dir.Sub("package"), dir.Sub("data"), GameGlobals::local_db,
+            ASSERT_TRUE(LocalDB::Open(dir.File("package"), dir.File("data"), GameGlobals::local_db,
                                       "0", &error));
         }
         ASSERT_EQ(mkfifo((path + suffix).c_str(), 0644), 0);
         std::string error;
-        EXPECT_EQ(
-            LocalDB::Open(dir.Sub("package"), dir.Sub("data"), GameGlobals::local_db, "0", &error),
-            nullptr);
+        EXPECT_EQ(LocalDB::Open(dir.File("package"), dir.File("data"), GameGlobals::local_db, "0",
+                                &error),
+                  nullptr);
         EXPECT_NE(error.find(path + suffix + " is a FIFO"), std::string::npos) << error;
     }
 }
 
 TEST(ProvisionTest, TemporaryCopiesOfDeadProcessesAreRemoved) {
     TempDir dir;
-    BuildShipped(dir.Sub("package"));
-    const std::string path = dir.Sub("data/") + GameGlobals::local_db;
-    fs::create_directories(dir.Sub("data"));
+    BuildShipped(dir.File("package"));
+    const std::string path = dir.File("data/") + GameGlobals::local_db;
+    fs::create_directories(dir.File("data"));
     // A child that has exited and been reaped: its number names no process.
     const pid_t gone = fork();
     if (gone == 0) _exit(0);
@@ -581,32 +581,32 @@ TEST(ProvisionTest, TemporaryCopiesOfDeadProcessesAreRemoved) {
     WriteFile(living, "another game's copy in the making");
     std::string error;
     ASSERT_TRUE(
-        LocalDB::Open(dir.Sub("package"), dir.Sub("data"), GameGlobals::local_db, "0", &error));
+        LocalDB::Open(dir.File("package"), dir.File("data"), GameGlobals::local_db, "0", &error));
     EXPECT_FALSE(fs::exists(stale));
     EXPECT_TRUE(fs::exists(living));
 }
 
 TEST(ProvisionKeepsProgress, CopyLockedByAnotherProcessIsNeitherReplacedNorMovedAside) {
     TempDir dir;
-    BuildShipped(dir.Sub("package"));
-    const std::string path = dir.Sub("data/") + GameGlobals::local_db;
+    BuildShipped(dir.File("package"));
+    const std::string path = dir.File("data/") + GameGlobals::local_db;
     std::string error;
     ASSERT_TRUE(
-        LocalDB::Open(dir.Sub("package"), dir.Sub("data"), GameGlobals::local_db, "0", &error));
+        LocalDB::Open(dir.File("package"), dir.File("data"), GameGlobals::local_db, "0", &error));
     const std::string before = ReadFile(path);
     {
         SQLite::Database locker(path, SQLite::OPEN_READWRITE);
         locker.exec("BEGIN EXCLUSIVE");
-        EXPECT_EQ(
-            LocalDB::Open(dir.Sub("package"), dir.Sub("data"), GameGlobals::local_db, "0", &error),
-            nullptr);
+        EXPECT_EQ(LocalDB::Open(dir.File("package"), dir.File("data"), GameGlobals::local_db, "0",
+                                &error),
+                  nullptr);
         EXPECT_NE(error.find("in use"), std::string::npos) << error;
         EXPECT_FALSE(fs::exists(DatabaseProvisioner::BrokenPathFor(path)));
         locker.exec("ROLLBACK");
     }
     EXPECT_EQ(ReadFile(path), before);
     EXPECT_TRUE(
-        LocalDB::Open(dir.Sub("package"), dir.Sub("data"), GameGlobals::local_db, "0", &error));
+        LocalDB::Open(dir.File("package"), dir.File("data"), GameGlobals::local_db, "0", &error));
 }
 
 }  // namespace
@@ -617,12 +617,12 @@ namespace {
 // they come over into the replacement.
 TEST(ProvisionDamage, ReadableRowsOfADamagedCopyAreCarriedOver) {
     TempDir dir;
-    BuildShipped(dir.Sub("package"));
-    const std::string path = dir.Sub("data/") + GameGlobals::local_db;
+    BuildShipped(dir.File("package"));
+    const std::string path = dir.File("data/") + GameGlobals::local_db;
     {
         std::string error;
-        auto db =
-            LocalDB::Open(dir.Sub("package"), dir.Sub("data"), GameGlobals::local_db, "0", &error);
+        auto db = LocalDB::Open(dir.File("package"), dir.File("data"), GameGlobals::local_db, "0",
+                                &error);
         ASSERT_TRUE(db) << error;
         CountingScoreKeeper keeper;
         db->SetScoreKeeper(&keeper);
@@ -644,7 +644,7 @@ TEST(ProvisionDamage, ReadableRowsOfADamagedCopyAreCarriedOver) {
     engine::LogCapture log;
     std::string error;
     auto db =
-        LocalDB::Open(dir.Sub("package"), dir.Sub("data"), GameGlobals::local_db, "0", &error);
+        LocalDB::Open(dir.File("package"), dir.File("data"), GameGlobals::local_db, "0", &error);
     ASSERT_TRUE(db) << error;
     EXPECT_TRUE(log.Contains("is damaged")) << log.Text();
     ExpectShippedCatalogue(*db);

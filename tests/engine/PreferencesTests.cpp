@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../TempFolder.h"
 #include "engine/core/Log.h"
 #include "engine/platform/InstanceLock.h"
 #include "engine/platform/Paths.h"
@@ -24,23 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 using engine::Paths;
 using engine::Preferences;
-
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "zandor-prefs-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
-    const std::string& Path() const { return path_; }
-
-  private:
-    std::string path_;
-};
 
 std::unique_ptr<Preferences> OpenOrFail(const std::string& path) {
     std::string error;
@@ -67,7 +51,7 @@ const std::string kAwkwardTexts[] = {
 };
 
 TEST(PreferencesTest, ValuesOfAllThreeKindsSurviveReopen) {
-    TempDir dir;
+    testfolders::TempFolder dir{"zandor-prefs"};
     const std::string path = dir.File(Preferences::kFileName);
     const float floats[] = {0.1f, -0.0f, std::numeric_limits<float>::denorm_min(),
                             std::numeric_limits<float>::max(), -1234.5678f};
@@ -120,7 +104,7 @@ TEST(PreferencesTest, MissingKeysAndOtherKindsGiveTheDefault) {
 }
 
 TEST(PreferencesTest, DeleteKeyRemovesTheValueDurably) {
-    TempDir dir;
+    testfolders::TempFolder dir{"zandor-prefs"};
     const std::string path = dir.File(Preferences::kFileName);
     {
         auto prefs = OpenOrFail(path);
@@ -140,7 +124,7 @@ TEST(PreferencesTest, DeleteKeyRemovesTheValueDurably) {
 
 // A process that dies straight after a write (no destructors, no close) must not lose it.
 TEST(PreferencesTest, WriteIsCommittedBeforeSetReturns) {
-    TempDir dir;
+    testfolders::TempFolder dir{"zandor-prefs"};
     const std::string path = dir.File(Preferences::kFileName);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -162,7 +146,7 @@ TEST(PreferencesTest, WriteIsCommittedBeforeSetReturns) {
 }
 
 TEST(PreferencesTest, SecondStoreOnTheSameFileSeesEachWriteAtOnce) {
-    TempDir dir;
+    testfolders::TempFolder dir{"zandor-prefs"};
     const std::string path = dir.File(Preferences::kFileName);
     auto writer = OpenOrFail(path);
     auto reader = OpenOrFail(path);
@@ -173,7 +157,7 @@ TEST(PreferencesTest, SecondStoreOnTheSameFileSeesEachWriteAtOnce) {
 }
 
 TEST(PreferencesTest, UnreadableFileIsMovedAsideAndANewStoreStarts) {
-    TempDir dir;
+    testfolders::TempFolder dir{"zandor-prefs"};
     const std::string path = dir.File(Preferences::kFileName);
     {
         std::ofstream garbage(path, std::ios::binary);
@@ -201,7 +185,7 @@ TEST(PreferencesTest, StoreOfTheWrongFormIsMovedAsideWithItsValuesCarried) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir dir;
+        testfolders::TempFolder dir{"zandor-prefs"};
         const std::string path = dir.File(Preferences::kFileName);
         {
             SQLite::Database db(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
@@ -225,7 +209,7 @@ TEST(PreferencesTest, StoreOfTheWrongFormIsMovedAsideWithItsValuesCarried) {
 }
 
 TEST(PreferencesTest, FailedWriteIsToldToTheHandlerAndKeepsTheOldValue) {
-    TempDir dir;
+    testfolders::TempFolder dir{"zandor-prefs"};
     const std::string path = dir.File(Preferences::kFileName);
     auto prefs = OpenOrFail(path);
     prefs->SetInt("score", 2);
@@ -247,7 +231,7 @@ TEST(PreferencesTest, FailedWriteIsToldToTheHandlerAndKeepsTheOldValue) {
 
 TEST(PreferencesTest, StoreLockedByAnotherProcessIsLeftAsItIs) {
     // A second copy of the game holding the store once had it moved aside as unreadable.
-    TempDir dir;
+    testfolders::TempFolder dir{"zandor-prefs"};
     const std::string path = dir.File(Preferences::kFileName);
     OpenOrFail(path)->SetInt("score", 7);
     SQLite::Database locker(path, SQLite::OPEN_READWRITE);
@@ -272,7 +256,7 @@ std::string ReadAll(const std::string& path) {
 
 // Two damaged starts once put the second (empty) store over the first one moved aside.
 TEST(PreferencesTest, EveryDamagedStoreIsKeptUnderItsOwnNumber) {
-    TempDir dir;
+    testfolders::TempFolder dir{"zandor-prefs"};
     const std::string path = dir.File(Preferences::kFileName);
     WriteGarbage(path, 'a');
     OpenOrFail(path);
@@ -294,7 +278,7 @@ void MakeStore(const std::string& path, int score) {
 // A start that moved the store aside and then failed leaves an empty store behind; the next
 // start takes the values back from the newest copy that can be read.
 TEST(PreferencesTest, EmptyStoreTakesTheValuesOfTheNewestReadableCopyMovedAside) {
-    TempDir dir;
+    testfolders::TempFolder dir{"zandor-prefs"};
     const std::string path = dir.File(Preferences::kFileName);
     MakeStore(path + ".broken", 1);
     MakeStore(path + ".broken.2", 5);
@@ -313,7 +297,7 @@ TEST(PreferencesTest, EmptyStoreTakesTheValuesOfTheNewestReadableCopyMovedAside)
 // at once (opening it would block for ever) and nothing is moved.
 TEST(PreferencesTest, FifoAtTheStoreOrItsJournalIsRefusedWithoutBlockingAndNothingMoves) {
     for (const char* suffix : {"", "-journal"}) {
-        TempDir dir;
+        testfolders::TempFolder dir{"zandor-prefs"};
         const std::string path = dir.File(Preferences::kFileName);
         if (*suffix) MakeStore(path, 4);
         ASSERT_EQ(mkfifo((path + suffix).c_str(), 0644), 0);
@@ -329,7 +313,7 @@ TEST(PreferencesTest, FifoAtTheStoreOrItsJournalIsRefusedWithoutBlockingAndNothi
 }
 
 TEST(PreferencesTest, OpenInAFolderThatCannotExistFailsNamingThePath) {
-    TempDir dir;
+    testfolders::TempFolder dir{"zandor-prefs"};
     const std::string blocker = dir.File("file");
     std::ofstream(blocker) << "not a folder";
     const std::string path = blocker + "/" + Preferences::kFileName;
@@ -344,7 +328,7 @@ TEST(PreferencesTest, SharedStoreIsReplaceable) {
     EXPECT_EQ(Preferences::Shared().GetInt("keyMaxLevel", 1), 4);
     EXPECT_EQ(Preferences::Shared().Path(), ":memory:");
 
-    TempDir dir;
+    testfolders::TempFolder dir{"zandor-prefs"};
     Preferences::SetShared(OpenOrFail(dir.File(Preferences::kFileName)));
     EXPECT_EQ(Preferences::Shared().GetInt("keyMaxLevel", 1), 1);
     EXPECT_EQ(Preferences::Shared().Path(), dir.File(Preferences::kFileName));
@@ -394,7 +378,7 @@ TEST(PathsTest, SettersOverrideAndEmptyRestoresTheDefault) {
 }
 
 TEST(PathsTest, ThePackageIsBesideTheProgramElseInTheInstalledDataFolder) {
-    TempDir dir;
+    testfolders::TempFolder dir{"zandor-prefs"};
     fs::create_directories(dir.File("usr/games"));
     fs::create_directories(dir.File("usr/share/games/zandor"));
     EXPECT_EQ(Paths::DefaultPackageDir(dir.File("usr/games")), dir.File("usr/share/games/zandor"));
@@ -405,7 +389,7 @@ TEST(PathsTest, ThePackageIsBesideTheProgramElseInTheInstalledDataFolder) {
 }
 
 TEST(PathsTest, EnsureWritableDirCreatesNestedFoldersOrSaysWhichPathFailed) {
-    TempDir dir;
+    testfolders::TempFolder dir{"zandor-prefs"};
     Paths::SetWritableDir(dir.File("a/b/c"));
     std::string error;
     EXPECT_TRUE(Paths::EnsureWritableDir(&error)) << error;
@@ -425,14 +409,14 @@ namespace {
 // One game per data folder, whoever asks: a second process finds the folder taken until the
 // first one is gone, however it ends.
 TEST(InstanceLockTest, ASecondProcessFindsTheFolderInUseUntilTheFirstIsGone) {
-    TempDir dir;
+    testfolders::TempFolder dir{"zandor-prefs"};
     int ready[2], done[2];
     ASSERT_EQ(pipe(ready), 0);
     ASSERT_EQ(pipe(done), 0);
     const pid_t child = fork();
     if (child == 0) {
         const bool held =
-            engine::InstanceLock::Claim(dir.Path()) == engine::InstanceLock::Result::Held;
+            engine::InstanceLock::Claim(dir.path()) == engine::InstanceLock::Result::Held;
         char c = held ? 'y' : 'n';
         if (write(ready[1], &c, 1) != 1) _exit(2);
         if (read(done[0], &c, 1) != 1) _exit(3);
@@ -441,24 +425,24 @@ TEST(InstanceLockTest, ASecondProcessFindsTheFolderInUseUntilTheFirstIsGone) {
     char c = 0;
     ASSERT_EQ(read(ready[0], &c, 1), 1);
     ASSERT_EQ(c, 'y');
-    EXPECT_EQ(engine::InstanceLock::Claim(dir.Path()), engine::InstanceLock::Result::InUse);
+    EXPECT_EQ(engine::InstanceLock::Claim(dir.path()), engine::InstanceLock::Result::InUse);
     EXPECT_EQ(engine::InstanceLock::HeldDir(), "");
     c = 'x';
     ASSERT_EQ(write(done[1], &c, 1), 1);
     int status = 0;
     waitpid(child, &status, 0);
-    EXPECT_EQ(engine::InstanceLock::Claim(dir.Path()), engine::InstanceLock::Result::Held);
+    EXPECT_EQ(engine::InstanceLock::Claim(dir.path()), engine::InstanceLock::Result::Held);
     // Asking again for the folder already held is no conflict with oneself.
-    EXPECT_EQ(engine::InstanceLock::Claim(dir.Path()), engine::InstanceLock::Result::Held);
+    EXPECT_EQ(engine::InstanceLock::Claim(dir.path()), engine::InstanceLock::Result::Held);
     engine::InstanceLock::Release();
     for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
 }
 
 TEST(InstanceLockTest, ALockFileThatIsNoRegularFileIsRefusedWithoutBlocking) {
-    TempDir dir;
+    testfolders::TempFolder dir{"zandor-prefs"};
     ASSERT_EQ(mkfifo(dir.File(engine::InstanceLock::kFileName).c_str(), 0644), 0);
     std::string error;
-    EXPECT_EQ(engine::InstanceLock::Claim(dir.Path(), &error),
+    EXPECT_EQ(engine::InstanceLock::Claim(dir.path(), &error),
               engine::InstanceLock::Result::Failed);
     EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
 }

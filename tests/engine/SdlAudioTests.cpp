@@ -1,6 +1,7 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -23,19 +24,39 @@ AudioClipPtr Tone(const std::string& name, float seconds) {
     return std::make_shared<AudioClip>(name, std::move(s));
 }
 
-void Sleep(double seconds) {
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+// The device's own clock: the bytes the mixer has handed to it. The dummy driver takes them at
+// its own pace, which a busy machine slows down; waiting on it instead of on the wall clock
+// keeps the timings of these tests true however loaded the machine is.
+std::atomic<long long> g_mixedBytes{0};
+
+void CountMixed(void*, Uint8*, int len) {
+    g_mixedBytes += len;
 }
 
-// Polls until `done` holds or `limit` seconds pass; returns whether it held.
+double DeviceSeconds() {
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    if (!Mix_QuerySpec(&freq, &format, &channels) || freq <= 0) return 0;
+    const double bytesPerSecond = double(freq) * channels * (SDL_AUDIO_BITSIZE(format) / 8);
+    return static_cast<double>(g_mixedBytes.load()) / bytesPerSecond;
+}
+
+// Polls until `done` holds or the device has played `seconds` more; returns whether it held.
+// A device that stopped altogether fails the wait after a minute instead of hanging the run.
 template <typename F>
-bool Within(double limit, F done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
-    while (std::chrono::steady_clock::now() < end) {
+bool Within(double seconds, F done) {
+    const double end = DeviceSeconds() + seconds;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (DeviceSeconds() < end && std::chrono::steady_clock::now() < giveUp) {
         if (done()) return true;
-        Sleep(0.005);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return done();
+}
+
+// Lets the device play `seconds` of sound.
+void Play(double seconds) {
+    Within(seconds, [] { return false; });
 }
 
 // The real mixer on SDL's dummy driver, which consumes sound in real time without a device.
@@ -47,8 +68,12 @@ class SdlAudioTest : public ::testing::Test {
         ASSERT_NE(backend, nullptr) << "the dummy audio driver should always open";
         // Installed globally so that sources going away tell this backend.
         Audio::SetBackend(std::move(backend));
+        Mix_SetPostMix(CountMixed, nullptr);
     }
-    void TearDown() override { Audio::SetBackend(nullptr); }
+    void TearDown() override {
+        Mix_SetPostMix(nullptr, nullptr);
+        Audio::SetBackend(nullptr);
+    }
     engine::AudioBackend& backend() { return Audio::backend(); }
 };
 
@@ -102,8 +127,8 @@ TEST_F(SdlAudioTest, PitchTwoPlaysInHalfTheTime) {
     fast.SetPitch(2.0f);
     fast.Play();
     normal.Play();
-    // A late audio thread only makes sounds end later, so the margin is all on one side.
-    EXPECT_TRUE(Within(0.85, [&] { return !fast.isPlaying(); }));
+    // Half a second of the device's playing and a few of its buffers.
+    EXPECT_TRUE(Within(0.6, [&] { return !fast.isPlaying(); }));
     EXPECT_TRUE(normal.isPlaying());
 }
 
@@ -137,7 +162,7 @@ TEST_F(SdlAudioTest, MusicSwitchSilencesAndResumesTheMusic) {
     const AudioClipPtr tune = Tone("tune", 0.1f);
     backend().PlayMusic(tune, 0.8f);
     EXPECT_TRUE(backend().IsMusicPlaying());
-    Sleep(0.3);  // longer than the clip: music loops
+    Play(0.3);  // longer than the clip: music loops
     EXPECT_TRUE(backend().IsMusicPlaying());
     backend().SetMusicEnabled(false);
     EXPECT_FALSE(backend().IsMusicPlaying());

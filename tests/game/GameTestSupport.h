@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../TempFolder.h"
 #include "data/ContentBuilder.h"
 #include "data/LocalDB.h"
 #include "engine/audio/Audio.h"
@@ -47,22 +48,6 @@ struct ExtraLevel {
     LevelData data;
     float sortOrder = 100;
     int stage = 1;
-};
-
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "zandor-game-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
 };
 
 // A game session over the shipped content with `extra` levels added to the catalogue.
@@ -123,7 +108,7 @@ class GameFixture : public ::testing::Test {
         return out;
     }
 
-    TempFolder tmp_;
+    testfolders::TempFolder tmp_{"zandor-game"};
     std::unique_ptr<GameSession> session;
     // Adjusts the session's options before StartGame creates it.
     std::function<void(SessionOptions&)> configure;

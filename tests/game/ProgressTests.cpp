@@ -44,7 +44,7 @@ class ProgressTest : public ::testing::Test {
     std::string PrefsPath() const { return tmp.path() + "/data/" + engine::Preferences::kFileName; }
     GameManager& gm() { return session->gm(); }
 
-    TempFolder tmp;
+    testfolders::TempFolder tmp;
     std::string package;
     std::unique_ptr<GameSession> session;
 };

@@ -464,7 +464,7 @@ TEST_F(SolutionTest, ARecordedSolveReplayedByTheBotCompletesTheLevelAfterARestar
 }
 
 TEST(ShippedLevels, EveryStageLevelIsCompletedByItsOwnHint) {
-    TempFolder tmp;
+    testfolders::TempFolder tmp;
     const std::string package = tmp.path() + "/package";
     std::string error;
     ASSERT_TRUE(SolutionTool::BuildPackage(ZANDOR_SOURCE_DIR "/content", package, &error)) << error;
@@ -487,7 +487,7 @@ TEST(ShippedLevels, EveryStageLevelIsCompletedByItsOwnHint) {
 // A trap door swings down on the side away from the way on: once its ledge is dug, a straight
 // dig on from where the ball lies gets through, with no door hanging across it.
 TEST(ShippedLevels, AStraightDigOnFromAnOpenedDoorGetsThrough) {
-    TempFolder tmp;
+    testfolders::TempFolder tmp;
     const std::string package = tmp.path() + "/package";
     std::string error;
     ASSERT_TRUE(SolutionTool::BuildPackage(ZANDOR_SOURCE_DIR "/content", package, &error)) << error;
@@ -509,7 +509,7 @@ TEST(ShippedLevels, AStraightDigOnFromAnOpenedDoorGetsThrough) {
 // A level is read before the first touch: every iron ball, box and bomb must still sit where the
 // level puts it once the level has settled, not be thrown out of its clearing into the sand.
 TEST(ShippedLevels, MovableObstaclesRestWhereTheLevelPutsThem) {
-    TempFolder tmp;
+    testfolders::TempFolder tmp;
     const std::string package = tmp.path() + "/package";
     std::string error;
     ASSERT_TRUE(SolutionTool::BuildPackage(ZANDOR_SOURCE_DIR "/content", package, &error)) << error;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "../TempFolder.h"
 #include "engine/audio/Audio.h"
 #include "engine/platform/PackageFiles.h"
 #include "game/AutoplayBot.h"
@@ -32,23 +33,14 @@ std::shared_ptr<engine::MemoryPackageSource> BuiltPackageInMemory() {
     return source;
 }
 
-struct TempDir {
-    std::string path;
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "zandor-mem-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
-
 TEST(PackageSource, AGameRunsFromAPackageServedFromMemory) {
     auto source = BuiltPackageInMemory();
     engine::PackageFiles::SetSource(source);
     Assets::Reset();  // nothing read earlier in this process may stand in for the package
-    TempDir data;
+    testfolders::TempFolder data{"zandor-mem"};
     SessionOptions o;
-    o.packageDir = data.path + "/no-package-here";
-    o.dataDir = data.path + "/data";
+    o.packageDir = data.path() + "/no-package-here";
+    o.dataDir = data.path() + "/data";
     o.headless = true;
     o.volatilePreferences = true;
     std::string error;
@@ -70,14 +62,14 @@ TEST(PackageSource, AGameRunsFromAPackageServedFromMemory) {
 }
 
 TEST(PackageSource, AFolderServesRegularFilesOnlyAndNothingOutsideIt) {
-    TempDir dir;
-    std::ofstream(dir.path + "/a.txt") << "sand";
-    fs::create_directories(dir.path + "/sub");
-    ASSERT_EQ(mkfifo((dir.path + "/fifo").c_str(), 0600), 0);
-    engine::FolderPackageSource folder(dir.path + "/sub");
-    std::ofstream(dir.path + "/sub/b.txt") << "ball";
+    testfolders::TempFolder dir{"zandor-mem"};
+    std::ofstream(dir.path() + "/a.txt") << "sand";
+    fs::create_directories(dir.path() + "/sub");
+    ASSERT_EQ(mkfifo((dir.path() + "/fifo").c_str(), 0600), 0);
+    engine::FolderPackageSource folder(dir.path() + "/sub");
+    std::ofstream(dir.path() + "/sub/b.txt") << "ball";
     EXPECT_EQ(folder.Read("b.txt"), "ball");
-    engine::FolderPackageSource top(dir.path);
+    engine::FolderPackageSource top(dir.path());
     EXPECT_EQ(top.Read("a.txt"), "sand");
     struct Case {
         engine::FolderPackageSource* source;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../TempFolder.h"
 #include "engine/core/Log.h"
 #include "support/Assets.h"
 #include "synth/SoundSynth.h"
@@ -245,8 +246,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(AssetsClipFiles, BuiltFilesReadBackAsTheSynthesisedClipsAndDamageIsRefused) {
-    std::string pattern = (fs::temp_directory_path() / "zandor-clips-XXXXXX").string();
-    const std::string dir = mkdtemp(pattern.data());
+    const std::string dir = testfolders::NewTempFolder("zandor-clips");
     std::string error;
     ASSERT_TRUE(Assets::WriteClipFiles(dir, &error)) << error;
     for (const std::string name : {"bomb_beep", "impact_sand_0", "music_theme"}) {
@@ -284,8 +284,7 @@ TEST(AssetsClipFiles, BuiltFilesReadBackAsTheSynthesisedClipsAndDamageIsRefused)
 }
 
 TEST(AssetsTextureFiles, BuiltFilesReadBackWithTheirPixelsAndWrapModes) {
-    std::string pattern = (fs::temp_directory_path() / "zandor-tex-XXXXXX").string();
-    const std::string dir = mkdtemp(pattern.data());
+    const std::string dir = testfolders::NewTempFolder("zandor-tex");
     std::string error;
     ASSERT_TRUE(Assets::WriteTextureFiles(dir, &error)) << error;
     for (const std::string& name : Assets::TextureNames()) {

@@ -30,7 +30,7 @@ class LauncherTest : public ::testing::Test {
         launcher.reset();
         (void)engine::Application::TakeSceneRequest();
     }
-    gametest::TempFolder tmp_;
+    testfolders::TempFolder tmp_{"zandor-game"};
     std::unique_ptr<LauncherSession> launcher;
 };
 

@@ -198,6 +198,18 @@ TEST_F(StageFixture, RunningNumbersCountOverEveryStage) {
     EXPECT_EQ(Cell(2, 0)._CurrentLevel, 23);
 }
 
+// Stage ids with a gap between them (a stage not shipped yet): the later stage's numbers go on
+// from the earlier one's, as the list and the play plate count them, instead of starting at 1
+// again and marking its first cell as the player's current level.
+TEST_F(StageFixture, RunningNumbersGoOnOverAGapInTheStageIds) {
+    Start({{10}, {12, 0, 1}, {8}});
+    picker->Init();
+    EXPECT_EQ(Cell(1, 0).levelLabel->text, "3-1");
+    EXPECT_EQ(Cell(1, 0)._CurrentLevel, 11);
+    EXPECT_EQ(Cell(1, 7)._CurrentLevel, 18);
+    EXPECT_EQ(gm().RunningNumberOf(LevelId(3, 1)), 11) << "the list counts it the same";
+}
+
 TEST_F(StageFixture, LockedCardShowsItsThresholdAgainstTheScoreAndOpensByScore) {
     Start({{3}, {3, 5}});
     gm().playerData->SetScore(2);

@@ -90,7 +90,7 @@ class StageFixture : public ::testing::Test {
     }
 
   public:
-    gametest::TempFolder tmp_;
+    testfolders::TempFolder tmp_{"zandor-game"};
     std::unique_ptr<GameSession> session;
     StageScreen* screen = nullptr;
     StagePicker2* picker = nullptr;
