@@ -1,5 +1,6 @@
-// Opening the stage screen: the stage view's Show over 10 stages of 20 levels rebuilds the
-// carousel's cards and sets up 200 level cells from the catalogue and the statistics.
+// Opening the stage screen: the stage view's Show over the shipped catalogue rebuilds the
+// carousel's cards and sets up a level cell for every level from the catalogue and the
+// statistics.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchPackage.h"
@@ -14,27 +15,23 @@
 
 namespace {
 
-constexpr int kStages = 10, kLevels = 20;
+// Live levels of the live stages, and the score that opens the last stage.
+struct Catalogue {
+    int levels = 0;
+    int topScore = 0;
+};
 
-// Replaces the package's stages with kStages of kLevels copies of the first level.
-void TenStagesOfTwenty(const BenchPackage& package) {
-    std::string error;
-    auto db = LocalDB::OpenFile(package.dir + "/package/" + GameGlobals::local_db, "0", &error);
-    if (!db) return;
-    const std::string leveldata = db->GetLevelForID(1000)->leveldata;
-    db->ExecuteNonQuery("UPDATE Level SET state = 1, stage_id = 0 WHERE stage_id > 0");
-    for (int s = 1; s <= kStages; ++s) {
-        db->UpdateStage(s, "Stage " + std::to_string(s), "2026-12-24 00:00:00", 2, (s - 1) % 5, "",
-                        3 * (s - 1));
-        for (int p = 1; p <= kLevels; ++p)
-            db->UpdateLevel(5000 + 100 * s + p, s, static_cast<float>(p), 0, "2026-12-24 00:00:00",
-                            2, leveldata, 1);
+Catalogue CountCatalogue(LocalDB& db) {
+    Catalogue c;
+    for (const Stage& stage : db.GetStages()) {
+        c.levels += static_cast<int>(db.GetStageLevels(stage.id).size());
+        c.topScore = std::max(c.topScore, stage.required_score_to_unlock);
     }
+    return c;
 }
 
 void BM_OpenStageScreen(benchmark::State& state) {
     const BenchPackage package;
-    TenStagesOfTwenty(package);
     std::string error;
     engine::Log::SetEnabled(false, false);
     auto session = package.Session(&error);
@@ -43,8 +40,9 @@ void BM_OpenStageScreen(benchmark::State& state) {
         return;
     }
     // A player halfway through, so that cells of every look are set up.
-    session->gm().playerData->SetScore(90);
-    session->gm().Set_MaxLevelCurrent(95);
+    const Catalogue catalogue = CountCatalogue(*session->gm().localDB);
+    session->gm().playerData->SetScore(catalogue.topScore / 2);
+    session->gm().Set_MaxLevelCurrent(catalogue.levels / 2);
     UIManager::StateDidChange_(GameState::stageView);
     session->Frame();
     StageView& view = *StageView::instance;

@@ -2,8 +2,8 @@
 // outline, every body and actor) and putting the level back after a long diagonal stroke
 // that cut through dozens of pieces and split some, with the physics run on meanwhile.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
-#include <chrono>
 #include <cmath>
 
 #include "bench/BenchPackage.h"
@@ -15,10 +15,12 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
+// This thread's CPU time in milliseconds: the machine is shared, and wall time would count the
+// time others take from it.
+double CpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec * 1e-6;
 }
 
 void BM_UndoStroke(benchmark::State& state) {
@@ -51,9 +53,9 @@ void BM_UndoStroke(benchmark::State& state) {
     int pieces = 0, cut = 0;
     double dug = 0;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
+        const double t0 = CpuMs();
         snap.Capture(gm.levelObjects, {gm.ballsLeft, gm.starsCollected, gm.wrongDeliveries});
-        const auto t1 = Clock::now();
+        const double t1 = CpuMs();
         state.PauseTiming();
         // A finger dragged from the top left to the bottom right, one unit per event.
         const size_t before = gm.levelObjects.size();
@@ -67,9 +69,9 @@ void BM_UndoStroke(benchmark::State& state) {
         cut = static_cast<int>(gm.levelObjects.size() - before);
         dug = area - sandArea();
         state.ResumeTiming();
-        const auto t2 = Clock::now();
+        const double t2 = CpuMs();
         snap.Restore(gm.levelObjects);
-        const auto t3 = Clock::now();
+        const double t3 = CpuMs();
         state.PauseTiming();
         session->scene().FlushDestroyed();
         session->scene().physics().FlushPairs();
@@ -78,8 +80,8 @@ void BM_UndoStroke(benchmark::State& state) {
             break;
         }
         state.ResumeTiming();
-        snapMs += Ms(t1 - t0);
-        restoreMs += Ms(t3 - t2);
+        snapMs += t1 - t0;
+        restoreMs += t3 - t2;
     }
     pieces = static_cast<int>(snap.pieceCount());
     const double n = static_cast<double>(state.iterations());
@@ -91,6 +93,8 @@ void BM_UndoStroke(benchmark::State& state) {
     session.reset();
     engine::Log::SetEnabled(true, true);
 }
-BENCHMARK(BM_UndoStroke)->Unit(benchmark::kMillisecond);
+// The stroke and the physics between the two timed parts take far longer than either; left to
+// calibrate, the library would repeat them for minutes. A fixed count keeps the run short.
+BENCHMARK(BM_UndoStroke)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -184,6 +184,40 @@ bool LocalDB::ExecuteRetried(const std::string& sql, const std::vector<DbValue>&
     }
 }
 
+bool LocalDB::BeginBatch() {
+    if (!_connection || batchOpen_ || !sqlite3_get_autocommit(_connection->getHandle()))
+        return false;
+    // Taking the write lock at once, with the busy wait, spares a later write of the batch
+    // from failing on a lock it cannot wait for.
+    for (int attempt = 1; attempt <= kSolveWriteAttempts; ++attempt) {
+        try {
+            _connection->exec("BEGIN IMMEDIATE");
+            batchOpen_ = true;
+            return true;
+        } catch (const SQLite::Exception& e) {
+            Log::ErrorParts("database busy, writing without a batch: ", e.what());
+        }
+    }
+    return false;
+}
+
+bool LocalDB::EndBatch() {
+    if (!batchOpen_) return true;  // ended early by a first solve whose commit failed
+    batchOpen_ = false;
+    try {
+        _connection->exec("COMMIT");
+        return true;
+    } catch (const SQLite::Exception& e) {
+        Log::ErrorParts("MySQL error: ", e.what());
+        try {
+            if (!sqlite3_get_autocommit(_connection->getHandle())) _connection->exec("ROLLBACK");
+        } catch (const SQLite::Exception&) {
+        }
+        if (onWriteFailure_) onWriteFailure_(e.what());
+        return false;
+    }
+}
+
 int LocalDB::CountQuery(const char* sql) {
     const auto sum = QueryOne<LevelSum>(sql, {});
     return sum ? sum->levelSum : 0;

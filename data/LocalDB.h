@@ -89,6 +89,24 @@ class LocalDB {
         onWriteFailure_ = std::move(handler);
     }
 
+    // The writes made while one lives go to the file in one transaction, one sync in place of
+    // one per statement (a level's completion writes five rows). A first solve inside it is
+    // committed on its own before the score keeper hears of it. When the file stays locked
+    // elsewhere, or a batch is already open, the writes go as they would without it.
+    class WriteBatch {
+      public:
+        explicit WriteBatch(LocalDB& db) : db_(db), began_(db.BeginBatch()) {}
+        ~WriteBatch() {
+            if (began_) db_.EndBatch();
+        }
+        WriteBatch(const WriteBatch&) = delete;
+        WriteBatch& operator=(const WriteBatch&) = delete;
+
+      private:
+        LocalDB& db_;
+        bool began_;
+    };
+
     // Receives first-time solves (DidSolveLevel); not owned, must outlive its use here.
     void SetScoreKeeper(IScoreKeeper* keeper) { scoreKeeper_ = keeper; }
 
@@ -117,6 +135,9 @@ class LocalDB {
     std::vector<Stage> GetStages();
     // Live levels of the stage by ascending sort_order (negative first), then id.
     std::vector<Level> GetStageLevels(int stage_id);
+    // The ids of GetStageLevels, in its order, without reading the rows (a row carries the
+    // whole level).
+    std::vector<int> GetStageLevelIds(int stage_id);
     // stage_id of a live level; 0 for a hidden or unknown one.
     int GetStageIDforLevel(int level_id);
     // The next live level after level_id in its stage; past the stage's end, when
@@ -238,7 +259,13 @@ class LocalDB {
     // the same lookup for every level of a stage.
     SQLite::Statement& Prepared(const char* sql);
 
+    bool BeginBatch();
+    // Commits the open batch; a failed commit is rolled back and reported as a failed write.
+    // False when it failed.
+    bool EndBatch();
+
     std::unique_ptr<SQLite::Database> _connection;
+    bool batchOpen_ = false;
     std::map<std::string, std::unique_ptr<SQLite::Statement>> statements_;
     IScoreKeeper* scoreKeeper_ = nullptr;
     std::function<void(const std::string&)> onWriteFailure_;

@@ -50,6 +50,10 @@ bool LocalDB::DidSolveLevel(int level_id) {
     // written straight after the solve committed, nothing in between, and only when it did.
     // A kill between the two leaves the score one short, which the next start heals.
     if (!ExecuteRetried(sql, {1, 1, level_id}, kSolveWriteAttempts)) return true;
+    if (batchOpen_) {
+        if (!EndBatch()) return true;
+        BeginBatch();
+    }
     CheckUnlockStages(scoreKeeper_->LevelSolved());
     return true;
 }

@@ -363,6 +363,7 @@ void GameManager::BallEnteredBasket(BallScript* ball, const BallItem& basketItem
     }
     const int level_id = playerData->level_id;
     hintPaidLevel_ = 0;
+    const LocalDB::WriteBatch batch(*localDB);
     const float elapsed = engine::Time::time() - lastActiveTime;
     if (elapsed < 15.0f) localDB->AddTimeSpent(level_id, elapsed);
     const bool firstTime = SolveAndNoteOpenedStage(level_id);

@@ -21,12 +21,16 @@ class Behaviour : public Component {
     ~Behaviour() override;
 
     // Hooks, all optional.
-    virtual void Awake() {}        // once, when the object is created (after its template is built)
-    virtual void OnEnable() {}     // on creation when active, and at every re-activation
-    virtual void Start() {}        // once, before its first FixedUpdate or Update
-    virtual void Update() {}       // every frame
-    virtual void LateUpdate() {}   // every frame, after all Updates and sequences
-    virtual void FixedUpdate() {}  // every physics step, before the world moves
+    virtual void Awake() {}     // once, when the object is created (after its template is built)
+    virtual void OnEnable() {}  // on creation when active, and at every re-activation
+    virtual void Start() {}     // once, before its first FixedUpdate or Update
+    // The three per-frame hooks left as they are here note so the first time they run, and the
+    // scene stops visiting the behaviour in that phase (overrides never call them).
+    // Update: every frame. LateUpdate: every frame, after all Updates and sequences.
+    // FixedUpdate: every physics step, before the world moves.
+    virtual void Update() { skippedLists_ |= 1u << kUpdateList; }
+    virtual void LateUpdate() { skippedLists_ |= 1u << kLateUpdateList; }
+    virtual void FixedUpdate() { skippedLists_ |= 1u << kFixedUpdateList; }
     virtual void OnCollisionEnter2D(const Collision2D&) {}
     virtual void OnCollisionStay2D(const Collision2D&) {}
     virtual void OnCollisionExit2D(const Collision2D&) {}
@@ -88,7 +92,13 @@ class Behaviour : public Component {
     std::vector<Pending> invokes_;
     bool started_ = false;
     bool startQueued_ = false;
-    size_t sceneSlot_ = static_cast<size_t>(-1);  // position in the scene's behaviour list
+    // Phases of the scene's lists: every behaviour (sequences and delayed calls), and those
+    // whose FixedUpdate, Update and LateUpdate do something.
+    enum PhaseList { kEveryBehaviour, kFixedUpdateList, kUpdateList, kLateUpdateList, kListCount };
+    unsigned skippedLists_ = 0;  // bits by PhaseList: the lists this behaviour has left
+    // Position in each of the scene's phase lists.
+    size_t sceneSlot_[kListCount] = {static_cast<size_t>(-1), static_cast<size_t>(-1),
+                                     static_cast<size_t>(-1), static_cast<size_t>(-1)};
     size_t startSlot_ = static_cast<size_t>(-1);  // position in the scene's start queue
     int resuming_ = 0;
 };

@@ -104,6 +104,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
         SetPosition(worldPos);
     }
     Touch();
+    GameObject::NoteHierarchyChange();
     owner_->RefreshActiveInHierarchy();
     owner_->PropagateActive(wasActive);
 }
@@ -137,6 +138,7 @@ Transform* Component::transform() const {
 void Component::SetEnabled(bool on) {
     if (on == enabled_) return;
     enabled_ = on;
+    GameObject::NoteHierarchyChange();
     if (!gameObject_->activeInHierarchy() || !awoken_) return;
     if (on)
         InternalEnable();
@@ -174,6 +176,7 @@ void GameObject::SetActive(bool on) {
     if (on == activeSelf_) return;
     const bool was = activeInHierarchy();
     activeSelf_ = on;
+    NoteHierarchyChange();
     RefreshActiveInHierarchy();
     PropagateActive(was);
 }
@@ -202,6 +205,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(c));
+    NoteHierarchyChange();
     if (Behaviour* b = raw->asBehaviour()) scene_->RegisterBehaviour(b);
     if (built_ && activeInHierarchy()) {
         raw->awoken_ = true;

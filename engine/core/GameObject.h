@@ -174,9 +174,15 @@ class GameObject {
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
+    // Counts changes to any object tree: parents and children, activity, components added or
+    // enabled. What keeps the findings of a walk over a tree walks again when it has moved on.
+    static unsigned hierarchyChanges() { return hierarchyChanges_; }
+    static void NoteHierarchyChange() { ++hierarchyChanges_; }
+
   private:
     friend class Scene;
     friend class Transform;
+    static inline unsigned hierarchyChanges_ = 0;
     void AttachComponent(std::unique_ptr<Component> c);
     void PropagateActive(bool wasActive);
     // Recomputes activeInHierarchy_ here and below.

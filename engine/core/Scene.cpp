@@ -33,7 +33,7 @@ Scene::~Scene() {
     for (GameObject* o : all)
         for (auto& c : o->components_)
             if (c->awoken_) c->InternalDestroy();
-    behaviours_.clear();
+    for (auto& list : phases_) list.clear();
     pendingStart_.clear();
     // Children before parents so no component outlives what it hangs on.
     std::stable_sort(objects_.begin(), objects_.end(), [](const auto& a, const auto& b) {
@@ -144,6 +144,7 @@ void Scene::FlushDestroyed() {
             auto& sib = p->children_;
             sib.erase(std::remove(sib.begin(), sib.end(), o->transform()), sib.end());
         }
+        GameObject::NoteHierarchyChange();
     }
     // Delete children first: sort the doomed to the end by depth so components release in order.
     std::vector<std::unique_ptr<GameObject>> dying;
@@ -197,19 +198,25 @@ void Scene::SendMessageToTree(GameObject* root, const std::string& name, const M
 }
 
 void Scene::RegisterBehaviour(Behaviour* b) {
-    b->sceneSlot_ = behaviours_.size();
-    behaviours_.push_back(b);
+    for (int p = 0; p < Behaviour::kListCount; ++p) {
+        b->sceneSlot_[p] = phases_[p].size();
+        phases_[p].push_back(b);
+    }
 }
 
 void Scene::UnregisterBehaviour(Behaviour* b) {
-    // Each behaviour knows its slot, so tearing down a level of hundreds stays linear.
-    if (b->sceneSlot_ < behaviours_.size() && behaviours_[b->sceneSlot_] == b)
-        behaviours_[b->sceneSlot_] = nullptr;
+    // Each behaviour knows its slots, so tearing down a level of hundreds stays linear.
+    for (int p = 0; p < Behaviour::kListCount; ++p) {
+        const size_t slot = b->sceneSlot_[p];
+        if (slot < phases_[p].size() && phases_[p][slot] == b) {
+            phases_[p][slot] = nullptr;
+            phaseDirty_[p] = true;
+        }
+        b->sceneSlot_[p] = static_cast<size_t>(-1);
+    }
     if (b->startQueued_ && b->startSlot_ < pendingStart_.size() &&
         pendingStart_[b->startSlot_] == b)
         pendingStart_[b->startSlot_] = nullptr;
-    b->sceneSlot_ = static_cast<size_t>(-1);
-    behavioursDirty_ = true;
 }
 
 void Scene::QueueStart(Behaviour* b) {
@@ -237,21 +244,31 @@ void Scene::FlushStarts() {
 }
 
 template <typename F>
-void Scene::ForEachBehaviour(F&& f) {
-    const size_t count = behaviours_.size();
+void Scene::ForEachBehaviour(int phase, F&& f) {
+    std::vector<Behaviour*>& list = phases_[phase];
+    const unsigned bit = 1u << phase;
+    const size_t count = list.size();
     for (size_t i = 0; i < count; ++i) {
-        Behaviour* b = behaviours_[i];
+        Behaviour* b = list[i];
         if (!b || !b->started_ || !b->enabled()) continue;
         GameObject* o = b->gameObject();
         if (o->destroyPending_ || !o->activeInHierarchy()) continue;
         f(b);
+        // A behaviour destroyed by its own hook has already left every list.
+        if (list[i] == b && (b->skippedLists_ & bit)) {
+            list[i] = nullptr;
+            b->sceneSlot_[phase] = static_cast<size_t>(-1);
+            phaseDirty_[phase] = true;
+        }
     }
-    if (behavioursDirty_) {
-        behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr),
-                          behaviours_.end());
-        for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->sceneSlot_ = i;
-        behavioursDirty_ = false;
-    }
+    if (phaseDirty_[phase]) CompactPhase(phase);
+}
+
+void Scene::CompactPhase(int phase) {
+    std::vector<Behaviour*>& list = phases_[phase];
+    list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+    for (size_t i = 0; i < list.size(); ++i) list[i]->sceneSlot_[phase] = i;
+    phaseDirty_[phase] = false;
 }
 
 int Scene::AddPostStepHook(std::function<void()> fn) {
@@ -271,7 +288,7 @@ int Scene::AddPreUpdateHook(std::function<void()> fn) {
 void Scene::RunFixedStep() {
     Time::BeginFixedStep();
     FlushStarts();
-    ForEachBehaviour([](Behaviour* b) { b->FixedUpdate(); });
+    ForEachBehaviour(Behaviour::kFixedUpdateList, [](Behaviour* b) { b->FixedUpdate(); });
     physics_->Step(static_cast<float>(kStep));
     physics_->DeliverEvents();
     for (size_t i = 0; i < postStep_.size(); ++i) postStep_[i].second();
@@ -302,10 +319,10 @@ void Scene::FrameUpdate(float dt) {
 
     FlushStarts();
     for (size_t i = 0; i < preUpdate_.size(); ++i) preUpdate_[i].second();
-    ForEachBehaviour([](Behaviour* b) { b->Update(); });
+    ForEachBehaviour(Behaviour::kUpdateList, [](Behaviour* b) { b->Update(); });
 
     NextPhaseSerial();
-    ForEachBehaviour([](Behaviour* b) {
+    ForEachBehaviour(Behaviour::kEveryBehaviour, [](Behaviour* b) {
         b->RunInvokes();
         if (b->gameObject()->activeInHierarchy()) b->ResumeSequences(WaitKind::NextFrame);
     });
@@ -323,12 +340,13 @@ void Scene::FrameUpdate(float dt) {
         for (GameObject* o : due) Destroy(o);
     }
 
-    ForEachBehaviour([](Behaviour* b) { b->LateUpdate(); });
+    ForEachBehaviour(Behaviour::kLateUpdateList, [](Behaviour* b) { b->LateUpdate(); });
 }
 
 void Scene::FrameEnd() {
     NextPhaseSerial();
-    ForEachBehaviour([](Behaviour* b) { b->ResumeSequences(WaitKind::EndOfFrame); });
+    ForEachBehaviour(Behaviour::kEveryBehaviour,
+                     [](Behaviour* b) { b->ResumeSequences(WaitKind::EndOfFrame); });
     FlushDestroyed();
 }
 

@@ -90,11 +90,16 @@ class Scene {
     void FinishBuild();
     void RunFixedStep();
     void DestroyNow(GameObject* obj);
+    // Calls f for every started, enabled, live behaviour of the phase's list, in the order they
+    // were created; one whose hook of that phase turned out empty leaves the list.
     template <typename F>
-    void ForEachBehaviour(F&& f);
+    void ForEachBehaviour(int phase, F&& f);
+    void CompactPhase(int phase);
 
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Behaviour*> behaviours_;
+    // Behaviours by phase (Behaviour::PhaseList): the scene walks each list once or twice a frame.
+    std::vector<Behaviour*> phases_[4];
+    bool phaseDirty_[4] = {false, false, false, false};
     std::vector<Behaviour*> pendingStart_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<GameObject*> builtQueue_;
@@ -108,7 +113,6 @@ class Scene {
     int nextHookId_ = 1;
     int buildDepth_ = 0;
     double accumulator_ = 0;
-    bool behavioursDirty_ = false;
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<Input> input_;
     Scene* previous_ = nullptr;

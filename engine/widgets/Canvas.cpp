@@ -34,10 +34,10 @@ std::pair<GameObject*, H*> FindHandler(GameObject* o) {
     return {nullptr, nullptr};
 }
 
-void ApplyLayoutsBelow(GameObject* o) {
+void FindLayoutsBelow(GameObject* o, std::vector<LayoutGroup*>& out) {
     if (!o->activeSelf()) return;
-    if (auto* l = o->GetComponent<LayoutGroup>(); l && l->enabled()) l->Apply();
-    for (Transform* ch : o->transform()->children()) ApplyLayoutsBelow(ch->gameObject());
+    if (auto* l = o->GetComponent<LayoutGroup>(); l && l->enabled()) out.push_back(l);
+    for (Transform* ch : o->transform()->children()) FindLayoutsBelow(ch->gameObject(), out);
 }
 
 }  // namespace
@@ -121,7 +121,14 @@ void Canvas::InstallInterfacePass(Renderer& renderer) {
 }
 
 void Canvas::ApplyLayout() {
-    ApplyLayoutsBelow(gameObject());
+    // A group places children and changes no tree, so the list holds while groups apply.
+    if (!layoutGroupsFound_ || layoutGroupsAt_ != GameObject::hierarchyChanges()) {
+        layoutGroups_.clear();
+        FindLayoutsBelow(gameObject(), layoutGroups_);
+        layoutGroupsAt_ = GameObject::hierarchyChanges();
+        layoutGroupsFound_ = true;
+    }
+    for (LayoutGroup* group : layoutGroups_) group->Apply();
 }
 
 void Canvas::Walk(std::vector<Node>& out) {

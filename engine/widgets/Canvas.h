@@ -20,6 +20,7 @@
 namespace engine {
 
 class Graphic;
+class LayoutGroup;
 class Renderer;
 class Scene;
 class UIDrawList;
@@ -93,6 +94,12 @@ class Canvas : public Behaviour {
     PointerEventData EventFor(const Touch& t, const Press& p) const;
 
     std::vector<Node> nodes_;  // scratch of the last walk
+    // The enabled layout groups below, in the order the tree lists them, as of the
+    // hierarchy change count they were found at: the canvas lays out every frame, and most
+    // frames change no tree.
+    std::vector<LayoutGroup*> layoutGroups_;
+    unsigned layoutGroupsAt_ = 0;
+    bool layoutGroupsFound_ = false;
     std::map<int, Press> presses_;
 };
 

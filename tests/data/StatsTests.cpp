@@ -206,4 +206,65 @@ TEST_F(StatsTest, SolveWithoutScoreKeeperStillRecords) {
     EXPECT_TRUE(log.Contains("no score keeper"));
 }
 
+// What a second connection (a backup, another process) sees of the player's statistics.
+int SolvedSeenElsewhere(const std::string& path, int level_id) {
+    SQLite::Database other(path, SQLite::OPEN_READONLY);
+    SQLite::Statement q(other, "SELECT solved FROM LevelStats WHERE level_id = ?");
+    q.bind(1, level_id);
+    return q.executeStep() ? q.getColumn(0).getInt() : -1;
+}
+
+// A level's completion writes several rows: inside a batch they reach the file together when
+// it ends, not one sync each, and nothing of them is seen before.
+TEST_F(StatsTest, WritesOfABatchReachTheFileTogetherWhenItEnds) {
+    db->DidSolveLevel(1001);  // already solved: the next solve is no first one
+    {
+        const LocalDB::WriteBatch batch(*db);
+        db->AddTimeSpent(1002, 3.0f);
+        db->DidSolveLevel(1001);
+        db->SetLevelStars(1001, 2);
+        db->UnlockLevel(1002);
+        EXPECT_EQ(db->GetLevelStats(1001)->stars, 2);  // this connection reads its own writes
+        SQLite::Database other(WritablePath(), SQLite::OPEN_READONLY);
+        SQLite::Statement q(other, "SELECT stars, solved_times FROM LevelStats WHERE level_id = ?");
+        q.bind(1, 1001);
+        ASSERT_TRUE(q.executeStep());
+        EXPECT_EQ(q.getColumn(0).getInt(), 0);
+        EXPECT_EQ(q.getColumn(1).getInt(), 1);
+    }
+    db.reset();
+    db = OpenDb();
+    EXPECT_EQ(db->GetLevelStats(1001)->stars, 2);
+    EXPECT_EQ(db->GetLevelStats(1001)->solved_times, 2);
+    EXPECT_EQ(db->GetLevelStats(1002)->time_spent, 3);
+    EXPECT_EQ(db->GetLevelStats(1002)->unlocked, 1);
+}
+
+// The score lives in another store: a first solve inside a batch is on the file before the
+// score keeper raises the score, so that a kill in between leaves the score short, never the
+// solve missing from a raised score.
+TEST_F(StatsTest, FirstSolveInABatchIsCommittedBeforeTheScoreRises) {
+    class CheckingKeeper : public IScoreKeeper {
+      public:
+        std::string path;
+        int seen = -2;
+        int LevelSolved() override {
+            seen = SolvedSeenElsewhere(path, 1001);
+            return 1;
+        }
+    } checking;
+    checking.path = WritablePath();
+    db->SetScoreKeeper(&checking);
+    {
+        const LocalDB::WriteBatch batch(*db);
+        db->AddTimeSpent(1001, 2.0f);
+        EXPECT_TRUE(db->DidSolveLevel(1001));
+        db->SetLevelStars(1001, 3);
+    }
+    EXPECT_EQ(checking.seen, 1);
+    EXPECT_EQ(SolvedSeenElsewhere(WritablePath(), 1001), 1);
+    EXPECT_EQ(db->GetLevelStats(1001)->stars, 3);
+    db->SetScoreKeeper(&keeper);
+}
+
 }  // namespace

@@ -218,6 +218,45 @@ TEST_F(WidgetTest, VerticalLayoutStacksChildrenFromTheTop) {
     ExpectNear(cb[1], {220, 830});
 }
 
+// The canvas keeps the layout groups it found between frames: a group added, shown, hidden or
+// enabled later, and a parent changed, must still be laid out the next time.
+TEST_F(WidgetTest, LayoutFollowsGroupsAddedShownAndMovedAfterTheFirstLayout) {
+    RectTransform* list = Rect("list", nullptr, {0, 0}, {0, 0}, {0, 0}, {400, 1000}, {0, 0});
+    RectTransform* a = Rect("a", list->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50});
+    RectTransform* b = Rect("b", list->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 80});
+    canvas->ApplyLayout();  // no group yet: both stay where they were put
+    auto topOf = [](RectTransform* rt) {
+        Vec2 c[4];
+        rt->GetScreenCorners(c);
+        return c[3].y;  // the upper-left corner
+    };
+    EXPECT_NEAR(topOf(a), 525, 0.01f);
+    EXPECT_NEAR(topOf(b), 540, 0.01f);
+    auto* layout = list->gameObject()->AddComponent<LayoutGroup>();
+    layout->childAlignment = LayoutGroup::Align::Start;
+    canvas->ApplyLayout();
+    EXPECT_NEAR(topOf(a), 1000, 0.01f);
+    EXPECT_NEAR(topOf(b), 950, 0.01f);
+    // Moved under a hidden holder and back: out of the layout, then in again.
+    GameObject* holder =
+        Rect("holder", nullptr, {0, 0}, {0, 0}, {0, 0}, {400, 1000}, {0, 0})->gameObject();
+    holder->SetActive(false);
+    list->transform()->SetParent(holder->transform(), false);
+    layout->spacing = 10;
+    canvas->ApplyLayout();
+    EXPECT_NEAR(topOf(b), 950, 0.01f);
+    holder->SetActive(true);
+    canvas->ApplyLayout();
+    EXPECT_NEAR(topOf(b), 940, 0.01f);
+    layout->SetEnabled(false);
+    layout->spacing = 20;
+    canvas->ApplyLayout();
+    EXPECT_NEAR(topOf(b), 940, 0.01f);
+    layout->SetEnabled(true);
+    canvas->ApplyLayout();
+    EXPECT_NEAR(topOf(b), 930, 0.01f);
+}
+
 // ---- Hit testing ----
 
 TEST_F(WidgetTest, HitTestFindsTheTopmostBlockingWidget) {
