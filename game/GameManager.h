@@ -298,6 +298,13 @@ class GameManager : public engine::Behaviour,
     void StepTrial();
     void StopTrialBot();
     Trial trial_;
+    // The parts of one touch event (TouchDigging.cpp), each with its owner.
+    bool MeantForTheInterface(const engine::Touch& touch);
+    void FingerDown();
+    void FingerUp();
+    void CountActiveTime();
+    bool SolutionTakesMove(const std::vector<engine::Vec2>& path, engine::Vec2 cur);
+    void Dig(engine::Vec2 from, const std::vector<engine::Vec2>& path);
     void PushUndoSnapshot();
     void ResetAttempt();
     void WatchForLostLevel(float dt);

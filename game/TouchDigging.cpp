@@ -1,4 +1,8 @@
-// Touch digging: each touch cuts capsules along the finger's path since the previous frame.
+// Touch digging: each touch cuts capsules along the finger's path since the previous frame. One
+// touch event passes its owners in turn: the interface filter, then on a finger coming down the
+// replay or recording, the undo snapshot, the tutorial, the attempt's finger count and the
+// interface that steps aside; on a finger lifted the attempt's statistics and the replay's
+// sections; on a move the recording and replay, then the dig itself.
 #include <vector>
 
 #include "data/LocalDB.h"
@@ -22,65 +26,90 @@ constexpr float kIdleCreditSeconds = 5.0f;
 
 void GameManager::HandleTouch(const Touch& touch) {
     if (physicsPaused && !isShowingSolution && !isRecordingSolution) return;
-    engine::Input& input = gameObject()->scene()->input();
-
-    if (touch.phase == TouchPhase::Began ||
-        (fromTouchPos - touch.position).Length() < kInterfaceFilterPixels) {
-        if (touch.phase == TouchPhase::Began) fromTouchPos = touch.position;
-        if (input.IsPointerOverWidget(touch.fingerId)) return;
-    }
-
+    if (MeantForTheInterface(touch)) return;
     const Vec2 cur = ScreenToWorld(touch.position);
-    const Vec2 prev = ScreenToWorld(touch.position - touch.deltaPosition);
-    Vec2 from = prev;
+    Vec2 from = ScreenToWorld(touch.position - touch.deltaPosition);
     if (touch.phase == TouchPhase::Began) {
         fromTouchPos = touch.position;
         from = cur;
-        if (touchingFingers == 0 && (isRecordingSolution || isShowingSolution)) PausePhysics();
-        if (touchingFingers == 0 && !isRecordingSolution && !isShowingSolution) {
-            PushUndoSnapshot();
-        }
-        tutorial.Touched();
-        ++touchingFingers;
-        if (ScreenHost::instance) {
-            if (ScreenHost::instance->IsSkipButtonShowing()) ScreenHost::instance->HideSkipButton();
-            ScreenHost::instance->HideLevelPlate(0.2f);
-        }
+        FingerDown();
     }
-
     if (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled) {
-        touchingFingers = std::max(touchingFingers - 1, 0);
-        float elapsed = engine::Time::time() - lastActiveTime;
-        if (elapsed > kIdleCapSeconds) {
-            Log::Info("too long idle, cap time");
-            elapsed = kIdleCreditSeconds;
-        }
-        if (localDB && !trial_.active) localDB->AddTimeSpent(playerData->level_id, elapsed);
-        lastActiveTime = engine::Time::time();
-        if (tutHand) tutHand->transform()->SetPosition(Vec3{-3000, 0, 0});
-        if (touchingFingers > 0) return;
-        if (isRecordingSolution) CloseRecordedSection();
-        if (isShowingSolution) AdvanceReplaySection();
+        FingerUp();
         return;
     }
     if (touch.phase == TouchPhase::Stationary) return;
-
     // The finger's path through this frame: where it passed, then where it is.
     std::vector<Vec2> path;
     for (const Vec2& p : touch.trail) path.push_back(ScreenToWorld(p));
     path.push_back(cur);
+    if (SolutionTakesMove(path, cur)) return;
+    Dig(from, path);
+}
+
+// A touch that begins on a widget, or stays within a few pixels of where the last one began
+// while over one, is the interface's.
+bool GameManager::MeantForTheInterface(const Touch& touch) {
+    if (touch.phase != TouchPhase::Began &&
+        (fromTouchPos - touch.position).Length() >= kInterfaceFilterPixels)
+        return false;
+    if (touch.phase == TouchPhase::Began) fromTouchPos = touch.position;
+    return gameObject()->scene()->input().IsPointerOverWidget(touch.fingerId);
+}
+
+void GameManager::FingerDown() {
+    const bool solution = isRecordingSolution || isShowingSolution;
+    // The replay and the recording hold the level still while a finger traces.
+    if (touchingFingers == 0 && solution) PausePhysics();
+    // Undo goes back to just before the stroke the first finger begins.
+    if (touchingFingers == 0 && !solution) PushUndoSnapshot();
+    tutorial.Touched();
+    ++touchingFingers;
+    // The skip button and the level plate step aside for the dig.
+    if (ScreenHost* screens = ScreenHost::instance) {
+        if (screens->IsSkipButtonShowing()) screens->HideSkipButton();
+        screens->HideLevelPlate(0.2f);
+    }
+}
+
+void GameManager::FingerUp() {
+    touchingFingers = std::max(touchingFingers - 1, 0);
+    CountActiveTime();
+    if (tutHand) tutHand->transform()->SetPosition(Vec3{-3000, 0, 0});
+    if (touchingFingers > 0) return;
+    if (isRecordingSolution) CloseRecordedSection();
+    if (isShowingSolution) AdvanceReplaySection();
+}
+
+// The time since the last lift counts to the level's statistics, capped for a player who left
+// the phone lying.
+void GameManager::CountActiveTime() {
+    float elapsed = engine::Time::time() - lastActiveTime;
+    if (elapsed > kIdleCapSeconds) {
+        Log::Info("too long idle, cap time");
+        elapsed = kIdleCreditSeconds;
+    }
+    if (localDB && !trial_.active) localDB->AddTimeSpent(playerData->level_id, elapsed);
+    lastActiveTime = engine::Time::time();
+}
+
+// A recording keeps the finger's path; a replay has the finger follow its drag instead of
+// digging freely. True when the replay took the move.
+bool GameManager::SolutionTakesMove(const std::vector<Vec2>& path, Vec2 cur) {
     if (isRecordingSolution && dragList())
         for (const Vec2& p : path) dragList()->push_back(DragPos(p));
-    if (isShowingSolution && dragList()) {
-        const auto& drag = *dragList();
-        if (drag.empty() || cursor.solutionDragIndex >= static_cast<int>(drag.size())) return;
-        FollowDrag(cur);
-        return;
-    }
+    if (!isShowingSolution || !dragList()) return false;
+    const auto& drag = *dragList();
+    if (!drag.empty() && cursor.solutionDragIndex < static_cast<int>(drag.size())) FollowDrag(cur);
+    return true;
+}
+
+void GameManager::Dig(Vec2 from, const std::vector<Vec2>& path) {
     for (const Vec2& p : path) {
         CutRoundedLine(from, p, GameGlobals::cutRadius, isHighEnd());
         from = p;
     }
+    const Vec2 cur = path.back();
     if (GameSettings::handOverlay && tutHand)
         tutHand->transform()->SetPosition(Vec3{cur.x, cur.y, 0});
 }

@@ -60,13 +60,16 @@ V* ViewHolder(engine::Scene& s, const std::string& name, GameObject* parent, Gam
 void BuildMainView(engine::Scene& s, GameObject* root) {
     GameObject* c = nullptr;
     auto* view = ViewHolder<MainView>(s, "Main View", root, &c);
-    auto word = [&](const char* text, Color color) {
+    // The two halves lean on the seam between their plates, so that they read as one word
+    // however wide the plates are drawn (tall screens draw them wider).
+    auto word = [&](const char* text, Color color, engine::TextAnchor align) {
         engine::Text* t = Title(s, c, text, 150, color, Vec2{0, 0}, Vec2{}, Vec2{500, 190});
         t->outlineWidth = 10;
+        t->alignment = align;
         return t->gameObject()->GetComponent<engine::RectTransform>();
     };
-    view->logo_zan = word("ZAN", Color::FromBytes(255, 196, 60));
-    view->logo_dor = word("DOR", Color::FromBytes(90, 200, 255));
+    view->logo_zan = word("ZAN", Color::FromBytes(255, 196, 60), engine::TextAnchor::MiddleRight);
+    view->logo_dor = word("DOR", Color::FromBytes(90, 200, 255), engine::TextAnchor::MiddleLeft);
     engine::Text* subtitle =
         Title(s, c, L("Dig the way home!"), 60, kCream, Vec2{0.5f, 0.9f}, Vec2{}, Vec2{900, 100});
     subtitle->outlineWidth = 5;

@@ -9,6 +9,7 @@
 #include "engine/widgets/Image.h"
 #include "engine/widgets/RectTransform.h"
 #include "game/templates/Tuning.h"
+#include "ui/MainView.h"
 #include "ui/StageView.h"
 #include "ui/stage/LevelCellScript.h"
 #include "ui/stage/StagePicker2.h"
@@ -72,6 +73,23 @@ TEST_F(LookTest, EveryStagesGridHasASolidBackingUnderAllItsCells) {
         }
     }
     EXPECT_GE(cards, 8);
+}
+
+// The title's two plates, "ZAN" and "DOR", meet: on tall screens the title level draws them
+// larger, and a gap between them split the name in two.
+TEST_F(LookTest, TheTitlesWordsMeetOnEveryScreenShape) {
+    for (auto [w, h] : {std::pair{1080, 1920}, std::pair{1080, 2340}, std::pair{1200, 1600}}) {
+        session.reset();
+        StartGame({}, w, h);
+        session->RunSeconds(1.0f);
+        MainView* view = MainView::instance;
+        ASSERT_TRUE(view && view->logo_zan && view->logo_dor);
+        engine::Vec2 zlo, zhi, dlo, dhi;
+        ScreenBox(view->logo_zan->gameObject(), &zlo, &zhi);
+        ScreenBox(view->logo_dor->gameObject(), &dlo, &dhi);
+        EXPECT_NEAR(dlo.x, zhi.x, 2.0f) << w << "x" << h << ": the plates meet";
+        EXPECT_NEAR((zlo.y + zhi.y) / 2, (dlo.y + dhi.y) / 2, 2.0f) << "on one line";
+    }
 }
 
 }  // namespace
