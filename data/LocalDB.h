@@ -135,6 +135,9 @@ class LocalDB {
     std::vector<Stage> GetStages();
     // Live levels of the stage by ascending sort_order (negative first), then id.
     std::vector<Level> GetStageLevels(int stage_id);
+    // The ids of GetStageLevels, in its order, without reading the rows (a row carries the
+    // whole level).
+    std::vector<int> GetStageLevelIds(int stage_id);
     // stage_id of a live level; 0 for a hidden or unknown one.
     int GetStageIDforLevel(int level_id);
     // The next live level after level_id in its stage; past the stage's end, when

@@ -33,6 +33,24 @@ std::vector<Level> LocalDB::GetStageLevels(int stage_id) {
         {stage_id, kLive});
 }
 
+std::vector<int> LocalDB::GetStageLevelIds(int stage_id) {
+    std::vector<int> ids;
+    StatementReset done;
+    try {
+        SQLite::Statement& query = Prepared(
+            "SELECT id FROM Level WHERE stage_id = ? AND state = ? "
+            "ORDER BY sort_order ASC, id ASC");
+        done.statement = &query;
+        query.bind(1, stage_id);
+        query.bind(2, kLive);
+        while (query.executeStep()) ids.push_back(query.getColumn(0).getInt());
+    } catch (const std::exception& e) {
+        Log::ErrorParts("MySQL error: ", e.what());
+        ids.clear();
+    }
+    return ids;
+}
+
 int LocalDB::GetStageIDforLevel(int level_id) {
     const auto level = GetLevelForID(level_id);
     if (!level || level->state != kLive) return 0;

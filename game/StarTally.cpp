@@ -55,10 +55,13 @@ StarTally::Count StarTally::ForLevel(LocalDB& db, int level_id) {
 
 StarTally::Count StarTally::ForStage(LocalDB& db, int stage_id) {
     Count c;
-    for (const Level& level : db.GetStageLevels(stage_id)) {
-        const Count l = Of(level, db.GetLevelStats(level.id));
-        c.available += l.available;
-        c.collected += l.collected;
+    // The stage screen asks this of every stage each time it opens: the ids and the counts
+    // kept from the first time spare reading every level's whole row again.
+    for (const int level_id : db.GetStageLevelIds(stage_id)) {
+        const int available = Available(db, level_id);
+        const auto stats = db.GetLevelStats(level_id);
+        c.available += available;
+        c.collected += stats ? std::clamp(stats->stars, 0, available) : 0;
     }
     return c;
 }

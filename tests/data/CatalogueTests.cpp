@@ -28,6 +28,9 @@ TEST_F(CatalogueTest, ListingsHoldLiveRowsInOrder) {
     EXPECT_EQ(Ids(db->GetStageLevels(5)), (std::vector<int>{5001, 5000}));
     EXPECT_EQ(Ids(db->GetStageLevels(4)), (std::vector<int>{4000}));
     EXPECT_TRUE(db->GetStageLevels(99).empty());
+    // The ids alone come in the same order, hidden rows left out alike.
+    for (const int stage : {1, 3, 4, 5, 99})
+        EXPECT_EQ(db->GetStageLevelIds(stage), Ids(db->GetStageLevels(stage))) << stage;
 
     // Single-row lookups return hidden rows too.
     EXPECT_EQ(db->GetStageForID(4)->state, 1);

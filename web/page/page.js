@@ -109,7 +109,17 @@
       })
       .catch(function (err) {
         console.warn('zandor: the music and the later themes stay away: ' + err.message);
-      });
+      })
+      .then(registerServiceWorker);
+  }
+
+  // Only once everything has been fetched: the worker's own copy of the files then comes from
+  // the browser's cache instead of a second download beside the page's.
+  function registerServiceWorker() {
+    if (!('serviceWorker' in navigator) || location.protocol === 'file:') return;
+    navigator.serviceWorker.register('sw.js').catch(function (err) {
+      console.warn('zandor: no offline copy: ' + err.message);
+    });
   }
 
   // One tab plays at a time: each tab holds the player's folder in memory and writes it back
@@ -163,12 +173,4 @@
     else document.documentElement.requestFullscreen({ navigationUI: 'hide' }).catch(function () {});
     Module.canvas.focus();
   });
-
-  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-    addEventListener('load', function () {
-      navigator.serviceWorker.register('sw.js').catch(function (err) {
-        console.warn('zandor: no offline copy: ' + err.message);
-      });
-    });
-  }
 })();
