@@ -89,12 +89,14 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
     const Vec3 worldPos = position();
     const Vec3 worldEuler = eulerAngles();
     const Vec3 worldScale = lossyScale();
+    owner_->NoteTreeChange();  // the tree it leaves
     if (parent_) {
         auto& sib = parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     }
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);
+    owner_->NoteTreeChange();  // and the one it joins
     if (keepWorld) {
         const Vec3 ps = parent_ ? parent_->lossyScale() : Vec3{1, 1, 1};
         localScale_ = Vec3{ps.x != 0 ? worldScale.x / ps.x : worldScale.x,
@@ -104,7 +106,6 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
         SetPosition(worldPos);
     }
     Touch();
-    GameObject::NoteHierarchyChange();
     owner_->RefreshActiveInHierarchy();
     owner_->PropagateActive(wasActive);
 }
@@ -138,7 +139,7 @@ Transform* Component::transform() const {
 void Component::SetEnabled(bool on) {
     if (on == enabled_) return;
     enabled_ = on;
-    GameObject::NoteHierarchyChange();
+    gameObject_->NoteTreeChange();
     if (!gameObject_->activeInHierarchy() || !awoken_) return;
     if (on)
         InternalEnable();
@@ -155,6 +156,12 @@ GameObject::~GameObject() {
     // Components go in reverse order of attachment so that dependents (colliders on a body)
     // are released before what they depend on.
     while (!components_.empty()) components_.pop_back();
+}
+
+void GameObject::NoteTreeChange() {
+    GameObject* top = this;
+    while (const Transform* p = top->transform_.parent()) top = p->gameObject();
+    top->treeChanged_ = ++changeStamps_;
 }
 
 void GameObject::SetLayer(int layer) {
@@ -176,7 +183,7 @@ void GameObject::SetActive(bool on) {
     if (on == activeSelf_) return;
     const bool was = activeInHierarchy();
     activeSelf_ = on;
-    NoteHierarchyChange();
+    NoteTreeChange();
     RefreshActiveInHierarchy();
     PropagateActive(was);
 }
@@ -205,7 +212,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(c));
-    NoteHierarchyChange();
+    NoteTreeChange();
     if (Behaviour* b = raw->asBehaviour()) scene_->RegisterBehaviour(b);
     if (built_ && activeInHierarchy()) {
         raw->awoken_ = true;

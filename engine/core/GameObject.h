@@ -174,15 +174,18 @@ class GameObject {
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-    // Counts changes to any object tree: parents and children, activity, components added or
-    // enabled. What keeps the findings of a walk over a tree walks again when it has moved on.
-    static unsigned hierarchyChanges() { return hierarchyChanges_; }
-    static void NoteHierarchyChange() { ++hierarchyChanges_; }
+    // Stamps a change to this object's tree (parents and children, activity, components added
+    // or enabled) on the tree's topmost object, with a stamp no other change had. What keeps the
+    // findings of a walk over a tree walks again when the stamp has moved on.
+    void NoteTreeChange();
+    // The stamp of the last change in the tree of which this is the topmost object; 0 for none.
+    unsigned treeChanged() const { return treeChanged_; }
 
   private:
     friend class Scene;
     friend class Transform;
-    static inline unsigned hierarchyChanges_ = 0;
+    static inline unsigned changeStamps_ = 0;
+    unsigned treeChanged_ = 0;
     void AttachComponent(std::unique_ptr<Component> c);
     void PropagateActive(bool wasActive);
     // Recomputes activeInHierarchy_ here and below.

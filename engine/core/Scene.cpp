@@ -143,8 +143,8 @@ void Scene::FlushDestroyed() {
         if (p && !doomed(p->gameObject())) {
             auto& sib = p->children_;
             sib.erase(std::remove(sib.begin(), sib.end(), o->transform()), sib.end());
+            p->gameObject()->NoteTreeChange();
         }
-        GameObject::NoteHierarchyChange();
     }
     // Delete children first: sort the doomed to the end by depth so components release in order.
     std::vector<std::unique_ptr<GameObject>> dying;

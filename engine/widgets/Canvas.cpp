@@ -122,11 +122,13 @@ void Canvas::InstallInterfacePass(Renderer& renderer) {
 
 void Canvas::ApplyLayout() {
     // A group places children and changes no tree, so the list holds while groups apply.
-    if (!layoutGroupsFound_ || layoutGroupsAt_ != GameObject::hierarchyChanges()) {
+    const GameObject* top = gameObject();
+    while (const Transform* p = top->transform()->parent()) top = p->gameObject();
+    if (top != layoutTop_ || top->treeChanged() != layoutGroupsAt_) {
         layoutGroups_.clear();
         FindLayoutsBelow(gameObject(), layoutGroups_);
-        layoutGroupsAt_ = GameObject::hierarchyChanges();
-        layoutGroupsFound_ = true;
+        layoutTop_ = top;
+        layoutGroupsAt_ = top->treeChanged();
     }
     for (LayoutGroup* group : layoutGroups_) group->Apply();
 }

@@ -94,12 +94,12 @@ class Canvas : public Behaviour {
     PointerEventData EventFor(const Touch& t, const Press& p) const;
 
     std::vector<Node> nodes_;  // scratch of the last walk
-    // The enabled layout groups below, in the order the tree lists them, as of the
-    // hierarchy change count they were found at: the canvas lays out every frame, and most
-    // frames change no tree.
+    // The enabled layout groups below, in the order the tree lists them, as of the change
+    // stamp of the tree they were found in: the canvas lays out every frame, and most frames
+    // change no tree of the interface (digging changes only the level's).
     std::vector<LayoutGroup*> layoutGroups_;
+    const GameObject* layoutTop_ = nullptr;  // compared only, never followed
     unsigned layoutGroupsAt_ = 0;
-    bool layoutGroupsFound_ = false;
     std::map<int, Press> presses_;
 };
 

@@ -255,6 +255,17 @@ TEST_F(WidgetTest, LayoutFollowsGroupsAddedShownAndMovedAfterTheFirstLayout) {
     layout->SetEnabled(true);
     canvas->ApplyLayout();
     EXPECT_NEAR(topOf(b), 930, 0.01f);
+    // A list put together outside the interface's tree and then hung into it.
+    GameObject* loose = scene.CreateObject("loose", nullptr);
+    auto* looseRect = loose->AddComponent<RectTransform>();
+    looseRect->sizeDelta = Vec2{400, 1000};
+    looseRect->anchorMin = looseRect->anchorMax = looseRect->pivot = Vec2{0, 0};
+    RectTransform* c = Rect("c", loose->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 60});
+    loose->AddComponent<LayoutGroup>()->childAlignment = LayoutGroup::Align::Start;
+    canvas->ApplyLayout();
+    loose->transform()->SetParent(canvasObj->transform(), false);
+    canvas->ApplyLayout();
+    EXPECT_NEAR(topOf(c), 1000, 0.01f);
 }
 
 // ---- Hit testing ----
