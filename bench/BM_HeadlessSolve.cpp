@@ -20,6 +20,8 @@
 
 namespace {
 
+constexpr double kPerLevelSeconds = 0.2;
+
 // Ids of the shipped levels that have a recorded hint, in ascending order.
 std::vector<int> ShippedSolutionIds() {
     std::vector<int> ids;
@@ -73,7 +75,8 @@ void BM_HeadlessSolve(benchmark::State& state) {
 const bool registered = [] {
     auto* b = benchmark::RegisterBenchmark("BM_HeadlessSolve", BM_HeadlessSolve);
     for (int id : ShippedSolutionIds()) b->Arg(id);
-    b->Unit(benchmark::kMillisecond);
+    // Hundreds of levels: a fifth of a second each keeps the whole program within minutes.
+    b->Unit(benchmark::kMillisecond)->MinTime(kPerLevelSeconds);
     return true;
 }();
 
@@ -108,7 +111,7 @@ void BM_EnterLevel(benchmark::State& state) {
 const bool registeredEnter = [] {
     auto* b = benchmark::RegisterBenchmark("BM_EnterLevel", BM_EnterLevel);
     for (int id : ShippedSolutionIds()) b->Arg(id);
-    b->Unit(benchmark::kMillisecond);
+    b->Unit(benchmark::kMillisecond)->MinTime(kPerLevelSeconds);
     return true;
 }();
 

@@ -241,13 +241,17 @@ void GameManager::SwitchToLevel(int level_id, const LevelData* levelDataIn, bool
     playerData->EnterNewLevel(played);
     SetupLevel(played, *levelData, -1);
     if (ScreenHost::instance) {
+        // Entering the game view starts the player's level, which was built just above.
+        enteringLevel_ = played;
         ScreenHost::instance->StateDidChange(GameState::gameView);
+        enteringLevel_ = 0;
         ScreenHost::instance->SetLevelEditorVisible(levelEditor);
     }
     if (solutionArrow) solutionArrow->CleanUp();
 }
 
 void GameManager::StartLevel(int level_id) {
+    if (enteringLevel_ != 0 && enteringLevel_ == level_id) return;
     if (levelData) CleanupLevel();
     int played = level_id;
     levelData = std::make_unique<LevelData>(localDB->GetLevelDataForID(level_id, &played));

@@ -77,6 +77,8 @@ class GameManager : public engine::Behaviour,
     std::int32_t totalBalls = 0;
     std::int32_t ballsLeft = 0;
     std::int32_t lastLevel_id = 0;
+    // Levels built in this run (each entry into a level builds it once).
+    std::int64_t levelBuilds = 0;
     std::int32_t mainMenuLevelID = GameGlobals::mainMenuLevelWide;
     float lastActiveTime = 0;
     bool isRecordingSolution = false;
@@ -342,6 +344,8 @@ class GameManager : public engine::Behaviour,
     int hintPaidLevel_ = 0;
     // Forgets a paid hint when `level_id` is another level than the one it was paid for.
     void EnteringLevel(int level_id);
+    // The level SwitchToLevel has just built while it enters the game view (0: none).
+    int enteringLevel_ = 0;
     bool progressWarningShown_ = false;
     bool progressWarningPending_ = false;  // to be shown once the screens are up
 };

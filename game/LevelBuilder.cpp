@@ -42,6 +42,7 @@ engine::MeshRenderer* RendererOf(GameObject* obj) {
 
 void GameManager::SetupLevel(int level_id, const LevelData& levelDataIn, int themeIndex) {
     Log::InfoParts("setupLevel:", level_id);
+    ++levelBuilds;
     lastLevel_id = level_id;
     if (levelData.get() != &levelDataIn) levelData = std::make_unique<LevelData>(levelDataIn);
     lastActiveTime = engine::Time::time();

@@ -2,6 +2,8 @@
 // plate, the level-complete panel, settings, the skip button and the heavy buttons.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "actors/BallScript.h"
 #include "actors/HeavyButtonScript.h"
 #include "ads/ShellSeams.h"
@@ -191,17 +193,45 @@ TEST_F(ScreenTest, HomeAfterASolveGoesOnToTheNextLevelThenShowsTheTitle) {
     EXPECT_EQ(log.Count("screen state: mainView"), 1);
 }
 
-TEST_F(ScreenTest, EnteringFromTheStagesBuildsTwiceAndKeepsOneLevel) {
+// Every way into a level builds it once: the state change into the game view finds the
+// level the entry has just built and does not build it again.
+TEST_F(ScreenTest, EveryEntryIntoALevelBuildsItOnce) {
+    struct Case {
+        const char* entry;
+        std::function<void()> before;  // where the player is when the entry happens
+        std::function<void()> enter;
+        std::function<int()> level;  // the level it enters, asked before it happens
+    };
+    auto next = [this] { return gm().localDB->FindNextLevelIDInStage(gm().lastLevel_id, true); };
+    auto same = [this] { return gm().lastLevel_id; };
+    auto fixed = [](int id) { return [id] { return id; }; };
+    const std::vector<Case> cases = {
+        {"a level cell", [] { MainView::instance->StageButtonTapped(); },
+         [this] { ui().LevelCellTapped(1002); }, fixed(1002)},
+        {"play on the title", [this] { UIManager::StateDidChange_(GameState::mainView); },
+         [this] { gm().PlayButtonTapped(); }, fixed(1002)},
+        {"continue after a solve",
+         [] { UIManager::StateDidChange_(GameState::levelCompletedView); },
+         [this] { ui().NextLevelTapped(); }, next},
+        {"restart", [] {}, [this] { gm().RestartButtonTapped(); }, same},
+        {"skip", [] {}, [this] { gm().SkipLevel(); }, next},
+    };
     StartGame();
-    MainView::instance->StageButtonTapped();
-    engine::LogCapture log;
-    ui().LevelCellTapped(1002);
-    session->Frame();
-    EXPECT_EQ(log.Count("setupLevel:1002"), 2);
-    int balls = 0;
-    for (engine::GameObject* o : gm().levelObjects)
-        balls += o->GetComponent<BallScript>() != nullptr;
-    EXPECT_EQ(balls, gm().totalBalls);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        c.before();
+        const int level = c.level();
+        const std::int64_t builds = gm().levelBuilds;
+        c.enter();
+        session->Frame();
+        EXPECT_EQ(gm().levelBuilds - builds, 1);
+        EXPECT_EQ(State(), GameState::gameView);
+        EXPECT_EQ(gm().lastLevel_id, level);
+        int balls = 0;
+        for (engine::GameObject* o : gm().levelObjects)
+            balls += o->GetComponent<BallScript>() != nullptr;
+        EXPECT_EQ(balls, gm().totalBalls);
+    }
     EXPECT_FALSE(StageView::instance->isShown());
 }
 
