@@ -378,9 +378,12 @@ void GameManager::BallEnteredBasket(BallScript* ball, const BallItem& basketItem
 }
 
 bool GameManager::SolveAndNoteOpenedStage(int level_id) {
+    // A stage that needs no score was never closed to the player, even while no cell of it has
+    // been marked unlocked yet (a first solve made elsewhere), so a solve does not "open" it.
     std::vector<int> shut;
     for (const Stage& stage : localDB->GetStages())
-        if (localDB->IsStageLocked(stage.id)) shut.push_back(stage.id);
+        if (stage.required_score_to_unlock > 0 && localDB->IsStageLocked(stage.id))
+            shut.push_back(stage.id);
     const bool firstTime = localDB->DidSolveLevel(level_id);
     stageOpened_ = 0;
     for (int id : shut) {

@@ -237,6 +237,16 @@ TEST_F(PanelStageTest, AStageTheSolveOpensGetsItsMomentAndAButtonThere) {
     EXPECT_FALSE(panel().isShown());
 }
 
+TEST_F(PanelStageTest, AStageOpenFromTheStartIsNeverAnnouncedAsOpened) {
+    Start({{3}, {3, 9}});
+    // A first solve made in the second stage, before any cell of the first was marked open.
+    gm().localDB->LockLevel(LevelId(1, 1));
+    gm().localDB->UnlockLevel(LevelId(2, 1));
+    SolveByHint(LevelId(2, 1));
+    EXPECT_NE(panel().stageTitle->text, "Stage 1 is open!");
+    EXPECT_NE(panel().offeredStage(), 1);
+}
+
 TEST_F(PanelStageTest, TheLastLevelOfAStageOffersTheNextOpenOrNot) {
     Start({{2}, {3, 9}});
     gm().localDB->DidSolveLevel(LevelId(1, 1));
