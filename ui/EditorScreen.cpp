@@ -115,8 +115,7 @@ void BuildPalette(engine::Scene& s, EditorView* v, GameObject* c) {
     AddEntry(s, v, special, 0, "iron", "iron", kGrey, Kind(ObstacleType::IronBall), 0);
     AddEntry(s, v, special, 1, "trapdoor", "trapdoor", kOrange, Kind(ObstacleType::Trapdoor), 0);
     AddEntry(s, v, special, 2, "bomb", "bomb", kRed, Kind(ObstacleType::Bomb), 0);
-    AddEntry(s, v, special, 3, "star", "star", Color::FromBytes(255, 205, 60),
-             Kind(ObstacleType::Star), 0);
+    AddEntry(s, v, special, 3, "star", "star", kStarGold, Kind(ObstacleType::Star), 0);
     AddEntry(s, v, special, 4, "cuthole", "cuthole", kTeal, Kind(ObstacleType::CutHole), 0);
     AddEntry(s, v, special, 5, "spike", "spike", kGrey, Kind(ObstacleType::Spike), 0);
     // Every switch the editor places opens every gate it places: one channel.

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "engine/platform/Preferences.h"
+#include "ui/UIArt.h"
 
 using engine::Color;
 using Sdf::P;
@@ -15,7 +16,6 @@ const Color kSky = Color::FromBytes(150, 205, 245);
 const Color kStone = Color::FromBytes(112, 112, 118);
 const Color kWood = Color::FromBytes(176, 118, 62);
 const Color kIron = Color::FromBytes(70, 74, 82);
-const Color kGold = Color::FromBytes(255, 205, 60);
 const Color kBlue = Color::FromBytes(40, 110, 230);
 const Color kRed = Color::FromBytes(225, 50, 50);
 
@@ -62,7 +62,7 @@ void PaintStar(IntroCanvas& c) {
         const float r = i % 2 ? 0.13f : 0.3f, t = (90.0f + i * 36.0f) * engine::kDegToRad;
         star.push_back({0.02f + r * std::cos(t), 0.08f + r * std::sin(t)});
     }
-    c.Shape([&](P p) { return Polygon(p, star) - 0.02f; }, kGold, 0.04f);
+    c.Shape([&](P p) { return Polygon(p, star) - 0.02f; }, UIArt::kStarGold, 0.04f);
     c.Ball({-0.52f, 0.62f}, 0.17f, kBlue);
 }
 

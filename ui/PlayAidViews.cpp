@@ -31,7 +31,6 @@ using engine::Vec2;
 using namespace UIArt;
 
 namespace {
-const Color kStarGold = Color::FromBytes(255, 205, 60);
 const Color kStarEmpty{0.55f, 0.45f, 0.35f, 0.45f};
 constexpr float kSlide = 0.25f;  // seconds the prompt takes to come or go
 // Where the level caption sits once the undo button is beside restart (from the bar's centre).

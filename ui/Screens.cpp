@@ -193,8 +193,7 @@ void BuildLevelCompleteView(engine::Scene& s, GameObject* safe, PlayFront* play)
                              Vec2{900, LevelCompleteView::kPanelHeight});
     Panel(s, panel, 80);
     view->group = c->AddComponent<engine::CanvasGroup>();
-    view->topImage =
-        Icon(s, panel, "star", Vec2{0.5f, 1}, Vec2{0, 10}, 230, Color::FromBytes(255, 205, 60));
+    view->topImage = Icon(s, panel, "star", Vec2{0.5f, 1}, Vec2{0, 10}, 230, kStarGold);
     Title(s, panel, L("LEVEL COMPLETE"), 84, kOrange, Vec2{0.5f, 1}, Vec2{0, -190}, Vec2{820, 120});
     view->levelText = Label(s, panel, "", 60, kInk, Vec2{0.5f, 1}, Vec2{0, -300}, Vec2{700, 90});
     view->levelText->shadow = false;
@@ -231,7 +230,7 @@ void BuildLevelCompleteView(engine::Scene& s, GameObject* safe, PlayFront* play)
                                 Vec2{(k - 2) * 136.0f, 0}, Vec2{132, 132});
         auto* img = star->AddComponent<engine::Image>();
         img->sprite = request->image0;
-        img->color = Color::FromBytes(255, 205, 60);
+        img->color = kStarGold;
         request->stars[k] = star->AddComponent<engine::Button>();
         request->stars[k]->onClick.AddListener([request, k] { request->DidTapStarButton(k + 1); });
     }

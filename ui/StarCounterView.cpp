@@ -24,7 +24,6 @@ using engine::Vec2;
 using namespace UIArt;
 
 namespace {
-const Color kStarGold = Color::FromBytes(255, 205, 60);
 // The level's name moves up this far while the counter shows under it.
 constexpr float kNameLift = 26;
 constexpr float kCounterY = -40;

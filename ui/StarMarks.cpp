@@ -7,6 +7,7 @@
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
 #include "ui/IconArt.h"
+#include "ui/UIArt.h"
 #include "ui/stage/StageArt.h"
 
 using engine::Color;
@@ -14,7 +15,6 @@ using engine::GameObject;
 using engine::Vec2;
 
 namespace {
-const Color kGold = Color::FromBytes(255, 205, 60);
 const Color kHollow{1, 1, 1, 0.75f};
 const Color kInk{0.25f, 0.16f, 0.10f, 1};
 
@@ -32,8 +32,9 @@ void StarMarks::DressCell(GameObject* cell, float cellSize, int collected, int a
         row = StageArt::Node(cell->transform(), "Stars", {0.5f, 0}, {0, -cellSize * 0.04f},
                              {cellSize, cellSize * 0.36f});
         for (int k = 0; k < 3; ++k) {
-            engine::Image* img = StageArt::Panel(row->transform(), "Star", {0.5f, 0.5f}, {},
-                                                 {cellSize * 0.36f, cellSize * 0.36f}, kGold, 0);
+            engine::Image* img =
+                StageArt::Panel(row->transform(), "Star", {0.5f, 0.5f}, {},
+                                {cellSize * 0.36f, cellSize * 0.36f}, UIArt::kStarGold, 0);
             img->raycastTarget = false;
         }
     }
@@ -45,7 +46,7 @@ void StarMarks::DressCell(GameObject* cell, float cellSize, int collected, int a
         auto* img = star->GetComponent<engine::Image>();
         const bool got = k < collected;
         img->sprite = IconArt::Get(got ? "star" : "star_empty");
-        img->color = got ? kGold : kHollow;
+        img->color = got ? UIArt::kStarGold : kHollow;
         if (auto* r = star->GetComponent<engine::RectTransform>())
             r->anchoredPosition = Vec2{(k - (available - 1) * 0.5f) * cellSize * 0.32f, 0};
     }
@@ -65,7 +66,7 @@ void StarMarks::DressCard(GameObject* card, int collected, int available) {
         badge->SetName("Star Count");
         engine::Image* star =
             StageArt::Panel(badge->transform(), "Star", {0, 0.5f}, {size.y * 0.65f, 0},
-                            {size.y * 0.9f, size.y * 0.9f}, kGold, 0);
+                            {size.y * 0.9f, size.y * 0.9f}, UIArt::kStarGold, 0);
         star->sprite = IconArt::Get("star");
         star->raycastTarget = false;
         engine::Text* label =

@@ -24,6 +24,8 @@ using WidgetKit::kTeal;
 inline const engine::Color kGreen{0.36f, 0.72f, 0.28f, 1};
 inline const engine::Color kRed{0.92f, 0.2f, 0.25f, 1};
 inline const engine::Color kGrey{0.62f, 0.6f, 0.58f, 1};
+// The gold of a star taken, wherever a star is drawn in the interface.
+inline const engine::Color kStarGold = engine::Color::FromBytes(255, 205, 60);
 using WidgetKit::kInk;
 
 // 48 density-independent pixels on a 1080-pixel-wide phone of about 440 dpi.
