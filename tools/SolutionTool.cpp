@@ -83,6 +83,13 @@ std::string BallsOut(GameManager& gm) {
     return out.str();
 }
 
+// Why a play that did not complete fell short: how many balls are out, and where.
+std::string StillOut(GameManager& gm) {
+    std::ostringstream why;
+    why << gm.ballsLeft << " of " << gm.totalBalls << " balls still out" << BallsOut(gm);
+    return why.str();
+}
+
 // Stars of the level in play, and how many of them a ball has taken (a taken star is switched
 // off).
 std::pair<int, int> CountStars(GameManager& gm) {
@@ -263,11 +270,7 @@ SolutionTool::Verdict SolutionTool::PlayNaive(GameSession& s, int level_id, floa
     }
     v.completed = s.RunUntil(done, boundSeconds);
     v.gameSeconds = engine::Time::time() - t0;
-    if (!v.completed) {
-        std::ostringstream why;
-        why << gm.ballsLeft << " of " << gm.totalBalls << " balls still out" << BallsOut(gm);
-        v.why = why.str();
-    }
+    if (!v.completed) v.why = StillOut(gm);
     return v;
 }
 
@@ -325,11 +328,7 @@ SolutionTool::Verdict SolutionTool::PlayDigs(GameSession& s, int level_id,
         boundSeconds);
     v.completed = completed;
     v.gameSeconds = engine::Time::time() - t0;
-    if (!v.completed) {
-        std::ostringstream why;
-        why << gm.ballsLeft << " of " << gm.totalBalls << " balls still out" << BallsOut(gm);
-        v.why = why.str();
-    }
+    if (!v.completed) v.why = StillOut(gm);
     return v;
 }
 

@@ -22,11 +22,7 @@ namespace {
 // The colour-blind symbol: an unlit quad in front of `parent` at `local`, `size` across.
 void AddSymbol(engine::Scene& s, GameObject* parent, engine::Vec3 local, float size) {
     GameObject* obj = Child(s, "Symbol", parent, local);
-    auto m = std::make_shared<engine::Material>("Symbol", engine::ShaderKind::Unlit);
-    m->SetColor("_Color", Color{1, 1, 1, 1});
-    m->SetTexture("_MainTex", ColourSymbols::Texture(ColourSymbol::Circle));
-    m->transparent = true;
-    m->renderQueue = 3100;
+    auto m = Decal("Symbol", ColourSymbols::Texture(ColourSymbol::Circle));
     auto* badge = obj->AddComponent<SymbolBadge>();
     badge->renderer = AddMesh(obj, Primitives::Quad(size, size), m);
 }

@@ -300,11 +300,7 @@ GameObject* BuildLogo(engine::Scene& s, const char* name, Color color) {
 // between a switch and its gates must read without colour).
 GameObject* AddChannelMark(engine::Scene& s, GameObject* parent, Vec3 local) {
     GameObject* mark = Child(s, "Mark", parent, local);
-    auto m = std::make_shared<engine::Material>("ChannelMark", engine::ShaderKind::Unlit);
-    m->SetColor("_Color", Color{1, 1, 1, 1});
-    m->SetTexture("_MainTex", ColourSymbols::Texture(ColourSymbol::Diamond));
-    m->transparent = true;
-    m->renderQueue = 3100;
+    auto m = Decal("ChannelMark", ColourSymbols::Texture(ColourSymbol::Diamond));
     static const engine::MeshPtr quad =
         Primitives::Quad(Tuning::kChannelMarkSize, Tuning::kChannelMarkSize);
     AddMesh(mark, quad, m);

@@ -28,6 +28,15 @@ engine::MaterialPtr Glow(const std::string& name, engine::Color color, const std
     return m;
 }
 
+engine::MaterialPtr Decal(const std::string& name, engine::TexturePtr texture) {
+    auto m = std::make_shared<engine::Material>(name, engine::ShaderKind::Unlit);
+    m->SetColor("_Color", engine::Color{1, 1, 1, 1});
+    m->SetTexture("_MainTex", std::move(texture));
+    m->transparent = true;
+    m->renderQueue = 3100;
+    return m;
+}
+
 engine::MeshRenderer* AddMesh(engine::GameObject* obj, engine::MeshPtr mesh,
                               engine::MaterialPtr material) {
     auto* r = obj->AddComponent<engine::MeshRenderer>();

@@ -19,6 +19,9 @@ engine::MaterialPtr Lit(const std::string& name, engine::Color color,
                         const std::string& texture = {});
 // An additive sprite material on a generated texture ("flash", "star", "glow").
 engine::MaterialPtr Glow(const std::string& name, engine::Color color, const std::string& texture);
+// An unlit see-through material drawing `texture` as it is, in front of the transparent
+// effects (the colour-blind symbols and the channel marks).
+engine::MaterialPtr Decal(const std::string& name, engine::TexturePtr texture);
 // A renderer on `obj` drawing `mesh` with one material.
 engine::MeshRenderer* AddMesh(engine::GameObject* obj, engine::MeshPtr mesh,
                               engine::MaterialPtr material);
