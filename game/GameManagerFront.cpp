@@ -8,7 +8,7 @@
 #include "support/GameSettings.h"
 
 void GameManager::EnterLevel(int level_id) {
-    if (const int number = RunningNumberOf(level_id); number > 0) _CurrentLevelPlay = number;
+    if (const int number = RunningNumberOf(level_id); number > 0) inPlay._CurrentLevelPlay = number;
     SwitchToLevel(level_id, nullptr, false);
 }
 

@@ -67,7 +67,7 @@ TEST_F(ShellSessionTest, HintWithoutCreditOrVideoShowsTheTipAndAsksAtMostEverySe
     session->RunSeconds(3);
     gm().HintButtonTapped();
     EXPECT_EQ(sdk.CountLoads("video"), before + 1);
-    EXPECT_FALSE(gm().isShowingSolution);
+    EXPECT_FALSE(gm().replay.isShowingSolution);
     // The toast hides itself after its two seconds.
     session->RunSeconds(2.1f);
     EXPECT_FALSE(ads::ToastView::instance->showing());
@@ -84,16 +84,16 @@ TEST_F(ShellSessionTest, WatchedVideoStartsTheReplayAndAnEarlyCloseDoesNot) {
     ASSERT_EQ(sdk.videoShows, 1);
     sdk.CloseVideoEarly();
     session->RunSeconds(0.5f);
-    EXPECT_FALSE(gm().isShowingSolution);
+    EXPECT_FALSE(gm().replay.isShowingSolution);
     EXPECT_EQ(sdk.CountLoads("video"), 2) << "the next video is asked for at once";
 
     engine::LogCapture log;
     gm().HintButtonTapped();
     ASSERT_EQ(sdk.videoShows, 2);
     sdk.WatchVideoToTheEnd();
-    EXPECT_FALSE(gm().isShowingSolution) << "nothing before the frame is over";
+    EXPECT_FALSE(gm().replay.isShowingSolution) << "nothing before the frame is over";
     session->Frame();
-    EXPECT_TRUE(gm().isShowingSolution);
+    EXPECT_TRUE(gm().replay.isShowingSolution);
     EXPECT_TRUE(gm().physicsPaused);
     EXPECT_EQ(gm().playerData->solutions, 0) << "a video costs no credit";
     EXPECT_EQ(ui().solutionsText, "") << "paid for by the video: the badge shows a tick";
@@ -288,7 +288,7 @@ TEST_F(ShellSessionTest, HouseInterstitialTakesTheFingerFromTheButtonsBelowUntil
     };
     tap(at);
     EXPECT_EQ(gm().playerData->solutions, credits);
-    EXPECT_FALSE(gm().isShowingSolution);
+    EXPECT_FALSE(gm().replay.isShowingSolution);
     // Not closable for two seconds.
     house->Close();
     EXPECT_TRUE(house->showing());
@@ -296,7 +296,7 @@ TEST_F(ShellSessionTest, HouseInterstitialTakesTheFingerFromTheButtonsBelowUntil
     house->Close();
     EXPECT_FALSE(house->showing());
     tap(at);
-    EXPECT_TRUE(gm().isShowingSolution) << "with the panel gone the button answers again";
+    EXPECT_TRUE(gm().replay.isShowingSolution) << "with the panel gone the button answers again";
 }
 
 }  // namespace
@@ -320,7 +320,7 @@ TEST_F(ShellSessionTest, RatingIsAskedOnEveryFifthRunningLevelUntilAnswered) {
     };
     for (const Step& st : steps) {
         SCOPED_TRACE(testing::Message() << "level " << st.play);
-        gm()._CurrentLevelPlay = st.play;
+        gm().inPlay._CurrentLevelPlay = st.play;
         LevelCompleteView::instance->Show(1000, 0, 0);
         session->RunSeconds(0.9f);
         EXPECT_FALSE(rate->showing()) << "asked one second after the panel";
@@ -440,10 +440,10 @@ TEST_F(DesktopStandInTest, CountdownGrantsTheHintOnlyWhenItRunsOut) {
     ASSERT_TRUE(video->playing());
     session->RunSeconds(4.8f);
     EXPECT_TRUE(video->playing());
-    EXPECT_FALSE(gm().isShowingSolution);
+    EXPECT_FALSE(gm().replay.isShowingSolution);
     session->RunSeconds(0.3f);
     EXPECT_FALSE(video->playing());
-    EXPECT_TRUE(gm().isShowingSolution) << "the reward starts the hint replay";
+    EXPECT_TRUE(gm().replay.isShowingSolution) << "the reward starts the hint replay";
     EXPECT_EQ(replays, 1);
 
     // A new visit of the level: its hint is to be paid for again.
@@ -454,7 +454,7 @@ TEST_F(DesktopStandInTest, CountdownGrantsTheHintOnlyWhenItRunsOut) {
     session->RunSeconds(2);
     video->Close();
     session->RunSeconds(5);
-    EXPECT_FALSE(gm().isShowingSolution);
+    EXPECT_FALSE(gm().replay.isShowingSolution);
     EXPECT_EQ(replays, 1) << "closed early: no reward";
 }
 

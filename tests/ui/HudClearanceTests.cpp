@@ -96,7 +96,7 @@ TEST_P(HudClearanceTest, TheInterfaceCoversNothingOfAnyShippedLevel) {
                 return b.name == "skip";
             })) << "the skip button is looked at where it shows";
             engine::Camera* cam = engine::Camera::main();
-            for (const Thing& thing : ThingsToSee(*gm().levelData)) {
+            for (const Thing& thing : ThingsToSee(*gm().inPlay.levelData)) {
                 const Vec3 c = cam->WorldToScreenPoint(Vec3{thing.at.x, thing.at.y, 0});
                 const Vec3 e =
                     cam->WorldToScreenPoint(Vec3{thing.at.x + thing.radius, thing.at.y, 0});

@@ -142,7 +142,7 @@ TEST_F(PlayAidScreenTest, UndoButtonComesBackAfterAHint) {
     session->Frame();
     ASSERT_TRUE(button->activeSelf());
     gm().HintButtonTapped();
-    ASSERT_TRUE(gm().isShowingSolution);
+    ASSERT_TRUE(gm().replay.isShowingSolution);
     session->Frame();
     EXPECT_FALSE(button->activeSelf()) << "no undo while the hint replays";
     // Every way on from the replay brings it back: the next level, home and play again.
