@@ -179,10 +179,8 @@ class LocalDB {
                      int uploaded);
     // Sets leveldata and uploaded of an existing row; a missing level is logged, not inserted.
     void UpdateLevelData(int level_id, const std::string& leveldata, int uploaded);
-    // Sets every column of the row, inserting it when there is none.
-    void UpdateStage(int stage_id, const std::string& title, const std::string& last_change,
-                     int state, int theme_index, const std::string& stagedata,
-                     int required_score_to_unlock);
+    // Sets every column of the stage's row, inserting it when there is none.
+    void UpdateStage(const Stage& stage);
 
     // --- Statistics and unlocking ---
 

@@ -214,17 +214,13 @@ std::optional<LevelSolution> LocalDB::GetLevelSolution(int level_id) {
 
 void LocalDB::UpdateSolution(int level_id, const std::string& solution,
                              const std::string& last_change, int uploaded) {
-    if (GetLevelSolution(level_id)) {
-        ExecuteNonQuery(
-            "UPDATE LevelSolution SET last_change = ?, solution = ?, uploaded = ? "
-            "WHERE level_id = ?",
-            {last_change, solution, uploaded, level_id});
-    } else {
-        ExecuteNonQuery(
-            "INSERT INTO LevelSolution (level_id, solution, last_change, uploaded) "
-            "VALUES (?, ?, ?, ?)",
-            {level_id, solution, last_change, uploaded});
-    }
+    static const std::string update = db::UpdateSql<LevelSolution>(),
+                             insert = db::InsertSql<LevelSolution>();
+    const LevelSolution row{level_id, solution, last_change, uploaded};
+    if (GetLevelSolution(level_id))
+        ExecuteNonQuery(update, localdb_rows::UpdateValues(row));
+    else
+        ExecuteNonQuery(insert, localdb_rows::RowValues(row));
 }
 
 void LocalDB::InsertNewLevel(int level_id, int stage_id, float sort_order, int state) {
@@ -239,17 +235,14 @@ void LocalDB::InsertNewLevel(int level_id, int stage_id, float sort_order, int s
 void LocalDB::UpdateLevel(int level_id, int stage_id, float sort_order, int creator,
                           const std::string& last_change, int state, const std::string& leveldata,
                           int uploaded) {
+    static const std::string update = db::UpdateSql<Level>(), insert = db::InsertSql<Level>();
+    Level row{level_id, stage_id, sort_order, creator, last_change, state, leveldata, uploaded};
     if (GetLevelForID(level_id)) {
-        ExecuteNonQuery(
-            "UPDATE Level SET stage_id = ?, sort_order = ?, creator = ?, last_change = ?, "
-            "state = ?, leveldata = ?, uploaded = ? WHERE id = ?",
-            {stage_id, sort_order, creator, last_change, state, leveldata, uploaded, level_id});
+        ExecuteNonQuery(update, localdb_rows::UpdateValues(row));
     } else {
         // A row that arrives whole counts as uploaded, whatever the caller passed.
-        ExecuteNonQuery(
-            "INSERT INTO Level (id, stage_id, sort_order, creator, last_change, state, "
-            "leveldata, uploaded) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-            {level_id, stage_id, sort_order, creator, last_change, state, leveldata, 1});
+        row.uploaded = 1;
+        ExecuteNonQuery(insert, localdb_rows::RowValues(row));
     }
 }
 
@@ -262,20 +255,10 @@ void LocalDB::UpdateLevelData(int level_id, const std::string& leveldata, int up
                     {leveldata, uploaded, level_id});
 }
 
-void LocalDB::UpdateStage(int stage_id, const std::string& title, const std::string& last_change,
-                          int state, int theme_index, const std::string& stagedata,
-                          int required_score_to_unlock) {
-    if (GetStageForID(stage_id)) {
-        ExecuteNonQuery(
-            "UPDATE Stage SET title = ?, last_change = ?, state = ?, theme_index = ?, "
-            "required_score_to_unlock = ?, stagedata = ? WHERE id = ?",
-            {title, last_change, state, theme_index, required_score_to_unlock, stagedata,
-             stage_id});
-    } else {
-        ExecuteNonQuery(
-            "INSERT INTO Stage (id, title, last_change, state, theme_index, stagedata, "
-            "required_score_to_unlock) VALUES (?, ?, ?, ?, ?, ?, ?)",
-            {stage_id, title, last_change, state, theme_index, stagedata,
-             required_score_to_unlock});
-    }
+void LocalDB::UpdateStage(const Stage& stage) {
+    static const std::string update = db::UpdateSql<Stage>(), insert = db::InsertSql<Stage>();
+    if (GetStageForID(stage.id))
+        ExecuteNonQuery(update, localdb_rows::UpdateValues(stage));
+    else
+        ExecuteNonQuery(insert, localdb_rows::RowValues(stage));
 }

@@ -18,13 +18,8 @@ LevelStats LocalDB::GetOrCreateLevelStats(int level_id) {
     if (auto stats = GetLevelStats(level_id)) return *stats;
     LevelStats stats;
     stats.level_id = level_id;
-    ExecuteNonQuery(
-        "INSERT INTO LevelStats (level_id, unlocked, solved, solution_unlocked, p1, p2, p3, "
-        "time_spent, restarts, solved_times, stars, uploaded) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-        {stats.level_id, stats.unlocked, stats.solved, stats.solution_unlocked, stats.p1, stats.p2,
-         stats.p3, stats.time_spent, stats.restarts, stats.solved_times, stats.stars,
-         stats.uploaded});
+    static const std::string insert = db::InsertSql<LevelStats>();
+    ExecuteNonQuery(insert, localdb_rows::RowValues(stats));
     return stats;
 }
 

@@ -21,6 +21,7 @@
 #include "engine/render/Render.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Canvas.h"
+#include "engine/widgets/Image.h"
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
 #include "support/SafeZone.h"
@@ -167,7 +168,99 @@ TEST_P(BannerSlotTest, FieldAndSafeZoneEndAboveTheBanner) {
 
 INSTANTIATE_TEST_SUITE_P(Shapes, BannerSlotTest,
                          ::testing::Values(Shape{1080, 1920}, Shape{1080, 2340}, Shape{1200, 1600},
-                                           Shape{1280, 720}),
+                                           Shape{900, 1000}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.w) + "x" +
+                                    std::to_string(info.param.h);
+                         });
+
+class LandscapeSlotTest : public ShellSessionTest, public ::testing::WithParamInterface<Shape> {};
+
+// Screen box of a widget, in pixels.
+struct PixelBox {
+    float left, right, bottom, top;
+};
+PixelBox BoxOf(engine::GameObject* obj) {
+    engine::Vec2 c[4];
+    obj->GetComponent<engine::RectTransform>()->GetScreenCorners(c);
+    PixelBox b{c[0].x, c[0].x, c[0].y, c[0].y};
+    for (const engine::Vec2& p : c) {
+        b.left = std::min(b.left, p.x);
+        b.right = std::max(b.right, p.x);
+        b.bottom = std::min(b.bottom, p.y);
+        b.top = std::max(b.top, p.y);
+    }
+    return b;
+}
+
+void CollectDrawn(engine::Transform* t, std::vector<engine::GameObject*>* out) {
+    engine::GameObject* obj = t->gameObject();
+    if (!obj->activeInHierarchy()) return;
+    if (obj->GetComponent<engine::RectTransform>() &&
+        (obj->GetComponent<engine::Image>() || obj->GetComponent<engine::Text>()))
+        out->push_back(obj);
+    for (engine::Transform* child : t->children()) CollectDrawn(child, out);
+}
+
+TEST_P(LandscapeSlotTest, FieldTakesTheWholeHeightWithBannerAndBarBesideIt) {
+    const Shape s = GetParam();
+    for (const bool houseBanner : {false, true}) {
+        SCOPED_TRACE(houseBanner ? "house banner" : "network banner");
+        sdk.fill.banner = !houseBanner;
+        StartShell(s.w, s.h);
+        session->EnterLevel(1000);
+        session->RunSeconds(0.5f);
+        engine::Camera* cam = engine::Camera::main();
+        ASSERT_TRUE(cam);
+        EXPECT_NEAR(cam->pixelOrigin().y, 0, 0.5f);
+        EXPECT_NEAR(cam->pixelSize().y, s.h, 0.5f);
+        EXPECT_NEAR(SafeZone::reservedBottom, 0, 0.01f);
+        // The field is a 9:16 column of the window's whole height, centred.
+        const engine::Vec2 lo = gm().WorldToScreen(engine::Vec2{0, 0});
+        const engine::Vec2 hi = gm().WorldToScreen(engine::Vec2{40, 0});
+        EXPECT_NEAR(lo.y, 0, 1.0f);
+        EXPECT_NEAR(hi.x - lo.x, s.h * 9.0f / 16, 0.02f * s.h);
+        EXPECT_NEAR(lo.x + hi.x, s.w, 2.0f);
+        // The banner is given the column right of the field.
+        const int side = SafeZone::SideColumnPixels(s.w, s.h);
+        EXPECT_EQ(sdk.bannerLeft, s.w - side);
+        EXPECT_EQ(sdk.bannerWidth, side);
+        EXPECT_GE(static_cast<float>(sdk.bannerLeft), hi.x - 1);
+        if (houseBanner) {
+            ads::HouseBanner* banner = nullptr;
+            for (engine::Canvas* c : engine::Canvas::CanvasesOf(session->scene()))
+                for (engine::Transform* t : c->transform()->children())
+                    if (auto* b = t->gameObject()->GetComponent<ads::HouseBanner>()) banner = b;
+            ASSERT_TRUE(banner && banner->shown());
+            const PixelBox b = BoxOf(banner->gameObject());
+            EXPECT_GE(b.left, hi.x - 1);
+            EXPECT_NEAR(b.right, s.w, 1.0f);
+            EXPECT_NEAR(b.bottom, 0, 1.0f);
+        }
+        // Every widget of the play bar stands beside the field, none over it.
+        std::vector<engine::GameObject*> bar;
+        for (engine::Transform* t : GameView::instance->container->transform()->children())
+            if (t->gameObject()->name() == "Top Bar") CollectDrawn(t, &bar);
+        ASSERT_GE(bar.size(), 6u);
+        for (engine::GameObject* w : bar) {
+            const PixelBox b = BoxOf(w);
+            EXPECT_TRUE(b.right <= lo.x || b.left >= hi.x)
+                << w->name() << " spans " << b.left << ".." << b.right << " over the field " << lo.x
+                << ".." << hi.x;
+            EXPECT_GE(b.left, 0);
+            EXPECT_LE(b.right, s.w);
+        }
+        // A finger at a screen point still finds the world point drawn there.
+        const engine::Vec2 mid = gm().WorldToScreen(engine::Vec2{20, 30});
+        const engine::Vec2 back = gm().ScreenToWorld(mid);
+        EXPECT_NEAR(back.x, 20, 0.01f);
+        EXPECT_NEAR(back.y, 30, 0.01f);
+        session.reset();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, LandscapeSlotTest,
+                         ::testing::Values(Shape{1280, 720}, Shape{1920, 1080}, Shape{1600, 1200}),
                          [](const auto& info) {
                              return std::to_string(info.param.w) + "x" +
                                     std::to_string(info.param.h);

@@ -301,11 +301,11 @@ TEST_F(CatalogueTest, InsertNewLevelTakesTheCreatorFromTheUserId) {
 }
 
 TEST_F(CatalogueTest, UpdateStageAndUpdateSolutionInsertOrUpdate) {
-    db->UpdateStage(9, "New", "2026-01-09 00:00:00", 2, 1, "data", 11);
+    db->UpdateStage(Stage{9, "New", "2026-01-09 00:00:00", 2, 1, "data", 11});
     auto stage = db->GetStageForID(9);
     ASSERT_TRUE(stage);
     EXPECT_EQ(stage->required_score_to_unlock, 11);
-    db->UpdateStage(9, "Newer", "2026-01-10 00:00:00", 1, 2, "more", 12);
+    db->UpdateStage(Stage{9, "Newer", "2026-01-10 00:00:00", 1, 2, "more", 12});
     stage = db->GetStageForID(9);
     EXPECT_EQ(stage->title, "Newer");
     EXPECT_EQ(stage->state, 1);

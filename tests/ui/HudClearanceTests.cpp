@@ -114,7 +114,8 @@ TEST_P(HudClearanceTest, TheInterfaceCoversNothingOfAnyShippedLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, HudClearanceTest,
-                         ::testing::Values(Vec2{1080, 1920}, Vec2{1080, 2340}, Vec2{1200, 1600}),
+                         ::testing::Values(Vec2{1080, 1920}, Vec2{1080, 2340}, Vec2{1200, 1600},
+                                           Vec2{1280, 720}, Vec2{1920, 1080}),
                          [](const auto& info) {
                              return std::to_string(static_cast<int>(info.param.x)) + "x" +
                                     std::to_string(static_cast<int>(info.param.y));

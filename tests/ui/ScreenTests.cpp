@@ -19,6 +19,7 @@
 #include "engine/widgets/Text.h"
 #include "support/GameSettings.h"
 #include "support/PrefabManager.h"
+#include "support/SafeZone.h"
 #include "tests/game/GameTestSupport.h"
 #include "ui/AlertView.h"
 #include "ui/GameView.h"
@@ -703,7 +704,13 @@ TEST_F(ScreenTest, ButtonsAreLargeEnoughAndInsideTheSafeZoneOnEveryScreen) {
     auto check = [&](const char* where) {
         const float scale = ui().canvas->scaleFactor();
         engine::GameObject* safe = ui().column->transform()->GetChild(0)->gameObject();
-        const engine::Rect zone = layout::ScreenRect(safe);
+        engine::Rect zone = layout::ScreenRect(safe);
+        // A landscape window puts the play bar's ends in the columns beside the field: the
+        // zone runs from one edge of the window to the other there.
+        if (SafeZone::SideColumns(engine::Screen::width(), engine::Screen::height())) {
+            zone.x = 0;
+            zone.width = static_cast<float>(engine::Screen::width());
+        }
         std::vector<engine::Button*> buttons;
         layout::Collect(ui().gameObject(), buttons);
         ASSERT_FALSE(buttons.empty()) << where;
