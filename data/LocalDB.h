@@ -138,6 +138,9 @@ class LocalDB {
     // The ids of GetStageLevels, in its order, without reading the rows (a row carries the
     // whole level).
     std::vector<int> GetStageLevelIds(int stage_id);
+    // The ids of every live level of every live stage in running order: GetStages, each with
+    // its GetStageLevelIds, in one query.
+    std::vector<int> GetLiveLevelIds();
     // stage_id of a live level; 0 for a hidden or unknown one.
     int GetStageIDforLevel(int level_id);
     // The next live level after level_id in its stage; past the stage's end, when
@@ -258,6 +261,9 @@ class LocalDB {
     // The lookups' statements, prepared once per text and reset after every use: screens run
     // the same lookup for every level of a stage.
     SQLite::Statement& Prepared(const char* sql);
+    // The first column of every row of `sql` with its two parameters bound, as integers;
+    // empty (one error line) when the query fails.
+    std::vector<int> IdQuery(const char* sql, int first, int second);
 
     bool BeginBatch();
     // Commits the open batch; a failed commit is rolled back and reported as a failed write.
