@@ -312,11 +312,13 @@ std::string IntroSeenKey(ObstacleType type) {
 
 std::vector<ObstacleType> KindsToIntroduce(const LevelData& level,
                                            const engine::Preferences& prefs) {
+    // In the table's order, not the level's: a kind that works through another (the gate
+    // through its switch) is told after it.
     std::vector<ObstacleType> out;
-    for (const Obstacle& o : level.obstacles) {
-        if (!IntroCardFor(o.type) || std::find(out.begin(), out.end(), o.type) != out.end())
-            continue;
-        if (prefs.GetInt(IntroSeenKey(o.type), 0) == 0) out.push_back(o.type);
+    for (const IntroCard& card : kCards) {
+        const bool used = std::any_of(level.obstacles.begin(), level.obstacles.end(),
+                                      [&](const Obstacle& o) { return o.type == card.type; });
+        if (used && prefs.GetInt(IntroSeenKey(card.type), 0) == 0) out.push_back(card.type);
     }
     return out;
 }

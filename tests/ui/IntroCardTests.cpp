@@ -3,6 +3,7 @@
 // comes the first time a kind appears, one per new kind, and never again once seen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -10,6 +11,7 @@
 #include "../game/GameTestSupport.h"
 #include "engine/platform/Preferences.h"
 #include "engine/widgets/Button.h"
+#include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
 #include "ui/IntroCardView.h"
 #include "ui/IntroCards.h"
@@ -116,11 +118,11 @@ TEST_F(IntroCardTest, ANewKindIsIntroducedOnceAndRemembered) {
     session->EnterLevel(9301);
     session->RunSeconds(0.1f);
     ASSERT_TRUE(card().isShown());
-    EXPECT_EQ(card().showing(), ObstacleType::Peg) << "the first kind of the level comes first";
-    EXPECT_EQ(card().line->text, "Pegs stay put: balls bounce off them.");
+    EXPECT_EQ(card().showing(), ObstacleType::Star) << "the kinds come in the table's order";
     Dismiss();
     ASSERT_TRUE(card().isShown()) << "the level's second new kind follows";
-    EXPECT_EQ(card().showing(), ObstacleType::Star);
+    EXPECT_EQ(card().showing(), ObstacleType::Peg);
+    EXPECT_EQ(card().line->text, "Pegs stay put: balls bounce off them.");
     Dismiss();
     EXPECT_FALSE(card().isShown()) << "a kind is introduced once, however often it appears";
     EXPECT_EQ(engine::Preferences::Shared().GetInt(IntroSeenKey(ObstacleType::Star)), 1);
@@ -130,6 +132,77 @@ TEST_F(IntroCardTest, ANewKindIsIntroducedOnceAndRemembered) {
     session->EnterLevel(9301);
     session->RunSeconds(0.1f);
     EXPECT_FALSE(card().isShown());
+}
+
+TEST_F(IntroCardTest, ASwitchIsIntroducedBeforeTheGateItOpens) {
+    StartGame({{9305, WithKinds({ObstacleType::Gate, ObstacleType::Switch})}});
+    session->EnterLevel(9305);
+    session->RunSeconds(0.1f);
+    ASSERT_TRUE(card().isShown());
+    EXPECT_EQ(card().showing(), ObstacleType::Switch) << "listed after the gate, told before it";
+    Dismiss();
+    ASSERT_TRUE(card().isShown());
+    EXPECT_EQ(card().showing(), ObstacleType::Gate);
+    Dismiss();
+    EXPECT_FALSE(card().isShown());
+}
+
+TEST(IntroCardTable, EveryShippedLevelTellsASwitchBeforeItsGate) {
+    const std::unique_ptr<engine::Preferences> fresh = engine::Preferences::OpenInMemory();
+    int both = 0;
+    for (const auto& entry :
+         fs::directory_iterator(std::string(ZANDOR_SOURCE_DIR) + "/content/levels")) {
+        const auto json = nlohmann::json::parse(ReadText(entry.path().string()));
+        LevelData level;
+        for (const auto& o : json["leveldata"].value("obstacles", nlohmann::json::array())) {
+            Obstacle ob;
+            ob.type = static_cast<ObstacleType>(o.value("type", 0));
+            level.obstacles.push_back(ob);
+        }
+        const std::vector<ObstacleType> kinds = KindsToIntroduce(level, *fresh);
+        const auto sw = std::find(kinds.begin(), kinds.end(), ObstacleType::Switch);
+        const auto gate = std::find(kinds.begin(), kinds.end(), ObstacleType::Gate);
+        if (gate == kinds.end()) continue;
+        ++both;
+        EXPECT_LT(sw, gate) << entry.path().filename() << ": the gate's card before its switch's";
+    }
+    EXPECT_GT(both, 0) << "some shipped level has gates";
+}
+
+TEST_F(IntroCardTest, TheTapThatClosesTheCardDigsNothingHoweverItSlides) {
+    StartGame({{9306, WithKinds({ObstacleType::Box})}});
+    session->EnterLevel(9306);
+    session->RunSeconds(0.1f);
+    ASSERT_TRUE(card().isShown());
+    const float area = SandArea();
+    engine::Input& input = session->scene().input();
+    const engine::Vec2 at =
+        card().okButton->gameObject()->GetComponent<engine::RectTransform>()->screenPosition();
+    // A finger lands on the button, slides well past the interface's few pixels and lifts on it.
+    input.PointerDown(0, at);
+    session->Frame();
+    for (float dx : {8.0f, 20.0f, 34.0f}) {
+        input.PointerMove(0, at + engine::Vec2{dx, 0});
+        session->Frame();
+    }
+    input.PointerUp(0, at + engine::Vec2{34, 0});
+    session->Frame();
+    EXPECT_FALSE(card().isShown()) << "the tap closed the card";
+    session->RunSeconds(0.2f);
+    EXPECT_NEAR(SandArea(), area, 1e-3f) << "and dug nothing";
+    EXPECT_EQ(gm().attempt.touchingFingers, 0);
+    EXPECT_FALSE(gm().CanUndo()) << "no stroke was counted";
+    // The next finger digs as ever.
+    const engine::Vec2 from = gm().WorldToScreen({10, 40}), to = gm().WorldToScreen({30, 40});
+    input.PointerDown(0, from);
+    session->Frame();
+    for (int k = 1; k <= 6; ++k) {
+        input.PointerMove(0, from + (to - from) * (k / 6.0f));
+        session->Frame();
+    }
+    input.PointerUp(0, to);
+    session->Frame();
+    EXPECT_LT(SandArea(), area - 1.0f);
 }
 
 TEST_F(IntroCardTest, TheBackKeyTakesTheCardAwayAndPlayStays) {
