@@ -10,7 +10,10 @@
 
 #include "../game/GameTestSupport.h"
 #include "engine/platform/Preferences.h"
+#include "engine/render/UIDrawList.h"
 #include "engine/widgets/Button.h"
+#include "engine/widgets/Canvas.h"
+#include "engine/widgets/Image.h"
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
 #include "ui/IntroCardView.h"
@@ -204,6 +207,74 @@ TEST_F(IntroCardTest, TheTapThatClosesTheCardDigsNothingHoweverItSlides) {
     session->Frame();
     EXPECT_LT(SandArea(), area - 1.0f);
 }
+
+struct ScreenBox {
+    float left, right, bottom, top;
+    bool Overlaps(const ScreenBox& o) const {
+        return left < o.right && o.left < right && bottom < o.top && o.bottom < top;
+    }
+};
+ScreenBox BoxOf(engine::GameObject* obj) {
+    engine::Vec2 c[4];
+    obj->GetComponent<engine::RectTransform>()->GetScreenCorners(c);
+    ScreenBox b{c[0].x, c[0].x, c[0].y, c[0].y};
+    for (const engine::Vec2& p : c) {
+        b = {std::min(b.left, p.x), std::max(b.right, p.x), std::min(b.bottom, p.y),
+             std::max(b.top, p.y)};
+    }
+    return b;
+}
+
+class IntroCardShapeTest : public IntroCardTest,
+                           public ::testing::WithParamInterface<engine::Vec2> {};
+
+// Every card's line, in every language, at every screen shape, stands between the picture and
+// the button, touching neither, and within the panel's width.
+TEST_P(IntroCardShapeTest, TheLineNeverRunsIntoThePictureOrTheButton) {
+    const int w = static_cast<int>(GetParam().x), h = static_cast<int>(GetParam().y);
+    StartGame({{9307, WithKinds({ObstacleType::Bomb})}}, w, h);
+    session->EnterLevel(9307);
+    session->RunSeconds(0.1f);
+    ASSERT_TRUE(card().isShown());
+    const auto texts = ContentJson("texts.json");
+    const ScreenBox picture = BoxOf(card().picture->gameObject());
+    const ScreenBox button = BoxOf(card().okButton->gameObject());
+    const ScreenBox panel = BoxOf(card().picture->transform()->parent()->gameObject());
+    const ScreenBox room = BoxOf(card().line->gameObject());
+    const float scale = UIManager::instance->canvas->scaleFactor();
+    int looked = 0;
+    for (const IntroCard& row : IntroCards()) {
+        for (const char* lang :
+             {"en", "de", "fr", "it", "es", "pt", "ru", "sv", "zh", "ja", "ko"}) {
+            SCOPED_TRACE(std::string(row.textKey) + " in " + lang);
+            card().line->text = texts[row.textKey].value(lang, "");
+            engine::UIDrawList list;
+            UIManager::instance->canvas->Populate(list);
+            const engine::Vec2 drawn = card().line->drawnSize() * scale;
+            ASSERT_GT(drawn.y, 0);
+            const float cx = (room.left + room.right) / 2, cy = (room.bottom + room.top) / 2;
+            const ScreenBox line{cx - drawn.x / 2, cx + drawn.x / 2, cy - drawn.y / 2,
+                                 cy + drawn.y / 2};
+            EXPECT_FALSE(line.Overlaps(picture))
+                << "the line's top " << line.top << " runs into the picture's bottom "
+                << picture.bottom;
+            EXPECT_FALSE(line.Overlaps(button));
+            EXPECT_GE(line.left, panel.left);
+            EXPECT_LE(line.right, panel.right);
+            ++looked;
+        }
+    }
+    EXPECT_EQ(looked, static_cast<int>(IntroCards().size()) * 11);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, IntroCardShapeTest,
+                         ::testing::Values(engine::Vec2{1080, 1920}, engine::Vec2{1080, 2340},
+                                           engine::Vec2{1200, 1600}, engine::Vec2{1280, 720},
+                                           engine::Vec2{1920, 1080}),
+                         [](const auto& info) {
+                             return std::to_string(static_cast<int>(info.param.x)) + "x" +
+                                    std::to_string(static_cast<int>(info.param.y));
+                         });
 
 TEST_F(IntroCardTest, TheBackKeyTakesTheCardAwayAndPlayStays) {
     StartGame({{9303, WithKinds({ObstacleType::Box})}});
