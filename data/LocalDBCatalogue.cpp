@@ -51,6 +51,47 @@ std::vector<int> LocalDB::GetStageLevelIds(int stage_id) {
     return ids;
 }
 
+std::vector<LocalDB::ListedLevel> LocalDB::GetStageListing(int stage_id) {
+    std::vector<ListedLevel> rows;
+    StatementReset done;
+    try {
+        SQLite::Statement& query = Prepared(
+            "SELECT Level.id, Level.stage_id, Level.sort_order, Level.creator, Level.last_change, "
+            "Level.state, Level.uploaded, LevelStats.level_id, LevelStats.unlocked, "
+            "LevelStats.solved, LevelStats.solution_unlocked, LevelStats.p1, LevelStats.p2, "
+            "LevelStats.p3, LevelStats.time_spent, LevelStats.restarts, LevelStats.solved_times, "
+            "LevelStats.stars, LevelStats.uploaded FROM Level LEFT JOIN LevelStats ON "
+            "LevelStats.level_id = Level.id WHERE Level.stage_id = ? AND Level.state = ? "
+            "ORDER BY Level.sort_order ASC, Level.id ASC");
+        done.statement = &query;
+        query.bind(1, stage_id);
+        query.bind(2, kLive);
+        while (query.executeStep()) {
+            ListedLevel& row = rows.emplace_back();
+            int c = 0;
+            auto next = [&] { return query.getColumn(c++); };
+            Level& l = row.level;
+            l.id = next().getInt();
+            l.stage_id = next().getInt();
+            l.sort_order = static_cast<float>(next().getDouble());
+            l.creator = next().getInt();
+            l.last_change = next().getString();
+            l.state = next().getInt();
+            l.uploaded = next().getInt();
+            if (query.getColumn(c).isNull()) continue;
+            LevelStats& s = row.stats.emplace();
+            for (int* field :
+                 {&s.level_id, &s.unlocked, &s.solved, &s.solution_unlocked, &s.p1, &s.p2, &s.p3,
+                  &s.time_spent, &s.restarts, &s.solved_times, &s.stars, &s.uploaded})
+                *field = next().getInt();
+        }
+    } catch (const std::exception& e) {
+        Log::ErrorParts("MySQL error: ", e.what());
+        rows.clear();
+    }
+    return rows;
+}
+
 int LocalDB::GetStageIDforLevel(int level_id) {
     const auto level = GetLevelForID(level_id);
     if (!level || level->state != kLive) return 0;

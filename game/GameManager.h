@@ -118,6 +118,9 @@ class GameManager : public engine::Behaviour,
         float lastActiveTime = 0;
         std::int32_t touchingFingers = 0;
         engine::Vec2 fromTouchPos;
+        // Fingers (a bit per finger id) that came down while a card held the field: they are
+        // the interface's until they lift, however far they move, and outlive a rebuild too.
+        std::uint32_t cardFingers = 0;
         // Stars the balls took; none count once a hint replay or a recording ran in this attempt
         // (the replay shows the way; the stars are the player's).
         std::int32_t starsCollected = 0;
