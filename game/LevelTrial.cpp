@@ -1,4 +1,6 @@
 // A level played from memory: the editor's test and the check of an imported level's proof.
+#include <algorithm>
+
 #include "data/LocalDB.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -25,9 +27,9 @@ float GameManager::ProofBoundSeconds(const Solution& proof) {
 }
 
 void GameManager::BuildStill(const LevelData& level, int themeIndex) {
-    if (levelData) CleanupLevel();
-    levelData = std::make_unique<LevelData>(level);
-    SetupLevel(level.level_id, *levelData, themeIndex);
+    if (inPlay.levelData) CleanupLevel();
+    inPlay.levelData = std::make_unique<LevelData>(level);
+    SetupLevel(level.level_id, *inPlay.levelData, themeIndex);
     PausePhysics();
 }
 
@@ -37,9 +39,22 @@ LevelData GameManager::GetLevelDataForID(int level_id) {
 
 int GameManager::ThemeOfLevel(int level_id) {
     if (!localDB) return 0;
-    if (const auto own = localDB->GetOwnLevel(level_id)) return own->theme_index;
-    const auto row = localDB->GetLevelForID(level_id);
-    const auto stage = row ? localDB->GetStageForID(row->stage_id) : std::nullopt;
+    std::optional<Level> row = localDB->GetLevelForID(level_id);
+    if (!row) {
+        Log::InfoParts("problem, level not found:", level_id);
+        row = localDB->GetLevelForID(GameGlobals::first_level_id);
+    }
+    Level asked = row.value_or(Level{});
+    asked.id = level_id;
+    return ThemeOf(asked);
+}
+
+int GameManager::ThemeOf(const Level& row) {
+    if (!localDB) return 0;
+    // A level the player made or imported keeps the theme it was made with.
+    if (const std::optional<OwnLevel> own = localDB->GetOwnLevel(row.id)) return own->theme_index;
+    // A level in no stage is played in the first stage's.
+    const std::optional<Stage> stage = localDB->GetStageForID(std::max(row.stage_id, 1));
     return stage ? stage->theme_index : 0;
 }
 
@@ -67,10 +82,10 @@ void GameManager::BeginTrial(const LevelData& level, int themeIndex, TrialKind k
 
 void GameManager::StartTrialRun() {
     StopTrialBot();
-    isRecordingSolution = false;
-    if (levelData) CleanupLevel();
-    levelData = std::make_unique<LevelData>(trial_.level);
-    SetupLevel(trial_.level.level_id, *levelData, trial_.themeIndex);
+    replay.isRecordingSolution = false;
+    if (inPlay.levelData) CleanupLevel();
+    inPlay.levelData = std::make_unique<LevelData>(trial_.level);
+    SetupLevel(trial_.level.level_id, *inPlay.levelData, trial_.themeIndex);
     trial_.startTime = engine::Time::time();
     trial_.verdict = -1;
     Log::InfoParts("trial of level ", trial_.level.level_id,
@@ -78,7 +93,7 @@ void GameManager::StartTrialRun() {
     if (trial_.kind == TrialKind::RecordSolve) {
         BeginRecordSolution();
         // The player's stars count in a test as in play.
-        hintUsedThisAttempt = false;
+        attempt.hintUsedThisAttempt = false;
         return;
     }
     trial_.bound = ProofBoundSeconds(trial_.level.solution);
@@ -103,8 +118,8 @@ void GameManager::StopTrialBot() {
 void GameManager::EndTrial() {
     if (!trial_.active) return;
     StopTrialBot();
-    isRecordingSolution = false;
-    isShowingSolution = false;
+    replay.isRecordingSolution = false;
+    replay.isShowingSolution = false;
     if (marker) marker->transform()->SetPosition(engine::Vec3{-1000, 0, 0});
     trial_ = Trial{};
 }
@@ -115,8 +130,8 @@ void GameManager::FinishTrial(bool solved) {
     if (!trial_.active || trial_.verdict >= 0) return;
     trial_.verdict = solved ? 1 : 0;
     trial_.solve =
-        trial_.kind == TrialKind::RecordSolve ? levelData->solution : trial_.level.solution;
-    isRecordingSolution = false;
+        trial_.kind == TrialKind::RecordSolve ? inPlay.levelData->solution : trial_.level.solution;
+    replay.isRecordingSolution = false;
     if (marker) marker->transform()->SetPosition(engine::Vec3{-1000, 0, 0});
     Log::InfoParts("trial ", solved ? "solved" : "failed");
 }
