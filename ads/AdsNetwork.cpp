@@ -10,9 +10,9 @@ namespace ads {
 
 using engine::Log;
 
-int AdaptiveBannerHeight(int screenWidth, int screenHeight) {
-    if (screenWidth <= 0 || screenHeight <= 0) return 0;
-    const float byWidth = screenWidth * 50.0f / 320.0f;
+int AdaptiveBannerHeight(int width, int screenHeight) {
+    if (width <= 0 || screenHeight <= 0) return 0;
+    const float byWidth = width * 50.0f / 320.0f;
     return static_cast<int>(std::lround(std::min(byWidth, screenHeight * 0.15f)));
 }
 

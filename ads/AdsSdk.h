@@ -33,6 +33,13 @@ class BannerAd {
     virtual void Hide() = 0;
     // Height in screen pixels the banner takes at the bottom (reserved even before it loads).
     virtual int HeightInPixels() const = 0;
+    // The stretch of the bottom edge the banner is given: `left` pixels from the screen's left
+    // edge, `width` pixels wide (the screen's width, or in a landscape window the column beside
+    // the field). An SDK that can only span the screen may ignore it.
+    virtual void Place(int left, int width) {
+        (void)left;
+        (void)width;
+    }
 
     std::function<void()> OnAdLoaded;
     std::function<void(const std::string& error)> OnAdFailedToLoad;
@@ -71,7 +78,7 @@ class AdsSdk {
   public:
     virtual ~AdsSdk() = default;
     virtual void Initialize(const std::string& appId, std::function<void()> onInitialized) = 0;
-    // A full-width adaptive banner anchored at the bottom of the screen.
+    // An adaptive banner anchored at the bottom of the screen, as wide as its place.
     virtual std::unique_ptr<BannerAd> CreateBanner(const std::string& placementId) = 0;
     virtual std::unique_ptr<InterstitialAd> CreateInterstitial(const std::string& placementId) = 0;
     // The one rewarded-video object of the process.
@@ -80,8 +87,9 @@ class AdsSdk {
     virtual bool HasNetworkAccess() const = 0;
 };
 
-// Full-width adaptive banner height for a screen: the standard 320 × 50 shape stretched to the
-// width, but never more than 15 % of the screen's height (landscape windows).
-int AdaptiveBannerHeight(int screenWidth, int screenHeight);
+// Adaptive banner height for a banner `width` pixels wide on a screen `screenHeight` pixels
+// high: the standard 320 × 50 shape stretched to the width, but never more than 15 % of the
+// screen's height (landscape windows).
+int AdaptiveBannerHeight(int width, int screenHeight);
 
 }  // namespace ads

@@ -23,12 +23,15 @@ class DesktopBanner : public BannerAd {
     void Show() override {}
     void Hide() override {}
     int HeightInPixels() const override {
-        return AdaptiveBannerHeight(engine::Screen::width(), engine::Screen::height());
+        const int width = width_ > 0 ? width_ : engine::Screen::width();
+        return AdaptiveBannerHeight(width, engine::Screen::height());
     }
+    void Place(int, int width) override { width_ = width; }
 
   private:
     DesktopAds& sdk_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    int width_ = 0;  // 0: the screen's width
 };
 
 class DesktopInterstitial : public InterstitialAd {

@@ -67,10 +67,18 @@ void HouseBanner::SetShown(bool on) {
     }
 }
 
-void HouseBanner::SetHeight(float h) {
-    if (rect) rect->sizeDelta = Vec2{0, h};
-    const engine::Canvas* canvas = rect ? rect->canvas() : nullptr;
-    const float width = canvas ? canvas->size().x : 1080;
+void HouseBanner::SetSlot(float h, float width) {
+    if (rect) {
+        const bool corner = width > 0;
+        rect->anchorMin = Vec2{corner ? 1.0f : 0.0f, 0};
+        rect->anchorMax = Vec2{1, 0};
+        rect->pivot = Vec2{corner ? 1.0f : 0.5f, 0};
+        rect->sizeDelta = Vec2{corner ? width : 0, h};
+    }
+    if (width <= 0) {
+        const engine::Canvas* canvas = rect ? rect->canvas() : nullptr;
+        width = canvas ? canvas->size().x : 1080;
+    }
     const float k = std::max(0.0f, std::min(h / 160.0f, width / 1080.0f));
     if (content) content->transform()->SetLocalScale(engine::Vec3{k, k, 1});
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The house banner: the strip in the banner's slot at the bottom of the screen when the SDK
+// The house banner: the strip in the banner's slot at the bottom of the screen (or of the
+// column beside the field) when the SDK
 // shows no banner there. It promotes the next locked stage or the hint replay, turn by turn.
 #include "ads/HousePromo.h"
 #include "engine/core/Behaviour.h"
@@ -27,8 +28,9 @@ class HouseBanner : public engine::Behaviour {
 
     void SetShown(bool on);
     bool shown() const { return shown_; }
-    // The slot's height in canvas units (0 hides the strip).
-    void SetHeight(float canvasUnits);
+    // The slot in canvas units: `height` high (0 hides the strip), across the whole bottom
+    // edge, or `width` wide in the bottom-right corner when width > 0.
+    void SetSlot(float height, float width = 0);
     void ShowPromo(const Promo& p);
 
     void Update() override;

@@ -29,19 +29,24 @@ float MatchFor(int w, int h) {
 }  // namespace
 
 void BannerSlot::Apply() {
-    const float match = MatchFor(engine::Screen::width(), engine::Screen::height());
+    const int w = engine::Screen::width(), h = engine::Screen::height();
+    const float match = MatchFor(w, h);
     for (engine::Canvas* c : {canvas, toastCanvas})
         if (c) c->matchWidthOrHeight = match;
+    // A landscape window gives the banner the column right of the field, which then keeps
+    // the window's whole height; elsewhere it spans the bottom edge below the field.
+    const int side = SafeZone::SideColumnPixels(w, h);
+    if (AdsNetwork::Instance && AdsNetwork::Instance->bannerView)
+        AdsNetwork::Instance->bannerView->Place(side > 0 ? w - side : 0, side > 0 ? side : w);
     const int px = AdsNetwork::Instance ? AdsNetwork::Instance->BannerHeightPixels() : 0;
-    const int h = engine::Screen::height();
     heightPixels = px;
-    const float frac = h > 0 ? std::min(static_cast<float>(px) / h, 0.5f) : 0;
+    const float frac = side == 0 && h > 0 ? std::min(static_cast<float>(px) / h, 0.5f) : 0;
     if (engine::Camera* cam = engine::Camera::main())
         cam->viewport = engine::Vec4{0, frac, 1, 1 - frac};
     const float scale = canvas ? canvas->scaleFactor() : 1;
     const float units = scale > 0 ? px / scale : 0;
-    SafeZone::reservedBottom = units;
-    if (houseBanner) houseBanner->SetHeight(units);
+    SafeZone::reservedBottom = side > 0 ? 0 : units;
+    if (houseBanner) houseBanner->SetSlot(units, scale > 0 ? side / scale : 0);
 }
 
 void BannerSlot::OnDestroy() {

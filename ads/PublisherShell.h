@@ -38,7 +38,9 @@ struct PublisherOptions {
 };
 
 // Keeps the banner's height free at the bottom of the screen: the camera draws above it and
-// the interface's safe zone ends above it. Follows screen changes every frame.
+// the interface's safe zone ends above it; in a landscape window the banner takes the bottom
+// of the column right of the field instead, and nothing needs to end above it. Follows screen
+// changes every frame.
 class BannerSlot : public engine::Behaviour {
   public:
     engine::Canvas* canvas = nullptr;

@@ -21,6 +21,10 @@ class ScriptedAds::Banner : public BannerAd {
     void Show() override { sdk_.bannerShown = true; }
     void Hide() override { sdk_.bannerShown = false; }
     int HeightInPixels() const override { return sdk_.bannerHeight; }
+    void Place(int left, int width) override {
+        sdk_.bannerLeft = left;
+        sdk_.bannerWidth = width;
+    }
     void Finish() {
         if (!pending) return;
         pending = false;

@@ -26,6 +26,8 @@ class ScriptedAds : public AdsSdk {
     bool loadsFinishAtOnce = true;
     bool network = true;
     int bannerHeight = 150;
+    // Where the game last placed the banner along the bottom edge (pixels; width 0: never).
+    int bannerLeft = 0, bannerWidth = 0;
 
     std::vector<LoadCall> loads;
     int interstitialShows = 0;

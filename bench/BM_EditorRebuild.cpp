@@ -36,7 +36,7 @@ void BM_EditorRebuild(benchmark::State& state) {
         session->scene().physics().FlushPairs();  // the game steps every frame
         state.ResumeTiming();
     }
-    state.counters["objects"] = static_cast<double>(session->gm().levelObjects.size());
+    state.counters["objects"] = static_cast<double>(session->gm().inPlay.levelObjects.size());
     session.reset();
     engine::Log::SetEnabled(true, true);
 }

@@ -96,7 +96,7 @@ void BM_EnterLevel(benchmark::State& state) {
     for (auto _ : state) {
         session->EnterLevel(levelId);  // the tap and the frame it starts
         state.PauseTiming();
-        const bool playing = session->gm().lastLevel_id == levelId;
+        const bool playing = session->gm().inPlay.lastLevel_id == levelId;
         session->EnterLevel(GameGlobals::first_level_id == levelId ? levelId + 1
                                                                    : GameGlobals::first_level_id);
         state.ResumeTiming();

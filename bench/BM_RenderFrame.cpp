@@ -147,7 +147,7 @@ void BM_RenderFrameDigging(benchmark::State& state) {
         return;
     }
     std::vector<Zandor::Poly*> pieces;
-    for (GameObject* o : f.session->gm().levelObjects)
+    for (GameObject* o : f.session->gm().inPlay.levelObjects)
         if (auto* p = o->GetComponent<Zandor::Poly>(); p && o->activeSelf()) pieces.push_back(p);
     size_t next = 0;
     // Rebuilding a piece's meshes is what a cut does to the renderer: new mesh versions.

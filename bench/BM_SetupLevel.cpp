@@ -36,7 +36,7 @@ void BM_SetupLevelFull(benchmark::State& state) {
         gm.SetupLevel(1000, level, 0);
         state.PauseTiming();
         pieces = 0;
-        for (engine::GameObject* obj : gm.levelObjects)
+        for (engine::GameObject* obj : gm.inPlay.levelObjects)
             if (obj->GetComponent<Zandor::Poly>() && obj->activeSelf()) ++pieces;
         gm.CleanupLevel();
         session->scene().FlushDestroyed();

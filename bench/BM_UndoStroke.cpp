@@ -42,7 +42,7 @@ void BM_UndoStroke(benchmark::State& state) {
     session->RunSeconds(1);
     auto sandArea = [&] {
         double a = 0;
-        for (engine::GameObject* o : gm.levelObjects)
+        for (engine::GameObject* o : gm.inPlay.levelObjects)
             if (auto* p = o->GetComponent<Zandor::Poly>(); p && o->activeSelf()) a += p->area;
         return a;
     };
@@ -54,11 +54,12 @@ void BM_UndoStroke(benchmark::State& state) {
     double dug = 0;
     for (auto _ : state) {
         const double t0 = CpuMs();
-        snap.Capture(gm.levelObjects, {gm.ballsLeft, gm.starsCollected, gm.wrongDeliveries});
+        snap.Capture(gm.inPlay.levelObjects,
+                     {gm.attempt.ballsLeft, gm.attempt.starsCollected, gm.attempt.wrongDeliveries});
         const double t1 = CpuMs();
         state.PauseTiming();
         // A finger dragged from the top left to the bottom right, one unit per event.
-        const size_t before = gm.levelObjects.size();
+        const size_t before = gm.inPlay.levelObjects.size();
         engine::Vec2 from{2, 62};
         for (int i = 1; i <= 50; ++i) {
             const engine::Vec2 to{2 + 0.72f * i, 62 - 0.9f * i};
@@ -66,11 +67,11 @@ void BM_UndoStroke(benchmark::State& state) {
             from = to;
         }
         for (int i = 0; i < 15; ++i) session->scene().StepFixed();
-        cut = static_cast<int>(gm.levelObjects.size() - before);
+        cut = static_cast<int>(gm.inPlay.levelObjects.size() - before);
         dug = area - sandArea();
         state.ResumeTiming();
         const double t2 = CpuMs();
-        snap.Restore(gm.levelObjects);
+        snap.Restore(gm.inPlay.levelObjects);
         const double t3 = CpuMs();
         state.PauseTiming();
         session->scene().FlushDestroyed();

@@ -15,8 +15,8 @@ constexpr int kLiftFrames = 2;
 
 bool AutoplayBot::Begin() {
     GameManager* gm = GameManager::instance;
-    if (!gm || !gm->levelData) return false;
-    if (gm->levelData->solution.sectionList.empty()) {
+    if (!gm || !gm->inPlay.levelData) return false;
+    if (gm->inPlay.levelData->solution.sectionList.empty()) {
         engine::Log::InfoParts("autoplay: no recorded solution for level ",
                                gm->playerData->level_id);
         return false;
@@ -31,8 +31,8 @@ void AutoplayBot::Update() {
     if (!started || !gm) return;
     if (fingerDown_) {
         // A replay that stopped under the finger (restart, level left) lets it go.
-        if (!gm->isShowingSolution || !gm->dragList() ||
-            gm->cursor.solutionDragIndex >= static_cast<int>(gm->dragList()->size())) {
+        if (!gm->replay.isShowingSolution || !gm->dragList() ||
+            gm->replay.cursor.solutionDragIndex >= static_cast<int>(gm->dragList()->size())) {
             Lift();
             return;
         }
@@ -48,7 +48,7 @@ void AutoplayBot::Update() {
 
 void AutoplayBot::Press() {
     GameManager* gm = GameManager::instance;
-    pos_ = (*gm->dragList())[gm->cursor.solutionDragIndex].ToVector2();
+    pos_ = (*gm->dragList())[gm->replay.cursor.solutionDragIndex].ToVector2();
     gameObject()->scene()->input().PointerDown(fingerId, gm->WorldToScreen(pos_));
     fingerDown_ = true;
 }
@@ -59,7 +59,7 @@ void AutoplayBot::Trace() {
     GameManager* gm = GameManager::instance;
     const auto& drag = *gm->dragList();
     const int n = static_cast<int>(drag.size());
-    const Vec2 goal = drag[std::min(gm->cursor.solutionDragIndex + 1, n - 1)].ToVector2();
+    const Vec2 goal = drag[std::min(gm->replay.cursor.solutionDragIndex + 1, n - 1)].ToVector2();
     const Vec2 d = goal - pos_;
     const float len = d.Length();
     pos_ = len <= unitsPerFrame ? goal : pos_ + d * (unitsPerFrame / len);

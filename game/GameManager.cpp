@@ -79,7 +79,7 @@ void GameManager::Awake() {
     });
     if (ScreenHost::instance) ScreenHost::instance->StateDidChange(GameState::loading);
     playerData = std::make_unique<PlayerData>(*prefs_);
-    levelData.reset();
+    inPlay.levelData.reset();
     gameObject()->scene()->input().SetMultiTouchEnabled(true);
     terrain_ = std::make_unique<TerrainService>(*this);
     InitLocalDB();
@@ -173,21 +173,21 @@ void GameManager::LoadThemePack() {
             startupError = "could not load the theme pack: " + (error.empty() ? path : error);
         return;
     }
-    if (!themePack.themeList.empty()) theme = themePack.themeList[0];
+    if (!themePack.themeList.empty()) inPlay.theme = themePack.themeList[0];
 }
 
 void GameManager::SetTheme(int themeIndex) {
     if (themePack.themeList.empty()) return;
-    theme = themeIndex >= 0 && themeIndex < static_cast<int>(themePack.themeList.size())
-                ? themePack.themeList[themeIndex]
-                : themePack.themeList[0];
+    inPlay.theme = themeIndex >= 0 && themeIndex < static_cast<int>(themePack.themeList.size())
+                       ? themePack.themeList[themeIndex]
+                       : themePack.themeList[0];
 }
 
 // ---- level flow ----
 
 void GameManager::NameLevel(int level_id) {
     levelName_ = localDB->GetNameOfLevel(level_id);
-    if (const int number = RunningNumberOf(level_id); number > 0) _CurrentLevelPlay = number;
+    if (const int number = RunningNumberOf(level_id); number > 0) inPlay._CurrentLevelPlay = number;
 }
 
 void GameManager::EnteringLevel(int level_id) {
@@ -200,17 +200,17 @@ bool GameManager::HintPaidForThisLevel() const {
 
 void GameManager::SetupMainMenu() {
     EnteringLevel(mainMenuLevelID);
-    if (lastLevel_id != mainMenuLevelID && localDB) {
-        if (levelData) CleanupLevel();
-        levelData = std::make_unique<LevelData>(localDB->GetLevelDataForID(mainMenuLevelID));
-        SetupLevel(mainMenuLevelID, *levelData, -1);
+    if (inPlay.lastLevel_id != mainMenuLevelID && localDB) {
+        if (inPlay.levelData) CleanupLevel();
+        inPlay.levelData = std::make_unique<LevelData>(localDB->GetLevelDataForID(mainMenuLevelID));
+        SetupLevel(mainMenuLevelID, *inPlay.levelData, -1);
     }
     ResumePhysics();
 }
 
 void GameManager::CleanupLevel() {
     engine::Scene* scene = gameObject()->scene();
-    for (engine::GameObject* obj : levelObjects) {
+    for (engine::GameObject* obj : inPlay.levelObjects) {
         if (auto* piece = obj->GetComponent<Zandor::Poly>()) piece->CleanUp();
         // Off at once: destruction waits for the frame's end, and the next level's first
         // physics steps must not meet this level's bodies.
@@ -219,27 +219,27 @@ void GameManager::CleanupLevel() {
     }
     if (marker) marker->transform()->SetPosition(Vec3{-1000, 0, 0});
     if (tutHand) tutHand->transform()->SetPosition(Vec3{-3000, 0, 0});
-    levelObjects.clear();
+    inPlay.levelObjects.clear();
     ResetAttempt();
-    tutorial.Stop();
-    isShowingSolution = false;
+    attempt.tutorial.Stop();
+    replay.isShowingSolution = false;
     if (solutionArrow) solutionArrow->CleanUp();
     // The next level's actors start awake; nothing is left to resume.
     physicsPaused = false;
 }
 
 void GameManager::SwitchToLevel(int level_id, const LevelData* levelDataIn, bool levelEditor) {
-    if (levelData) CleanupLevel();
+    if (inPlay.levelData) CleanupLevel();
     // After a fallback the statistics belong to the level that is played, never to an id
     // that has no level.
     int played = level_id;
     LevelData data = levelDataIn ? *levelDataIn : localDB->GetLevelDataForID(level_id, &played);
-    levelData = std::make_unique<LevelData>(std::move(data));
+    inPlay.levelData = std::make_unique<LevelData>(std::move(data));
     // A level picked again is a new visit; only a restart keeps what was paid for.
     hintPaidLevel_ = 0;
     NameLevel(played);
     playerData->EnterNewLevel(played);
-    SetupLevel(played, *levelData, -1);
+    SetupLevel(played, *inPlay.levelData, -1);
     if (ScreenHost::instance) {
         // Entering the game view starts the player's level, which was built just above.
         enteringLevel_ = played;
@@ -252,40 +252,40 @@ void GameManager::SwitchToLevel(int level_id, const LevelData* levelDataIn, bool
 
 void GameManager::StartLevel(int level_id) {
     if (enteringLevel_ != 0 && enteringLevel_ == level_id) return;
-    if (levelData) CleanupLevel();
+    if (inPlay.levelData) CleanupLevel();
     int played = level_id;
-    levelData = std::make_unique<LevelData>(localDB->GetLevelDataForID(level_id, &played));
+    inPlay.levelData = std::make_unique<LevelData>(localDB->GetLevelDataForID(level_id, &played));
     EnteringLevel(played);
     NameLevel(played);
     playerData->EnterNewLevel(played);
-    SetupLevel(played, *levelData, -1);
+    SetupLevel(played, *inPlay.levelData, -1);
     if (solutionArrow) solutionArrow->CleanUp();
 }
 
 void GameManager::RestartLevel() {
-    if (!levelData) return;
+    if (!inPlay.levelData) return;
     CleanupLevel();
     if (trial_.active)
-        SetupLevel(trial_.level.level_id, *levelData, trial_.themeIndex);
+        SetupLevel(trial_.level.level_id, *inPlay.levelData, trial_.themeIndex);
     else
-        SetupLevel(playerData->level_id, *levelData, -1);
+        SetupLevel(playerData->level_id, *inPlay.levelData, -1);
     if (ScreenHost::instance) ScreenHost::instance->HideSkipButton();
 }
 
 void GameManager::RestartLevelWithTheme(int themeIndex) {
     Log::InfoParts("restart level with theme index:", themeIndex);
-    if (!levelData) return;
+    if (!inPlay.levelData) return;
     CleanupLevel();
-    SetupLevel(playerData->level_id, *levelData, themeIndex);
+    SetupLevel(playerData->level_id, *inPlay.levelData, themeIndex);
     if (ScreenHost::instance) ScreenHost::instance->HideSkipButton();
 }
 
 void GameManager::RestartButtonTapped() {
-    if (isShowingSolution) {
-        isShowingSolution = false;
+    if (replay.isShowingSolution) {
+        replay.isShowingSolution = false;
         ResumePhysics();
     }
-    if (isRecordingSolution)
+    if (replay.isRecordingSolution)
         EndRecordSolution();
     else
         localDB->DidRestartLevel(playerData->level_id);
@@ -302,7 +302,7 @@ void GameManager::RestartButtonTapped() {
 void GameManager::LevelUp() {
     const int next = localDB->FindNextLevelIDInStage(playerData->level_id, true);
     if (next == 0) return;
-    if (const int number = RunningNumberOf(next); number > 0) _CurrentLevelPlay = number;
+    if (const int number = RunningNumberOf(next); number > 0) inPlay._CurrentLevelPlay = number;
     SwitchToLevel(next, nullptr, false);
 }
 
@@ -329,7 +329,7 @@ void GameManager::PlayButtonTapped() {
     // Play resumes the player's level, also after a restart of the program: its running
     // number is what the plate shows and what the highest level reached is compared with.
     if (const int number = RunningNumberOf(playerData->level_id); number > 0)
-        _CurrentLevelPlay = number;
+        inPlay._CurrentLevelPlay = number;
     if (ScreenHost::instance) ScreenHost::instance->StateDidChange(GameState::gameView);
 }
 
@@ -341,34 +341,34 @@ void GameManager::BallEnteredBasket(BallScript* ball, const BallItem& basketItem
         return;
     if (!correctColor) {
         Log::Info("wrong ball in wrong basket");
-        ++wrongDeliveries;
+        ++attempt.wrongDeliveries;
         GameHaptics::Play(GameHaptics::kWrongBasket);
         return;
     }
-    --ballsLeft;
+    --attempt.ballsLeft;
     GameHaptics::Play(GameHaptics::kBallHome);
     const Vec3 pos = ball->transform()->position();
     if (const Prefab* party = PrefabManager::instance->getPrefab("GoalParty"))
-        levelObjects.push_back(Instantiate(*party, pos));
+        inPlay.levelObjects.push_back(Instantiate(*party, pos));
     if (goalSource && GameSettings::soundOn) goalSource->Play();
-    if (isRecordingSolution)
+    if (replay.isRecordingSolution)
         AppendEventEntry(SolutionPlayback(PlaybackItem::ball, ball->index, Vec2{pos.x, pos.y},
                                           ball->transform()->eulerAngles().z,
                                           PlaybackAction::EnterBasket));
-    if (ballsLeft != 0) return;
+    if (attempt.ballsLeft != 0) return;
     Log::Info("level completed");
     if (trial_.active) {
         FinishTrial(true);
         return;
     }
-    if (isRecordingSolution) {
+    if (replay.isRecordingSolution) {
         EndRecordSolution();
         return;
     }
     const int level_id = playerData->level_id;
     hintPaidLevel_ = 0;
     const LocalDB::WriteBatch batch(*localDB);
-    const float elapsed = engine::Time::time() - lastActiveTime;
+    const float elapsed = engine::Time::time() - attempt.lastActiveTime;
     if (elapsed < 15.0f) localDB->AddTimeSpent(level_id, elapsed);
     const bool firstTime = SolveAndNoteOpenedStage(level_id);
     RecordSolveStars(level_id);
@@ -398,7 +398,7 @@ bool GameManager::SolveAndNoteOpenedStage(int level_id) {
 
 void GameManager::HintButtonTapped() {
     (void)localDB->GetLevelStats(playerData->level_id);
-    if (!levelData || levelData->solution.sectionList.empty()) {
+    if (!inPlay.levelData || inPlay.levelData->solution.sectionList.empty()) {
         // A level without a recorded solution has no hint to pay for.
         if (ScreenHost::instance)
             ScreenHost::instance->ShowToast(
@@ -432,8 +432,8 @@ void GameManager::VideoRW() {
 
 void GameManager::SendToActors(const std::string& message, const engine::MessageArg& arg) {
     engine::Scene* scene = gameObject()->scene();
-    if (obstaclesParent) scene->SendMessageToTree(obstaclesParent, message, arg);
-    if (ballsParent) scene->SendMessageToTree(ballsParent, message, arg);
+    if (inPlay.obstaclesParent) scene->SendMessageToTree(inPlay.obstaclesParent, message, arg);
+    if (inPlay.ballsParent) scene->SendMessageToTree(inPlay.ballsParent, message, arg);
 }
 
 void GameManager::PausePhysics() {
@@ -460,8 +460,8 @@ bool GameManager::TriggerBombExplosion(BombScript* bomb) {
     SendToActors("BombDidExplode", engine::MessageArg(bomb));
     if (const Prefab* p = PrefabManager::instance->getPrefab("Explosion")) Instantiate(*p, pos);
     if (const Prefab* p = PrefabManager::instance->getPrefab("BombParty"))
-        levelObjects.push_back(Instantiate(*p, pos));
-    if (isRecordingSolution) {
+        inPlay.levelObjects.push_back(Instantiate(*p, pos));
+    if (replay.isRecordingSolution) {
         auto* obstacle = bomb->gameObject()->GetComponent<ObstacleScript>();
         AppendEventEntry(SolutionPlayback(PlaybackItem::obstacle, obstacle ? obstacle->index : -1,
                                           Vec2{pos.x, pos.y}, bomb->transform()->eulerAngles().z,
@@ -483,8 +483,8 @@ void GameManager::Update() {
 
 void GameManager::FixedUpdate() {
     if (instance != this) return;
-    if (isRecordingSolution) RecordingStep();
-    if (isShowingSolution) ReplayStep();
+    if (replay.isRecordingSolution) RecordingStep();
+    if (replay.isShowingSolution) ReplayStep();
 }
 
 Vec2 GameManager::ScreenToWorld(Vec2 screen) const {

@@ -70,57 +70,94 @@ class GameManager : public engine::Behaviour,
     // ---- state ----
     std::unique_ptr<LocalDB> localDB;
     std::unique_ptr<PlayerData> playerData;
-    std::unique_ptr<LevelData> levelData;
     ThemePack themePack;
-    Theme theme;
-    std::vector<engine::GameObject*> levelObjects;
-    std::int32_t totalBalls = 0;
-    std::int32_t ballsLeft = 0;
-    std::int32_t lastLevel_id = 0;
     // Levels built in this run (each entry into a level builds it once).
     std::int64_t levelBuilds = 0;
     std::int32_t mainMenuLevelID = GameGlobals::mainMenuLevelWide;
-    float lastActiveTime = 0;
-    bool isRecordingSolution = false;
-    bool isShowingSolution = false;
+    // Set by PausePhysics and cleared by ResumePhysics and by CleanupLevel (the next level's
+    // actors start awake).
     bool physicsPaused = false;
     float scale = 100;
+    // The running number each stage's levels start after, by stage id: 40 zeros at start, grown
+    // and filled by the stage card as it numbers a stage's levels.
     std::vector<std::int32_t> _levelEachStage;
-    std::int32_t _CurrentLevelPlay = 1;
-    // Touch digging.
-    std::int32_t touchingFingers = 0;
-    engine::Vec2 fromTouchPos;
-    // Solution cursors, and the current section's two lists through them (nullptr when no
-    // recording or replay has a section); valid until the solution changes.
-    SolutionCursor cursor;
-    std::vector<SolutionPlaybackFrame>* playbackFrames() const;
-    std::vector<DragPos>* dragList() const;
-    // The three parents of level content, found when a level is built.
-    engine::GameObject* soilParentObj = nullptr;
-    engine::GameObject* obstaclesParent = nullptr;
-    engine::GameObject* ballsParent = nullptr;
     // Set when start-up could not open the database or the themes; the message names the path.
     std::string startupError;
 
+    // The level being played. Written only where a level is entered or built: an entry
+    // (SwitchToLevel, StartLevel, SetupMainMenu, BuildStill, a trial) sets levelData, SetupLevel
+    // builds it and sets the rest; CleanupLevel destroys and forgets levelObjects, while
+    // levelData stays for the restart that builds it again. Between two builds levelObjects holds
+    // every object made for the level, built or spawned since (parties), and nothing else;
+    // levelData is the level as played (a recording writes its solution into it).
+    struct LevelInPlay {
+        std::unique_ptr<LevelData> levelData;
+        Theme theme;
+        std::vector<engine::GameObject*> levelObjects;
+        std::int32_t totalBalls = 0;
+        std::int32_t lastLevel_id = 0;
+        // The running number of the level entered from the catalogue, as its plate shows it; set
+        // on each entry and by Play, never reset (the title level keeps the last one).
+        std::int32_t _CurrentLevelPlay = 1;
+        // The three parents of level content, found when a level is built.
+        engine::GameObject* soilParentObj = nullptr;
+        engine::GameObject* obstaclesParent = nullptr;
+        engine::GameObject* ballsParent = nullptr;
+    };
+    LevelInPlay inPlay;
+
+    // This try at the level in play. Each build starts one (ResetAttempt, the balls counted,
+    // lastActiveTime = now, the tutorial begun) and CleanupLevel ends it; an undo puts ballsLeft,
+    // starsCollected and wrongDeliveries back to what they were as the stroke began (the
+    // snapshots, private below, belong to the attempt too). Only the fingers outlive a rebuild:
+    // touchingFingers counts the fingers down on the field, never below 0, and a finger held
+    // through a restart still lifts.
+    struct Attempt {
+        std::int32_t ballsLeft = 0;
+        // When the player last lifted a finger, or when the level was built (game seconds).
+        float lastActiveTime = 0;
+        std::int32_t touchingFingers = 0;
+        engine::Vec2 fromTouchPos;
+        // Fingers (a bit per finger id) that came down while a card held the field: they are
+        // the interface's until they lift, however far they move, and outlive a rebuild too.
+        std::uint32_t cardFingers = 0;
+        // Stars the balls took; none count once a hint replay or a recording ran in this attempt
+        // (the replay shows the way; the stars are the player's).
+        std::int32_t starsCollected = 0;
+        bool hintUsedThisAttempt = false;
+        // Balls that came to rest in a basket of another colour, or popped.
+        std::int32_t wrongDeliveries = 0;
+        std::int32_t undosUsed = 0;
+        LostLevelWatch lostLevel;
+        TutorialHand tutorial;
+        // The section whose drag the tutorial traces (-1: none), and whether its path is drawn.
+        int tutorialSection = -1;
+        bool tutorialPathShown = false;
+    };
+    Attempt attempt;
+
+    // The hint replay and the recording of a solve, both walking levelData's solution through
+    // `cursor`. Each start resets the cursor; isShowingSolution ends with the replay, with
+    // CleanupLevel and with a trial; isRecordingSolution ends with the recording (saved, then
+    // the level rebuilt) and with a trial. The cursor is valid for the solution it started on.
+    struct Replay {
+        bool isRecordingSolution = false;
+        bool isShowingSolution = false;
+        SolutionCursor cursor;
+    };
+    Replay replay;
+    // The current section's two lists through the cursor (nullptr when no recording or replay
+    // has a section); valid until the solution changes.
+    std::vector<SolutionPlaybackFrame>* playbackFrames() const;
+    std::vector<DragPos>* dragList() const;
+
     // ---- stars, undo, lost level (PlayAids.cpp) ----
-    // Stars the balls took in this attempt; none count once a hint replay or a recording ran
-    // in it (the replay shows the way; the stars are the player's).
-    std::int32_t starsCollected = 0;
-    bool hintUsedThisAttempt = false;
     // The stars of the last solve as the level-complete panel shows them, and how many of
     // them were new (above the level's best before).
     std::int32_t lastSolveStars = 0;
     std::int32_t lastSolveNewStars = 0;
-    // Balls that came to rest in a basket of another colour in this attempt.
-    std::int32_t wrongDeliveries = 0;
     static constexpr int kUndosPerAttempt = 3;
     static constexpr int kStarsPerHint = 9;
-    std::int32_t undosUsed = 0;
-    LostLevelWatch lostLevel;
-    TutorialHand tutorial;
-    // The section whose drag the tutorial traces (-1: none), and whether its path is drawn.
-    int tutorialSection = -1;
-    bool tutorialPathShown = false;
 
     int _MaxLevelCurrent() const override;
     void Set_MaxLevelCurrent(int value) override;
@@ -176,14 +213,14 @@ class GameManager : public engine::Behaviour,
 
     // Stars: the Star obstacles of the level in play (at most three count).
     int StarsAvailable() const override;
-    int StarsTaken() const override { return starsCollected; }
+    int StarsTaken() const override { return attempt.starsCollected; }
     // Stores the best star count of a solve and earns hint credits for new stars.
     void RecordSolveStars(int level_id);
     // Adds `newStars` to the player's total of first-time stars; each ninth earns a hint.
     void AwardNewStars(int newStars);
     // Undo: the level as it was just before the last stroke began.
     bool CanUndo() const override;
-    int undosLeft() const override { return kUndosPerAttempt - undosUsed; }
+    int undosLeft() const override { return kUndosPerAttempt - attempt.undosUsed; }
     bool UndoLastStroke() override;
     // The first-level tutorial hand runs on this level for this player.
     bool WantsTutorial() const;
@@ -219,11 +256,13 @@ class GameManager : public engine::Behaviour,
     void ResumeMusic() override;
     engine::AudioSource* music() const override { return musicSource; }
     bool ToggleLevelLock(int level_id) override;
-    const LevelData* levelInPlay() const override { return levelData.get(); }
-    int levelInPlayId() const override { return lastLevel_id; }
-    int CurrentLevelPlay() const override { return _CurrentLevelPlay; }
+    const LevelData* levelInPlay() const override { return inPlay.levelData.get(); }
+    int levelInPlayId() const override { return inPlay.lastLevel_id; }
+    int CurrentLevelPlay() const override { return inPlay._CurrentLevelPlay; }
     int LastSolveStars() const override { return lastSolveStars; }
-    bool IsReplaying() const override { return isShowingSolution || isRecordingSolution; }
+    bool IsReplaying() const override {
+        return replay.isShowingSolution || replay.isRecordingSolution;
+    }
     std::vector<Stage> GetStages() override;
     int GetStageIDforLevel(int level_id) override;
     int FindNextLevelIDInStage(int level_id) override;
@@ -260,7 +299,7 @@ class GameManager : public engine::Behaviour,
     }
 
     // ActorHost.
-    const LevelData* currentLevel() const override { return levelData.get(); }
+    const LevelData* currentLevel() const override { return inPlay.levelData.get(); }
     engine::Transform* gameViewRect() const override {
         engine::GameObject* view =
             ScreenHost::instance ? ScreenHost::instance->gameViewObject() : nullptr;
@@ -268,10 +307,10 @@ class GameManager : public engine::Behaviour,
     }
     // TerrainHost.
     engine::Transform* soilParent() override {
-        return soilParentObj ? soilParentObj->transform() : nullptr;
+        return inPlay.soilParentObj ? inPlay.soilParentObj->transform() : nullptr;
     }
-    void AddLevelObject(engine::GameObject* obj) override { levelObjects.push_back(obj); }
-    engine::TexturePtr sandTexture() override { return theme.texture; }
+    void AddLevelObject(engine::GameObject* obj) override { inPlay.levelObjects.push_back(obj); }
+    engine::TexturePtr sandTexture() override { return inPlay.theme.texture; }
     bool soundOn() override;
     engine::AudioSource* sandLoopSource() override { return sandLoopSourceObj; }
     bool isHighEnd() override;

@@ -43,9 +43,10 @@ engine::MeshRenderer* RendererOf(GameObject* obj) {
 void GameManager::SetupLevel(int level_id, const LevelData& levelDataIn, int themeIndex) {
     Log::InfoParts("setupLevel:", level_id);
     ++levelBuilds;
-    lastLevel_id = level_id;
-    if (levelData.get() != &levelDataIn) levelData = std::make_unique<LevelData>(levelDataIn);
-    lastActiveTime = engine::Time::time();
+    inPlay.lastLevel_id = level_id;
+    if (inPlay.levelData.get() != &levelDataIn)
+        inPlay.levelData = std::make_unique<LevelData>(levelDataIn);
+    attempt.lastActiveTime = engine::Time::time();
 
     std::optional<Level> record = localDB ? localDB->GetLevelForID(level_id) : std::nullopt;
     if (!record) {
@@ -68,7 +69,7 @@ void GameManager::SetupLevel(int level_id, const LevelData& levelDataIn, int the
     }
     SetTheme(themeIndex);
 
-    LevelData& level = *levelData;
+    LevelData& level = *inPlay.levelData;
     if (level.soilItems.empty()) {
         for (int r = 0; r < GameGlobals::soilRows; ++r)
             for (int c = 0; c < GameGlobals::soilColumns; ++c)
@@ -76,12 +77,12 @@ void GameManager::SetupLevel(int level_id, const LevelData& levelDataIn, int the
     }
 
     engine::Scene* scene = gameObject()->scene();
-    soilParentObj = scene->Find("GameLevel/Soil");
-    obstaclesParent = scene->Find("GameLevel/Obstacles");
-    ballsParent = scene->Find("GameLevel/Balls");
+    inPlay.soilParentObj = scene->Find("GameLevel/Soil");
+    inPlay.obstaclesParent = scene->Find("GameLevel/Obstacles");
+    inPlay.ballsParent = scene->Find("GameLevel/Balls");
     const float aspect =
         static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height());
-    levelObjects.clear();
+    inPlay.levelObjects.clear();
 
     BuildSand(level, aspect);
     scene->physics().FlushPairs();
@@ -103,13 +104,13 @@ void GameManager::BuildSand(const LevelData& level, float aspect) {
     const int rows = GameGlobals::soilRows * mult;
     // Each piece wakes as its own square with the theme's sand texture.
     auto makePiece = [&](int vx, int vy) {
-        GameObject* obj = Create("Poly", Vec3{}, Vec3{}, soilParentObj, [&](GameObject* o) {
+        GameObject* obj = Create("Poly", Vec3{}, Vec3{}, inPlay.soilParentObj, [&](GameObject* o) {
             if (auto* piece = o->GetComponent<Zandor::Poly>())
-                piece->StartAt(vx, vy, theme.texture);
+                piece->StartAt(vx, vy, inPlay.theme.texture);
         });
         if (!obj) return;
         obj->SetName("Poly");
-        levelObjects.push_back(obj);
+        inPlay.levelObjects.push_back(obj);
     };
     for (int vx = 0; vx < columns; ++vx) {
         for (int vy = 0; vy < rows; ++vy) {
@@ -142,22 +143,22 @@ void GameManager::RoundInnerCorners(const LevelData& level) {
 }
 
 void GameManager::BuildBallsAndBaskets(const LevelData& level) {
-    totalBalls = ballsLeft = 0;
+    inPlay.totalBalls = attempt.ballsLeft = 0;
     for (size_t k = 0; k < level.ballItems.size(); ++k) {
         const BallItem& item = level.ballItems[k];
         GameObject* ballObj =
             Create("Ball", Vec3{item.startPos.x, item.startPos.y, Tuning::kBallDepth}, Vec3{},
-                   ballsParent);
+                   inPlay.ballsParent);
         BallScript* ball = nullptr;
         if (ballObj) {
             ballObj->SetName("Ball");
-            levelObjects.push_back(ballObj);
+            inPlay.levelObjects.push_back(ballObj);
             terrain_->CutRoundHoleAt(item.startPos, Tuning::kBallHoleRadius);
             ball = ballObj->GetComponent<BallScript>();
             if (ball) ball->Setup(item, static_cast<int>(k));
         }
-        GameObject* basketObj =
-            Create("Basket", Vec3{item.basketPos.x, item.basketPos.y, 2}, Vec3{}, ballsParent);
+        GameObject* basketObj = Create("Basket", Vec3{item.basketPos.x, item.basketPos.y, 2},
+                                       Vec3{}, inPlay.ballsParent);
         if (basketObj) {
             basketObj->SetName("Basket");
             if (auto* basket = basketObj->GetComponent<BasketScript>())
@@ -165,12 +166,12 @@ void GameManager::BuildBallsAndBaskets(const LevelData& level) {
             if (ball && basketObj->transform()->childCount() > 0)
                 if (auto* r = RendererOf(basketObj->transform()->GetChild(0)->gameObject()))
                     r->SetMaterial(ball->currentMaterial);
-            levelObjects.push_back(basketObj);
+            inPlay.levelObjects.push_back(basketObj);
         }
         terrain_->CutRoundHoleAt(item.basketPos + Vec2{0, Tuning::kBasketHoleRise},
                                  Tuning::kBasketHoleRadius);
-        ++totalBalls;
-        ++ballsLeft;
+        ++inPlay.totalBalls;
+        ++attempt.ballsLeft;
     }
 }
 
@@ -182,7 +183,7 @@ void GameManager::BuildObstacles(const LevelData& level) {
                                    : std::string(ObstacleTemplateName(o.type)));
         const ObstacleKind* kind = KindOf(o.type);
         GameObject* obj = Create(name, Vec3{o.pos.x, o.pos.y, kind ? kind->depth : 4},
-                                 Vec3{0, 0, o.rotation}, obstaclesParent);
+                                 Vec3{0, 0, o.rotation}, inPlay.obstaclesParent);
         if (!obj) {
             Log::InfoParts("prefab not found:", name);
             break;
@@ -190,7 +191,7 @@ void GameManager::BuildObstacles(const LevelData& level) {
         obj->SetName(name);
         if (auto* script = obj->GetComponent<ObstacleScript>())
             script->Setup(o, static_cast<int>(k));
-        levelObjects.push_back(obj);
+        inPlay.levelObjects.push_back(obj);
 
         PlaceObstacle(obj, o);
         ClearAroundObstacle(obj, o);
@@ -236,10 +237,11 @@ void GameManager::ClearAroundObstacle(GameObject* obj, const Obstacle& o) {
 void GameManager::ApplyTheme() {
     engine::Scene* scene = gameObject()->scene();
     if (GameObject* light = scene->Find("Directional Light"))
-        if (auto* l = light->GetComponent<engine::Light>()) l->color = theme.lightColor;
-    if (engine::Camera* cam = camera()) cam->backgroundColor = theme.backgroundColor1;
-    if (frameMaterial) frameMaterial->SetColor("_Color", theme.frameColor);
+        if (auto* l = light->GetComponent<engine::Light>()) l->color = inPlay.theme.lightColor;
+    if (engine::Camera* cam = camera()) cam->backgroundColor = inPlay.theme.backgroundColor1;
+    if (frameMaterial) frameMaterial->SetColor("_Color", inPlay.theme.frameColor);
     // The background follows the stage's theme.
     if (GradientSprite::instance)
-        GradientSprite::instance->UpdateGradient(theme.backgroundColor1, theme.backgroundColor2);
+        GradientSprite::instance->UpdateGradient(inPlay.theme.backgroundColor1,
+                                                 inPlay.theme.backgroundColor2);
 }

@@ -25,9 +25,9 @@ float GameManager::ProofBoundSeconds(const Solution& proof) {
 }
 
 void GameManager::BuildStill(const LevelData& level, int themeIndex) {
-    if (levelData) CleanupLevel();
-    levelData = std::make_unique<LevelData>(level);
-    SetupLevel(level.level_id, *levelData, themeIndex);
+    if (inPlay.levelData) CleanupLevel();
+    inPlay.levelData = std::make_unique<LevelData>(level);
+    SetupLevel(level.level_id, *inPlay.levelData, themeIndex);
     PausePhysics();
 }
 
@@ -67,10 +67,10 @@ void GameManager::BeginTrial(const LevelData& level, int themeIndex, TrialKind k
 
 void GameManager::StartTrialRun() {
     StopTrialBot();
-    isRecordingSolution = false;
-    if (levelData) CleanupLevel();
-    levelData = std::make_unique<LevelData>(trial_.level);
-    SetupLevel(trial_.level.level_id, *levelData, trial_.themeIndex);
+    replay.isRecordingSolution = false;
+    if (inPlay.levelData) CleanupLevel();
+    inPlay.levelData = std::make_unique<LevelData>(trial_.level);
+    SetupLevel(trial_.level.level_id, *inPlay.levelData, trial_.themeIndex);
     trial_.startTime = engine::Time::time();
     trial_.verdict = -1;
     Log::InfoParts("trial of level ", trial_.level.level_id,
@@ -78,7 +78,7 @@ void GameManager::StartTrialRun() {
     if (trial_.kind == TrialKind::RecordSolve) {
         BeginRecordSolution();
         // The player's stars count in a test as in play.
-        hintUsedThisAttempt = false;
+        attempt.hintUsedThisAttempt = false;
         return;
     }
     trial_.bound = ProofBoundSeconds(trial_.level.solution);
@@ -103,8 +103,8 @@ void GameManager::StopTrialBot() {
 void GameManager::EndTrial() {
     if (!trial_.active) return;
     StopTrialBot();
-    isRecordingSolution = false;
-    isShowingSolution = false;
+    replay.isRecordingSolution = false;
+    replay.isShowingSolution = false;
     if (marker) marker->transform()->SetPosition(engine::Vec3{-1000, 0, 0});
     trial_ = Trial{};
 }
@@ -115,8 +115,8 @@ void GameManager::FinishTrial(bool solved) {
     if (!trial_.active || trial_.verdict >= 0) return;
     trial_.verdict = solved ? 1 : 0;
     trial_.solve =
-        trial_.kind == TrialKind::RecordSolve ? levelData->solution : trial_.level.solution;
-    isRecordingSolution = false;
+        trial_.kind == TrialKind::RecordSolve ? inPlay.levelData->solution : trial_.level.solution;
+    replay.isRecordingSolution = false;
     if (marker) marker->transform()->SetPosition(engine::Vec3{-1000, 0, 0});
     Log::InfoParts("trial ", solved ? "solved" : "failed");
 }

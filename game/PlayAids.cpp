@@ -42,28 +42,29 @@ bool OffField(Vec3 p) {
 // ---- stars ----
 
 int GameManager::StarsAvailable() const {
-    if (!levelData) return 0;
-    const auto n = std::count_if(levelData->obstacles.begin(), levelData->obstacles.end(),
-                                 [](const Obstacle& o) { return o.type == ObstacleType::Star; });
+    if (!inPlay.levelData) return 0;
+    const auto n =
+        std::count_if(inPlay.levelData->obstacles.begin(), inPlay.levelData->obstacles.end(),
+                      [](const Obstacle& o) { return o.type == ObstacleType::Star; });
     return std::min(static_cast<int>(n), StarTally::kMaxStarsPerLevel);
 }
 
 void GameManager::StarCollected(engine::GameObject* star) {
-    ++starsCollected;
+    ++attempt.starsCollected;
     if (!star) return;
     const Vec3 at = star->transform()->position();
     if (const Prefab* burst = PrefabManager::instance->getPrefab("StarParty"))
-        levelObjects.push_back(Instantiate(*burst, at));
+        inPlay.levelObjects.push_back(Instantiate(*burst, at));
     if (ScreenHost* host = ScreenHost::instance) host->StarTaken(at);
 }
 
 void GameManager::BallPopped(BallScript* ball, engine::Vec3 at) {
     Log::Info("ball popped");
-    ++wrongDeliveries;
+    ++attempt.wrongDeliveries;
     GameHaptics::Play(GameHaptics::kWrongBasket);
     if (const Prefab* puff = PrefabManager::instance->getPrefab("PopParty"))
-        levelObjects.push_back(Instantiate(*puff, at));
-    if (isRecordingSolution)
+        inPlay.levelObjects.push_back(Instantiate(*puff, at));
+    if (replay.isRecordingSolution)
         AppendEventEntry(SolutionPlayback(PlaybackItem::ball, ball->index, engine::ToVec2(at), 0,
                                           PlaybackAction::Pop));
 }
@@ -71,14 +72,15 @@ void GameManager::BallPopped(BallScript* ball, engine::Vec3 at) {
 void GameManager::SwitchPressed(ObstacleScript* switchObstacle) {
     Log::Info("switch pressed");
     GameHaptics::Play(GameHaptics::kBallHome);
-    if (!isRecordingSolution || !switchObstacle) return;
+    if (!replay.isRecordingSolution || !switchObstacle) return;
     const engine::Vec3 at = switchObstacle->transform()->position();
     AppendEventEntry(SolutionPlayback(PlaybackItem::obstacle, switchObstacle->index,
                                       engine::ToVec2(at), 0, PlaybackAction::Press));
 }
 
 void GameManager::RecordSolveStars(int level_id) {
-    const int stars = hintUsedThisAttempt ? 0 : std::min(starsCollected, StarsAvailable());
+    const int stars =
+        attempt.hintUsedThisAttempt ? 0 : std::min(attempt.starsCollected, StarsAvailable());
     lastSolveStars = stars;
     lastSolveNewStars = 0;
     const auto stats = localDB->GetLevelStats(level_id);
@@ -112,13 +114,13 @@ void GameManager::AwardNewStars(int newStars) {
 // ---- undo ----
 
 void GameManager::ResetAttempt() {
-    starsCollected = 0;
-    hintUsedThisAttempt = false;
-    wrongDeliveries = 0;
-    undosUsed = 0;
+    attempt.starsCollected = 0;
+    attempt.hintUsedThisAttempt = false;
+    attempt.wrongDeliveries = 0;
+    attempt.undosUsed = 0;
     for (std::size_t i = 0; i < undoDepth_; ++i) undoStack_[i].Clear();
     undoDepth_ = 0;
-    lostLevel.Reset();
+    attempt.lostLevel.Reset();
     if (ScreenHost::instance) ScreenHost::instance->SetLostPrompt(LostLevelWatch::Prompt::none);
 }
 
@@ -131,25 +133,27 @@ void GameManager::PushUndoSnapshot() {
         --undoDepth_;
     }
     undoStack_[undoDepth_].scene = gameObject()->scene();
-    undoStack_[undoDepth_++].Capture(levelObjects, {ballsLeft, starsCollected, wrongDeliveries});
+    undoStack_[undoDepth_++].Capture(
+        inPlay.levelObjects, {attempt.ballsLeft, attempt.starsCollected, attempt.wrongDeliveries});
 }
 
 bool GameManager::CanUndo() const {
-    if (isShowingSolution || isRecordingSolution || touchingFingers > 0) return false;
+    if (replay.isShowingSolution || replay.isRecordingSolution || attempt.touchingFingers > 0)
+        return false;
     if (!ScreenHost::instance || ScreenHost::instance->state() != GameState::gameView) return false;
-    return undoDepth_ > 0 && undosUsed < kUndosPerAttempt && ballsLeft > 0;
+    return undoDepth_ > 0 && attempt.undosUsed < kUndosPerAttempt && attempt.ballsLeft > 0;
 }
 
 bool GameManager::UndoLastStroke() {
     if (!CanUndo()) return false;
     LevelSnapshot& snap = undoStack_[--undoDepth_];
-    const LevelSnapshot::Counters c = snap.Restore(levelObjects);
+    const LevelSnapshot::Counters c = snap.Restore(inPlay.levelObjects);
     snap.Clear();
-    ballsLeft = c.ballsLeft;
-    starsCollected = c.starsCollected;
-    wrongDeliveries = c.wrongDeliveries;
-    ++undosUsed;
-    lostLevel.Reset();
+    attempt.ballsLeft = c.ballsLeft;
+    attempt.starsCollected = c.starsCollected;
+    attempt.wrongDeliveries = c.wrongDeliveries;
+    ++attempt.undosUsed;
+    attempt.lostLevel.Reset();
     if (ScreenHost::instance) ScreenHost::instance->SetLostPrompt(LostLevelWatch::Prompt::none);
     Log::InfoParts("undo stroke, left: ", undosLeft());
     return true;
@@ -159,13 +163,14 @@ bool GameManager::UndoLastStroke() {
 
 LostLevelWatch::Situation GameManager::LostSituation() const {
     LostLevelWatch::Situation s;
-    s.playing = levelData && ballsLeft > 0 && !isShowingSolution && !isRecordingSolution &&
-                ScreenHost::instance && ScreenHost::instance->state() == GameState::gameView &&
-                lastLevel_id != mainMenuLevelID;
+    s.playing = inPlay.levelData && attempt.ballsLeft > 0 && !replay.isShowingSolution &&
+                !replay.isRecordingSolution && ScreenHost::instance &&
+                ScreenHost::instance->state() == GameState::gameView &&
+                inPlay.lastLevel_id != mainMenuLevelID;
     if (!s.playing) return s;
-    s.fingerDown = touchingFingers > 0;
-    s.wrongBasket = wrongDeliveries > 0;
-    for (engine::GameObject* obj : levelObjects) {
+    s.fingerDown = attempt.touchingFingers > 0;
+    s.wrongBasket = attempt.wrongDeliveries > 0;
+    for (engine::GameObject* obj : inPlay.levelObjects) {
         if (!obj->activeInHierarchy()) continue;
         if (auto* ball = obj->GetComponent<BallScript>()) {
             const Vec3 p = ball->transform()->position();
@@ -192,56 +197,61 @@ LostLevelWatch::Situation GameManager::LostSituation() const {
 }
 
 void GameManager::WatchForLostLevel(float dt) {
-    if (!lostLevel.Step(LostSituation(), dt) || !ScreenHost::instance) return;
-    if (lostLevel.prompt() == LostLevelWatch::Prompt::lost) Log::Info("level lost, try again");
-    if (lostLevel.prompt() == LostLevelWatch::Prompt::stuck) Log::Info("stuck, undo or restart");
-    ScreenHost::instance->SetLostPrompt(lostLevel.prompt());
+    if (!attempt.lostLevel.Step(LostSituation(), dt) || !ScreenHost::instance) return;
+    if (attempt.lostLevel.prompt() == LostLevelWatch::Prompt::lost)
+        Log::Info("level lost, try again");
+    if (attempt.lostLevel.prompt() == LostLevelWatch::Prompt::stuck)
+        Log::Info("stuck, undo or restart");
+    ScreenHost::instance->SetLostPrompt(attempt.lostLevel.prompt());
 }
 
 // ---- tutorial hand ----
 
 // The player's first level: level 1000 before any level has been solved.
 bool GameManager::WantsTutorial() const {
-    return levelData && playerData && lastLevel_id == GameGlobals::first_level_id &&
+    return inPlay.levelData && playerData && inPlay.lastLevel_id == GameGlobals::first_level_id &&
            playerData->score == 0;
 }
 
 void GameManager::BeginTutorial() {
-    tutorial.Stop();
-    tutorialSection = -1;
-    tutorialPathShown = false;
+    attempt.tutorial.Stop();
+    attempt.tutorialSection = -1;
+    attempt.tutorialPathShown = false;
     if (!WantsTutorial()) return;
-    for (const SolutionSection& section : levelData->solution.sectionList) {
-        ++tutorialSection;
+    for (const SolutionSection& section : inPlay.levelData->solution.sectionList) {
+        ++attempt.tutorialSection;
         if (section.dragList.size() < 2) continue;
         std::vector<Vec2> path;
         path.reserve(section.dragList.size());
         for (const DragPos& d : section.dragList) path.push_back(d.ToVector2());
-        tutorial.Begin(std::move(path));
+        attempt.tutorial.Begin(std::move(path));
         return;
     }
-    tutorialSection = -1;
+    attempt.tutorialSection = -1;
 }
 
 void GameManager::StepTutorial(float dt) {
-    if (!tutorial.active()) return;
-    const bool inPlay = ScreenHost::instance &&
-                        ScreenHost::instance->state() == GameState::gameView && ballsLeft > 0 &&
-                        !isShowingSolution && !isRecordingSolution;
-    if (!inPlay && ballsLeft == 0) tutorial.Stop();
-    tutorial.Step(dt, inPlay && touchingFingers == 0);
+    if (!attempt.tutorial.active()) return;
+    const bool playing =
+        ScreenHost::instance && ScreenHost::instance->state() == GameState::gameView &&
+        attempt.ballsLeft > 0 && !replay.isShowingSolution && !replay.isRecordingSolution;
+    if (!playing && attempt.ballsLeft == 0) attempt.tutorial.Stop();
+    attempt.tutorial.Step(dt, playing && attempt.touchingFingers == 0);
     // The way itself is drawn with the hint's arrow while the hand traces it.
-    if (solutionArrow && tutorialSection >= 0 && tutorial.visible() != tutorialPathShown) {
-        tutorialPathShown = tutorial.visible();
-        const auto& sections = levelData->solution.sectionList;
-        if (tutorialPathShown && tutorialSection < static_cast<int>(sections.size()))
-            solutionArrow->UpdateArrow1(sections[static_cast<size_t>(tutorialSection)].dragList, 0);
+    if (solutionArrow && attempt.tutorialSection >= 0 &&
+        attempt.tutorial.visible() != attempt.tutorialPathShown) {
+        attempt.tutorialPathShown = attempt.tutorial.visible();
+        const auto& sections = inPlay.levelData->solution.sectionList;
+        if (attempt.tutorialPathShown &&
+            attempt.tutorialSection < static_cast<int>(sections.size()))
+            solutionArrow->UpdateArrow1(
+                sections[static_cast<size_t>(attempt.tutorialSection)].dragList, 0);
         else
             solutionArrow->CleanUp();
     }
-    if (!tutHand || (GameSettings::handOverlay && touchingFingers > 0)) return;
+    if (!tutHand || (GameSettings::handOverlay && attempt.touchingFingers > 0)) return;
     // The picture's fingertip, not its middle, is on the traced point.
-    const Vec2 p = tutorial.position() + Vec2{0.35f, -2.8f};
-    tutHand->transform()->SetPosition(tutorial.visible() ? Vec3{p.x, p.y, -1.5f}
-                                                         : Vec3{-3000, 0, 0});
+    const Vec2 p = attempt.tutorial.position() + Vec2{0.35f, -2.8f};
+    tutHand->transform()->SetPosition(attempt.tutorial.visible() ? Vec3{p.x, p.y, -1.5f}
+                                                                 : Vec3{-3000, 0, 0});
 }

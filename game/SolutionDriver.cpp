@@ -20,17 +20,17 @@ constexpr float kFollowWindow = 3.0f;
 }  // namespace
 
 void GameManager::BeginRecordSolution() {
-    if (!levelData) return;
-    isShowingSolution = false;
-    hintUsedThisAttempt = true;
-    levelData->solution = Solution{};
-    levelData->solution.sectionList.emplace_back();
-    cursor.Reset();
-    isRecordingSolution = true;
+    if (!inPlay.levelData) return;
+    replay.isShowingSolution = false;
+    attempt.hintUsedThisAttempt = true;
+    inPlay.levelData->solution = Solution{};
+    inPlay.levelData->solution.sectionList.emplace_back();
+    replay.cursor.Reset();
+    replay.isRecordingSolution = true;
 }
 
 void GameManager::RecordingStep() {
-    if (touchingFingers == 0 && playbackFrames()) {
+    if (attempt.touchingFingers == 0 && playbackFrames()) {
         SolutionPlaybackFrame frame;
         SendToActors("RecordChanges", engine::MessageArg(&frame));
         // Looked up again: an actor's answer may have added an event step meanwhile.
@@ -52,60 +52,62 @@ void GameManager::AppendEventEntry(const SolutionPlayback& entry) {
 
 void GameManager::CloseRecordedSection() {
     ResumePhysics();
-    cursor.solutionPlaybackIndex = cursor.solutionDragIndex = 0;
-    ++cursor.solutionSectionIndex;
-    levelData->solution.sectionList.emplace_back();
-    cursor.listsSection = static_cast<std::int32_t>(levelData->solution.sectionList.size()) - 1;
+    replay.cursor.solutionPlaybackIndex = replay.cursor.solutionDragIndex = 0;
+    ++replay.cursor.solutionSectionIndex;
+    inPlay.levelData->solution.sectionList.emplace_back();
+    replay.cursor.listsSection =
+        static_cast<std::int32_t>(inPlay.levelData->solution.sectionList.size()) - 1;
     if (solutionArrow) solutionArrow->lastDragIndex = -1;
 }
 
 void GameManager::EndRecordSolution() {
-    isRecordingSolution = false;
+    replay.isRecordingSolution = false;
     if (marker) marker->transform()->SetPosition(Vec3{-1000, 0, 0});
-    if (localDB && levelData)
-        localDB->UpdateSolution(levelData->level_id, RecordJson::ToJson(levelData->solution),
+    if (localDB && inPlay.levelData)
+        localDB->UpdateSolution(inPlay.levelData->level_id,
+                                RecordJson::ToJson(inPlay.levelData->solution),
                                 localDB->GetVersion("solutions"), 0);
-    cursor.Clear();
+    replay.cursor.Clear();
     RestartLevel();
 }
 
 void GameManager::StartSolutionPlayback() {
-    if (!levelData || levelData->solution.sectionList.empty()) return;
-    isShowingSolution = true;
-    hintUsedThisAttempt = true;
-    cursor.Reset();
+    if (!inPlay.levelData || inPlay.levelData->solution.sectionList.empty()) return;
+    replay.isShowingSolution = true;
+    attempt.hintUsedThisAttempt = true;
+    replay.cursor.Reset();
     PausePhysics();
 }
 
 std::vector<SolutionPlaybackFrame>* GameManager::playbackFrames() const {
-    return levelData ? cursor.playbackFrames(levelData->solution) : nullptr;
+    return inPlay.levelData ? replay.cursor.playbackFrames(inPlay.levelData->solution) : nullptr;
 }
 
 std::vector<DragPos>* GameManager::dragList() const {
-    return levelData ? cursor.dragList(levelData->solution) : nullptr;
+    return inPlay.levelData ? replay.cursor.dragList(inPlay.levelData->solution) : nullptr;
 }
 
 bool GameManager::IsWaitingForDrag() const {
     const auto* steps = playbackFrames();
     const auto* drag = dragList();
-    return isShowingSolution && steps && drag &&
-           cursor.solutionPlaybackIndex >= static_cast<int>(steps->size()) &&
-           cursor.solutionDragIndex < static_cast<int>(drag->size());
+    return replay.isShowingSolution && steps && drag &&
+           replay.cursor.solutionPlaybackIndex >= static_cast<int>(steps->size()) &&
+           replay.cursor.solutionDragIndex < static_cast<int>(drag->size());
 }
 
 void GameManager::ReplayStep() {
     const auto* steps = playbackFrames();
     if (!steps || !dragList()) return;
-    if (cursor.solutionPlaybackIndex < static_cast<int>(steps->size())) {
+    if (replay.cursor.solutionPlaybackIndex < static_cast<int>(steps->size())) {
         // Copy: an explosion below may rebuild lists that the frame lives in.
-        const SolutionPlaybackFrame frame = (*steps)[cursor.solutionPlaybackIndex];
+        const SolutionPlaybackFrame frame = (*steps)[replay.cursor.solutionPlaybackIndex];
         for (const SolutionPlayback& entry : frame.pList) {
             switch (entry.action) {
                 case PlaybackAction::Default:
                     SendToActors("Playback", engine::MessageArg(&entry));
                     break;
                 case PlaybackAction::Explode:
-                    for (engine::GameObject* obj : levelObjects) {
+                    for (engine::GameObject* obj : inPlay.levelObjects) {
                         auto* bomb = obj->GetComponent<BombScript>();
                         auto* obstacle = obj->GetComponent<ObstacleScript>();
                         if (bomb && obstacle && obstacle->index == entry.i) {
@@ -116,7 +118,7 @@ void GameManager::ReplayStep() {
                     break;
                 case PlaybackAction::EnterBasket:
                 case PlaybackAction::Pop:
-                    for (engine::GameObject* obj : levelObjects) {
+                    for (engine::GameObject* obj : inPlay.levelObjects) {
                         auto* ball = obj->GetComponent<BallScript>();
                         if (ball && ball->index == entry.i) {
                             if (entry.action == PlaybackAction::Pop)
@@ -128,7 +130,7 @@ void GameManager::ReplayStep() {
                     }
                     break;
                 case PlaybackAction::Press:
-                    for (engine::GameObject* obj : levelObjects) {
+                    for (engine::GameObject* obj : inPlay.levelObjects) {
                         auto* sw = obj->GetComponent<SwitchScript>();
                         if (sw && sw->index == entry.i) {
                             sw->Press();
@@ -138,18 +140,18 @@ void GameManager::ReplayStep() {
                     break;
             }
         }
-        ++cursor.solutionPlaybackIndex;
+        ++replay.cursor.solutionPlaybackIndex;
         return;
     }
-    const int sections = static_cast<int>(levelData->solution.sectionList.size());
-    const bool last = cursor.solutionSectionIndex >= sections - 1;
+    const int sections = static_cast<int>(inPlay.levelData->solution.sectionList.size());
+    const bool last = replay.cursor.solutionSectionIndex >= sections - 1;
     const auto& drag = *dragList();
     if (!last || !drag.empty()) {
-        if (solutionArrow) solutionArrow->UpdateArrow1(drag, cursor.solutionDragIndex);
+        if (solutionArrow) solutionArrow->UpdateArrow1(drag, replay.cursor.solutionDragIndex);
         return;
     }
     Log::Info("solution playback done!");
-    isShowingSolution = false;
+    replay.isShowingSolution = false;
     ResumePhysics();
 }
 
@@ -157,7 +159,7 @@ void GameManager::FollowDrag(Vec2 cur) {
     const auto* list = dragList();
     if (!list) return;
     const auto& drag = *list;
-    int& at = cursor.solutionDragIndex;
+    int& at = replay.cursor.solutionDragIndex;
     const int n = static_cast<int>(drag.size());
     if (at >= n) return;
     const Vec2 start = drag[at].ToVector2();
@@ -172,15 +174,15 @@ void GameManager::FollowDrag(Vec2 cur) {
 
 void GameManager::AdvanceReplaySection() {
     const auto* drag = dragList();
-    if (!drag || cursor.solutionDragIndex < static_cast<int>(drag->size())) return;
-    ++cursor.solutionSectionIndex;
-    const int sections = static_cast<int>(levelData->solution.sectionList.size());
-    if (cursor.solutionSectionIndex < sections) {
-        cursor.listsSection = cursor.solutionSectionIndex;
-        cursor.solutionPlaybackIndex = cursor.solutionDragIndex = 0;
+    if (!drag || replay.cursor.solutionDragIndex < static_cast<int>(drag->size())) return;
+    ++replay.cursor.solutionSectionIndex;
+    const int sections = static_cast<int>(inPlay.levelData->solution.sectionList.size());
+    if (replay.cursor.solutionSectionIndex < sections) {
+        replay.cursor.listsSection = replay.cursor.solutionSectionIndex;
+        replay.cursor.solutionPlaybackIndex = replay.cursor.solutionDragIndex = 0;
         if (dragList()->empty() && solutionArrow) solutionArrow->CleanUp();
         if (solutionArrow) solutionArrow->lastDragIndex = -1;
-        Log::InfoParts("section index:", cursor.solutionSectionIndex, " of ", sections);
+        Log::InfoParts("section index:", replay.cursor.solutionSectionIndex, " of ", sections);
     } else {
         Log::Info("solution playback done?");
     }

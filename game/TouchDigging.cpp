@@ -25,12 +25,12 @@ constexpr float kIdleCreditSeconds = 5.0f;
 }  // namespace
 
 void GameManager::HandleTouch(const Touch& touch) {
-    if (physicsPaused && !isShowingSolution && !isRecordingSolution) return;
+    if (physicsPaused && !replay.isShowingSolution && !replay.isRecordingSolution) return;
     if (MeantForTheInterface(touch)) return;
     const Vec2 cur = ScreenToWorld(touch.position);
     Vec2 from = ScreenToWorld(touch.position - touch.deltaPosition);
     if (touch.phase == TouchPhase::Began) {
-        fromTouchPos = touch.position;
+        attempt.fromTouchPos = touch.position;
         from = cur;
         FingerDown();
     }
@@ -48,23 +48,38 @@ void GameManager::HandleTouch(const Touch& touch) {
 }
 
 // A touch that begins on a widget, or stays within a few pixels of where the last one began
-// while over one, is the interface's.
+// while over one, is the interface's; so is every touch of a finger that came down while a card
+// held the field (the tap that closes it, however sloppy, digs nothing).
 bool GameManager::MeantForTheInterface(const Touch& touch) {
+    const std::uint32_t bit =
+        touch.fingerId >= 0 && touch.fingerId < 32 ? 1u << touch.fingerId : 0u;
+    if (touch.phase == TouchPhase::Began) {
+        const ScreenHost* screens = ScreenHost::instance;
+        if (screens && screens->CardHoldsTheField())
+            attempt.cardFingers |= bit;
+        else
+            attempt.cardFingers &= ~bit;
+    }
+    if (attempt.cardFingers & bit) {
+        if (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled)
+            attempt.cardFingers &= ~bit;
+        return true;
+    }
     if (touch.phase != TouchPhase::Began &&
-        (fromTouchPos - touch.position).Length() >= kInterfaceFilterPixels)
+        (attempt.fromTouchPos - touch.position).Length() >= kInterfaceFilterPixels)
         return false;
-    if (touch.phase == TouchPhase::Began) fromTouchPos = touch.position;
+    if (touch.phase == TouchPhase::Began) attempt.fromTouchPos = touch.position;
     return gameObject()->scene()->input().IsPointerOverWidget(touch.fingerId);
 }
 
 void GameManager::FingerDown() {
-    const bool solution = isRecordingSolution || isShowingSolution;
+    const bool solution = replay.isRecordingSolution || replay.isShowingSolution;
     // The replay and the recording hold the level still while a finger traces.
-    if (touchingFingers == 0 && solution) PausePhysics();
+    if (attempt.touchingFingers == 0 && solution) PausePhysics();
     // Undo goes back to just before the stroke the first finger begins.
-    if (touchingFingers == 0 && !solution) PushUndoSnapshot();
-    tutorial.Touched();
-    ++touchingFingers;
+    if (attempt.touchingFingers == 0 && !solution) PushUndoSnapshot();
+    attempt.tutorial.Touched();
+    ++attempt.touchingFingers;
     // The skip button and the level plate step aside for the dig.
     if (ScreenHost* screens = ScreenHost::instance) {
         if (screens->IsSkipButtonShowing()) screens->HideSkipButton();
@@ -73,34 +88,35 @@ void GameManager::FingerDown() {
 }
 
 void GameManager::FingerUp() {
-    touchingFingers = std::max(touchingFingers - 1, 0);
+    attempt.touchingFingers = std::max(attempt.touchingFingers - 1, 0);
     CountActiveTime();
     if (tutHand) tutHand->transform()->SetPosition(Vec3{-3000, 0, 0});
-    if (touchingFingers > 0) return;
-    if (isRecordingSolution) CloseRecordedSection();
-    if (isShowingSolution) AdvanceReplaySection();
+    if (attempt.touchingFingers > 0) return;
+    if (replay.isRecordingSolution) CloseRecordedSection();
+    if (replay.isShowingSolution) AdvanceReplaySection();
 }
 
 // The time since the last lift counts to the level's statistics, capped for a player who left
 // the phone lying.
 void GameManager::CountActiveTime() {
-    float elapsed = engine::Time::time() - lastActiveTime;
+    float elapsed = engine::Time::time() - attempt.lastActiveTime;
     if (elapsed > kIdleCapSeconds) {
         Log::Info("too long idle, cap time");
         elapsed = kIdleCreditSeconds;
     }
     if (localDB && !trial_.active) localDB->AddTimeSpent(playerData->level_id, elapsed);
-    lastActiveTime = engine::Time::time();
+    attempt.lastActiveTime = engine::Time::time();
 }
 
 // A recording keeps the finger's path; a replay has the finger follow its drag instead of
 // digging freely. True when the replay took the move.
 bool GameManager::SolutionTakesMove(const std::vector<Vec2>& path, Vec2 cur) {
-    if (isRecordingSolution && dragList())
+    if (replay.isRecordingSolution && dragList())
         for (const Vec2& p : path) dragList()->push_back(DragPos(p));
-    if (!isShowingSolution || !dragList()) return false;
+    if (!replay.isShowingSolution || !dragList()) return false;
     const auto& drag = *dragList();
-    if (!drag.empty() && cursor.solutionDragIndex < static_cast<int>(drag.size())) FollowDrag(cur);
+    if (!drag.empty() && replay.cursor.solutionDragIndex < static_cast<int>(drag.size()))
+        FollowDrag(cur);
     return true;
 }
 

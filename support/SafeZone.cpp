@@ -1,9 +1,26 @@
 #include "support/SafeZone.h"
 
+#include <cmath>
+
 #include "engine/core/Current.h"
 #include "engine/widgets/RectTransform.h"
 
 float SafeZone::reservedBottom = 0;
+
+namespace {
+// The least room beside the field, as a part of the window's height: the bar's wider half
+// (the level's name, settings and hint) takes about a third of the 1920-unit reference.
+constexpr float kLeastSideRoom = 0.36f;
+}  // namespace
+
+bool SafeZone::SideColumns(int w, int h) {
+    return w > 0 && h > 0 && (w - h * 9.0f / 16.0f) / 2 >= h * kLeastSideRoom;
+}
+
+int SafeZone::SideColumnPixels(int w, int h) {
+    if (!SideColumns(w, h)) return 0;
+    return static_cast<int>((w - std::lround(h * 9.0f / 16.0f)) / 2);
+}
 
 SafeZone::~SafeZone() {
     instance.Release(this);

@@ -16,6 +16,13 @@ class SafeZone : public engine::Behaviour {
     // Canvas units kept free at the bottom on every screen, below any tall-screen margin: the
     // advert banner's slot.
     static float reservedBottom;
+    // Whether a window of w x h pixels is wide enough to hold a column beside a full-height
+    // 9:16 field on each side, roomy enough for half of the play bar: then the banner and the
+    // bar stand beside the field instead of above and below it, and the field keeps the
+    // window's whole height.
+    static bool SideColumns(int w, int h);
+    // Pixels of each such column (0 when the window has none).
+    static int SideColumnPixels(int w, int h);
     float topMargin = 29;
     float bottomMargin = 0;
     bool updated = false;

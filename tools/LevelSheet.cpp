@@ -129,7 +129,7 @@ bool RenderLevelSheet(const SheetOptions& o, const std::vector<SheetLevel>& leve
             GameManager& gm = session->gm();
             session->StartAutoplay();
             const bool home = session->RunUntil(
-                [&] { return gm.ballsLeft == 0 || session->levelCompleted(); }, 120.0f);
+                [&] { return gm.attempt.ballsLeft == 0 || session->levelCompleted(); }, 120.0f);
             if (!home && problems)
                 problems->push_back("level " + std::to_string(l.id) + ": hint did not finish");
         }

@@ -67,14 +67,14 @@ bool ReadStroke(const Json& s, size_t index, StrokeScript::Stroke* out, std::str
 
 // Whether the level now in play is level_id (an unknown id falls back to level 1000).
 bool IsInPlay(GameManager& gm, int level_id) {
-    return gm.levelData && gm.levelData->level_id == level_id;
+    return gm.inPlay.levelData && gm.inPlay.levelData->level_id == level_id;
 }
 
 // Where the balls that are not home yet are, for an author whose strokes fell short.
 std::string BallsOut(GameManager& gm) {
     std::ostringstream out;
     out.precision(3);
-    for (engine::GameObject* obj : gm.levelObjects) {
+    for (engine::GameObject* obj : gm.inPlay.levelObjects) {
         const BallScript* ball = obj->GetComponent<BallScript>();
         if (!ball || ball->inBasket) continue;
         const engine::Vec3 p = obj->transform()->position();
@@ -86,7 +86,8 @@ std::string BallsOut(GameManager& gm) {
 // Why a play that did not complete fell short: how many balls are out, and where.
 std::string StillOut(GameManager& gm) {
     std::ostringstream why;
-    why << gm.ballsLeft << " of " << gm.totalBalls << " balls still out" << BallsOut(gm);
+    why << gm.attempt.ballsLeft << " of " << gm.inPlay.totalBalls << " balls still out"
+        << BallsOut(gm);
     return why.str();
 }
 
@@ -94,7 +95,7 @@ std::string StillOut(GameManager& gm) {
 // off).
 std::pair<int, int> CountStars(GameManager& gm) {
     int all = 0, taken = 0;
-    for (engine::GameObject* obj : gm.levelObjects) {
+    for (engine::GameObject* obj : gm.inPlay.levelObjects) {
         if (obj->name() != "Star") continue;
         ++all;
         if (!obj->activeSelf()) ++taken;
@@ -104,15 +105,17 @@ std::pair<int, int> CountStars(GameManager& gm) {
 
 std::string ReplayState(GameManager& gm) {
     std::ostringstream out;
-    const int sections =
-        gm.levelData ? static_cast<int>(gm.levelData->solution.sectionList.size()) : 0;
-    out << gm.ballsLeft << " of " << gm.totalBalls << " balls left; ";
-    if (!gm.isShowingSolution) {
+    const int sections = gm.inPlay.levelData
+                             ? static_cast<int>(gm.inPlay.levelData->solution.sectionList.size())
+                             : 0;
+    out << gm.attempt.ballsLeft << " of " << gm.inPlay.totalBalls << " balls left; ";
+    if (!gm.replay.isShowingSolution) {
         out << "replay over";
     } else {
-        out << "replay in section " << gm.cursor.solutionSectionIndex + 1 << " of " << sections;
+        out << "replay in section " << gm.replay.cursor.solutionSectionIndex + 1 << " of "
+            << sections;
         if (gm.dragList())
-            out << ", drag point " << gm.cursor.solutionDragIndex << " of "
+            out << ", drag point " << gm.replay.cursor.solutionDragIndex << " of "
                 << gm.dragList()->size();
     }
     return out.str();
@@ -194,7 +197,7 @@ SolutionTool::Recording SolutionTool::Record(GameSession& s, int level_id,
     gm.BeginRecordSolution();
     // The end of the recording rebuilds the level, so the stars are counted while it runs.
     auto done = [&] {
-        if (!gm.isRecordingSolution) return true;
+        if (!gm.replay.isRecordingSolution) return true;
         std::tie(r.stars, r.starsTaken) = CountStars(gm);
         return false;
     };
@@ -209,14 +212,14 @@ SolutionTool::Recording SolutionTool::Record(GameSession& s, int level_id,
     r.gameSeconds = engine::Time::time() - t0;
     if (!home) {
         std::ostringstream why;
-        why << gm.ballsLeft << " of " << gm.totalBalls << " balls still out " << script.timeout
-            << " s after the last stroke" << BallsOut(gm);
+        why << gm.attempt.ballsLeft << " of " << gm.inPlay.totalBalls << " balls still out "
+            << script.timeout << " s after the last stroke" << BallsOut(gm);
         r.error = why.str();
-        r.solution = gm.levelData->solution;
+        r.solution = gm.inPlay.levelData->solution;
         return r;
     }
     r.ok = true;
-    r.solution = gm.levelData->solution;
+    r.solution = gm.inPlay.levelData->solution;
     return r;
 }
 
@@ -228,7 +231,7 @@ SolutionTool::Verdict SolutionTool::Verify(GameSession& s, int level_id, float b
         v.why = "not in the catalogue";
         return v;
     }
-    if (gm.levelData->solution.sectionList.empty()) {
+    if (gm.inPlay.levelData->solution.sectionList.empty()) {
         v.why = "no recorded solution";
         return v;
     }
@@ -261,7 +264,7 @@ SolutionTool::Verdict SolutionTool::PlayNaive(GameSession& s, int level_id, floa
     const float t0 = engine::Time::time();
     auto done = [&] { return s.levelCompleted(); };
     s.RunUntil(done, kSettle);
-    const std::vector<BallItem> balls = gm.levelData->ballItems;
+    const std::vector<BallItem> balls = gm.inPlay.levelData->ballItems;
     for (const BallItem& ball : balls) {
         if (done()) break;
         // The basket's clearing sits 0.85 above its position; dig into its middle.
@@ -279,7 +282,7 @@ namespace {
 // Whether every ball that is not home lies still (or has left the field for good).
 bool BallsAtRest(GameManager& gm) {
     constexpr float kStill = 0.2f;
-    for (engine::GameObject* obj : gm.levelObjects) {
+    for (engine::GameObject* obj : gm.inPlay.levelObjects) {
         const BallScript* ball = obj->GetComponent<BallScript>();
         if (!ball || ball->inBasket) continue;
         if (obj->transform()->position().y < -10.0f) continue;

@@ -630,7 +630,7 @@ struct ProbeResult {
 ProbeResult ProbeLevel(GameSession& s, int id, int tries, float bound, bool verbose) {
     ProbeResult r;
     s.EnterLevel(id);
-    const LevelData level = *s.gm().levelData;
+    const LevelData level = *s.gm().inPlay.levelData;
     auto play = [&](const Probes::Try& t) { return SolutionTool::PlayDigs(s, id, t, bound); };
     r.straight = play(Probes::Straight(level)).completed;
     for (const Probes::Try& t : Probes::Detours(level)) {

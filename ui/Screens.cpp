@@ -22,6 +22,7 @@
 #include "ui/SettingsView.h"
 #include "ui/SkipButton.h"
 #include "ui/StageView.h"
+#include "ui/TopBarLayout.h"
 #include "ui/UIArt.h"
 #include "ui/UIManager.h"
 #include "ui/stage/StageScreen.h"
@@ -122,6 +123,7 @@ void BuildGameView(engine::Scene& s, GameObject* safe, UIManager& ui) {
     bar->GetComponent<engine::RectTransform>()->anchorMin = Vec2{0, 1};
     bar->GetComponent<engine::RectTransform>()->anchorMax = Vec2{1, 1};
     bar->GetComponent<engine::RectTransform>()->sizeDelta = Vec2{0, 200};
+    bar->AddComponent<TopBarLayout>();
     view->backButton = RoundButton(s, bar, "back", Vec2{0, 0.5f}, Vec2{100, 0}, 150, kTeal, "back");
     view->restartButton =
         RoundButton(s, bar, "restart", Vec2{0, 0.5f}, Vec2{265, 0}, 150, kTeal, "restart");

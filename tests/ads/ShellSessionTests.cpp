@@ -21,6 +21,7 @@
 #include "engine/render/Render.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Canvas.h"
+#include "engine/widgets/Image.h"
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
 #include "support/SafeZone.h"
@@ -66,7 +67,7 @@ TEST_F(ShellSessionTest, HintWithoutCreditOrVideoShowsTheTipAndAsksAtMostEverySe
     session->RunSeconds(3);
     gm().HintButtonTapped();
     EXPECT_EQ(sdk.CountLoads("video"), before + 1);
-    EXPECT_FALSE(gm().isShowingSolution);
+    EXPECT_FALSE(gm().replay.isShowingSolution);
     // The toast hides itself after its two seconds.
     session->RunSeconds(2.1f);
     EXPECT_FALSE(ads::ToastView::instance->showing());
@@ -83,16 +84,16 @@ TEST_F(ShellSessionTest, WatchedVideoStartsTheReplayAndAnEarlyCloseDoesNot) {
     ASSERT_EQ(sdk.videoShows, 1);
     sdk.CloseVideoEarly();
     session->RunSeconds(0.5f);
-    EXPECT_FALSE(gm().isShowingSolution);
+    EXPECT_FALSE(gm().replay.isShowingSolution);
     EXPECT_EQ(sdk.CountLoads("video"), 2) << "the next video is asked for at once";
 
     engine::LogCapture log;
     gm().HintButtonTapped();
     ASSERT_EQ(sdk.videoShows, 2);
     sdk.WatchVideoToTheEnd();
-    EXPECT_FALSE(gm().isShowingSolution) << "nothing before the frame is over";
+    EXPECT_FALSE(gm().replay.isShowingSolution) << "nothing before the frame is over";
     session->Frame();
-    EXPECT_TRUE(gm().isShowingSolution);
+    EXPECT_TRUE(gm().replay.isShowingSolution);
     EXPECT_TRUE(gm().physicsPaused);
     EXPECT_EQ(gm().playerData->solutions, 0) << "a video costs no credit";
     EXPECT_EQ(ui().solutionsText, "") << "paid for by the video: the badge shows a tick";
@@ -167,7 +168,99 @@ TEST_P(BannerSlotTest, FieldAndSafeZoneEndAboveTheBanner) {
 
 INSTANTIATE_TEST_SUITE_P(Shapes, BannerSlotTest,
                          ::testing::Values(Shape{1080, 1920}, Shape{1080, 2340}, Shape{1200, 1600},
-                                           Shape{1280, 720}),
+                                           Shape{900, 1000}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.w) + "x" +
+                                    std::to_string(info.param.h);
+                         });
+
+class LandscapeSlotTest : public ShellSessionTest, public ::testing::WithParamInterface<Shape> {};
+
+// Screen box of a widget, in pixels.
+struct PixelBox {
+    float left, right, bottom, top;
+};
+PixelBox BoxOf(engine::GameObject* obj) {
+    engine::Vec2 c[4];
+    obj->GetComponent<engine::RectTransform>()->GetScreenCorners(c);
+    PixelBox b{c[0].x, c[0].x, c[0].y, c[0].y};
+    for (const engine::Vec2& p : c) {
+        b.left = std::min(b.left, p.x);
+        b.right = std::max(b.right, p.x);
+        b.bottom = std::min(b.bottom, p.y);
+        b.top = std::max(b.top, p.y);
+    }
+    return b;
+}
+
+void CollectDrawn(engine::Transform* t, std::vector<engine::GameObject*>* out) {
+    engine::GameObject* obj = t->gameObject();
+    if (!obj->activeInHierarchy()) return;
+    if (obj->GetComponent<engine::RectTransform>() &&
+        (obj->GetComponent<engine::Image>() || obj->GetComponent<engine::Text>()))
+        out->push_back(obj);
+    for (engine::Transform* child : t->children()) CollectDrawn(child, out);
+}
+
+TEST_P(LandscapeSlotTest, FieldTakesTheWholeHeightWithBannerAndBarBesideIt) {
+    const Shape s = GetParam();
+    for (const bool houseBanner : {false, true}) {
+        SCOPED_TRACE(houseBanner ? "house banner" : "network banner");
+        sdk.fill.banner = !houseBanner;
+        StartShell(s.w, s.h);
+        session->EnterLevel(1000);
+        session->RunSeconds(0.5f);
+        engine::Camera* cam = engine::Camera::main();
+        ASSERT_TRUE(cam);
+        EXPECT_NEAR(cam->pixelOrigin().y, 0, 0.5f);
+        EXPECT_NEAR(cam->pixelSize().y, s.h, 0.5f);
+        EXPECT_NEAR(SafeZone::reservedBottom, 0, 0.01f);
+        // The field is a 9:16 column of the window's whole height, centred.
+        const engine::Vec2 lo = gm().WorldToScreen(engine::Vec2{0, 0});
+        const engine::Vec2 hi = gm().WorldToScreen(engine::Vec2{40, 0});
+        EXPECT_NEAR(lo.y, 0, 1.0f);
+        EXPECT_NEAR(hi.x - lo.x, s.h * 9.0f / 16, 0.02f * s.h);
+        EXPECT_NEAR(lo.x + hi.x, s.w, 2.0f);
+        // The banner is given the column right of the field.
+        const int side = SafeZone::SideColumnPixels(s.w, s.h);
+        EXPECT_EQ(sdk.bannerLeft, s.w - side);
+        EXPECT_EQ(sdk.bannerWidth, side);
+        EXPECT_GE(static_cast<float>(sdk.bannerLeft), hi.x - 1);
+        if (houseBanner) {
+            ads::HouseBanner* banner = nullptr;
+            for (engine::Canvas* c : engine::Canvas::CanvasesOf(session->scene()))
+                for (engine::Transform* t : c->transform()->children())
+                    if (auto* b = t->gameObject()->GetComponent<ads::HouseBanner>()) banner = b;
+            ASSERT_TRUE(banner && banner->shown());
+            const PixelBox b = BoxOf(banner->gameObject());
+            EXPECT_GE(b.left, hi.x - 1);
+            EXPECT_NEAR(b.right, s.w, 1.0f);
+            EXPECT_NEAR(b.bottom, 0, 1.0f);
+        }
+        // Every widget of the play bar stands beside the field, none over it.
+        std::vector<engine::GameObject*> bar;
+        for (engine::Transform* t : GameView::instance->container->transform()->children())
+            if (t->gameObject()->name() == "Top Bar") CollectDrawn(t, &bar);
+        ASSERT_GE(bar.size(), 6u);
+        for (engine::GameObject* w : bar) {
+            const PixelBox b = BoxOf(w);
+            EXPECT_TRUE(b.right <= lo.x || b.left >= hi.x)
+                << w->name() << " spans " << b.left << ".." << b.right << " over the field " << lo.x
+                << ".." << hi.x;
+            EXPECT_GE(b.left, 0);
+            EXPECT_LE(b.right, s.w);
+        }
+        // A finger at a screen point still finds the world point drawn there.
+        const engine::Vec2 mid = gm().WorldToScreen(engine::Vec2{20, 30});
+        const engine::Vec2 back = gm().ScreenToWorld(mid);
+        EXPECT_NEAR(back.x, 20, 0.01f);
+        EXPECT_NEAR(back.y, 30, 0.01f);
+        session.reset();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, LandscapeSlotTest,
+                         ::testing::Values(Shape{1280, 720}, Shape{1920, 1080}, Shape{1600, 1200}),
                          [](const auto& info) {
                              return std::to_string(info.param.w) + "x" +
                                     std::to_string(info.param.h);
@@ -195,7 +288,7 @@ TEST_F(ShellSessionTest, HouseInterstitialTakesTheFingerFromTheButtonsBelowUntil
     };
     tap(at);
     EXPECT_EQ(gm().playerData->solutions, credits);
-    EXPECT_FALSE(gm().isShowingSolution);
+    EXPECT_FALSE(gm().replay.isShowingSolution);
     // Not closable for two seconds.
     house->Close();
     EXPECT_TRUE(house->showing());
@@ -203,7 +296,7 @@ TEST_F(ShellSessionTest, HouseInterstitialTakesTheFingerFromTheButtonsBelowUntil
     house->Close();
     EXPECT_FALSE(house->showing());
     tap(at);
-    EXPECT_TRUE(gm().isShowingSolution) << "with the panel gone the button answers again";
+    EXPECT_TRUE(gm().replay.isShowingSolution) << "with the panel gone the button answers again";
 }
 
 }  // namespace
@@ -227,7 +320,7 @@ TEST_F(ShellSessionTest, RatingIsAskedOnEveryFifthRunningLevelUntilAnswered) {
     };
     for (const Step& st : steps) {
         SCOPED_TRACE(testing::Message() << "level " << st.play);
-        gm()._CurrentLevelPlay = st.play;
+        gm().inPlay._CurrentLevelPlay = st.play;
         LevelCompleteView::instance->Show(1000, 0, 0);
         session->RunSeconds(0.9f);
         EXPECT_FALSE(rate->showing()) << "asked one second after the panel";
@@ -347,10 +440,10 @@ TEST_F(DesktopStandInTest, CountdownGrantsTheHintOnlyWhenItRunsOut) {
     ASSERT_TRUE(video->playing());
     session->RunSeconds(4.8f);
     EXPECT_TRUE(video->playing());
-    EXPECT_FALSE(gm().isShowingSolution);
+    EXPECT_FALSE(gm().replay.isShowingSolution);
     session->RunSeconds(0.3f);
     EXPECT_FALSE(video->playing());
-    EXPECT_TRUE(gm().isShowingSolution) << "the reward starts the hint replay";
+    EXPECT_TRUE(gm().replay.isShowingSolution) << "the reward starts the hint replay";
     EXPECT_EQ(replays, 1);
 
     // A new visit of the level: its hint is to be paid for again.
@@ -361,7 +454,7 @@ TEST_F(DesktopStandInTest, CountdownGrantsTheHintOnlyWhenItRunsOut) {
     session->RunSeconds(2);
     video->Close();
     session->RunSeconds(5);
-    EXPECT_FALSE(gm().isShowingSolution);
+    EXPECT_FALSE(gm().replay.isShowingSolution);
     EXPECT_EQ(replays, 1) << "closed early: no reward";
 }
 

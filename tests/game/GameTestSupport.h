@@ -91,7 +91,7 @@ class GameFixture : public ::testing::Test {
 
     std::vector<Zandor::Poly*> LivePieces() {
         std::vector<Zandor::Poly*> out;
-        for (engine::GameObject* o : gm().levelObjects)
+        for (engine::GameObject* o : gm().inPlay.levelObjects)
             if (auto* p = o->GetComponent<Zandor::Poly>(); p && o->activeSelf()) out.push_back(p);
         return out;
     }
@@ -103,7 +103,7 @@ class GameFixture : public ::testing::Test {
     template <typename T>
     std::vector<T*> LevelComponents() {
         std::vector<T*> out;
-        for (engine::GameObject* o : gm().levelObjects)
+        for (engine::GameObject* o : gm().inPlay.levelObjects)
             if (auto* c = o->GetComponent<T>()) out.push_back(c);
         return out;
     }

@@ -34,7 +34,7 @@ LevelData OpenField(ObstacleType middle) {
 class LinkedObstaclePlayTest : public GameFixture {
   protected:
     const SolutionPlayback* FindEvent(PlaybackAction action) {
-        for (const SolutionSection& s : gm().levelData->solution.sectionList)
+        for (const SolutionSection& s : gm().inPlay.levelData->solution.sectionList)
             for (const SolutionPlaybackFrame& f : s.playbackFrames)
                 for (const SolutionPlayback& p : f.pList)
                     if (p.action == action) return &p;
@@ -58,8 +58,8 @@ TEST_F(LinkedObstaclePlayTest, APressIsRecordedAndItsReplayOpensTheGate) {
     EXPECT_EQ(press->item, PlaybackItem::obstacle);
     EXPECT_EQ(press->i, 0) << "the switch's index in the level's obstacles";
     // The ball settles in its cup a few seconds after it lands.
-    for (int k = 0; k < 40 && gm().isRecordingSolution; ++k) session->RunSeconds(0.5f);
-    ASSERT_FALSE(gm().isRecordingSolution) << "the ball came home through the open gate";
+    for (int k = 0; k < 40 && gm().replay.isRecordingSolution; ++k) session->RunSeconds(0.5f);
+    ASSERT_FALSE(gm().replay.isRecordingSolution) << "the ball came home through the open gate";
 
     gm().VideoRW();
     session->Frame();
@@ -67,7 +67,7 @@ TEST_F(LinkedObstaclePlayTest, APressIsRecordedAndItsReplayOpensTheGate) {
     ASSERT_EQ(gates.size(), 1u);
     EXPECT_FALSE(gates[0]->open());
     frames = 0;
-    while (gm().isShowingSolution && !gates[0]->open() && frames++ < 600)
+    while (gm().replay.isShowingSolution && !gates[0]->open() && frames++ < 600)
         session->scene().StepFixed();
     EXPECT_TRUE(gates[0]->open()) << "the replay presses the switch where the recording did";
     EXPECT_TRUE(gm().physicsPaused) << "by the recorded event, not by the paused ball";
@@ -77,18 +77,19 @@ TEST_F(LinkedObstaclePlayTest, APopIsABallLostRecordedAndPutBackByTheSnapshot) {
     StartGame({{9302, OpenField(ObstacleType::Spike)}});
     session->EnterLevel(9302);
     LevelSnapshot before;
-    before.Capture(gm().levelObjects, {gm().ballsLeft, gm().starsCollected, gm().wrongDeliveries});
+    before.Capture(gm().inPlay.levelObjects, {gm().attempt.ballsLeft, gm().attempt.starsCollected,
+                                              gm().attempt.wrongDeliveries});
     gm().BeginRecordSolution();
     session->RunSeconds(2);
     auto* ball = LevelComponents<BallScript>().at(0);
     EXPECT_FALSE(ball->gameObject()->activeSelf());
-    EXPECT_EQ(gm().wrongDeliveries, 1);
-    EXPECT_EQ(gm().ballsLeft, 1);
+    EXPECT_EQ(gm().attempt.wrongDeliveries, 1);
+    EXPECT_EQ(gm().attempt.ballsLeft, 1);
     const SolutionPlayback* pop = FindEvent(PlaybackAction::Pop);
     ASSERT_NE(pop, nullptr);
     EXPECT_EQ(pop->item, PlaybackItem::ball);
     EXPECT_EQ(pop->i, 0);
-    const LevelSnapshot::Counters c = before.Restore(gm().levelObjects);
+    const LevelSnapshot::Counters c = before.Restore(gm().inPlay.levelObjects);
     EXPECT_TRUE(ball->gameObject()->activeSelf());
     EXPECT_EQ(c.wrongDeliveries, 0);
 }
@@ -97,13 +98,14 @@ TEST_F(LinkedObstaclePlayTest, ThePutBackMomentClosesAGateThatOpenedAfterIt) {
     StartGame({{9303, OpenField(ObstacleType::Switch)}});
     session->EnterLevel(9303);
     LevelSnapshot before;
-    before.Capture(gm().levelObjects, {gm().ballsLeft, gm().starsCollected, gm().wrongDeliveries});
+    before.Capture(gm().inPlay.levelObjects, {gm().attempt.ballsLeft, gm().attempt.starsCollected,
+                                              gm().attempt.wrongDeliveries});
     auto* gate = LevelComponents<GateScript>().at(0);
     auto* sw = LevelComponents<SwitchScript>().at(0);
     int frames = 0;
     while (!gate->open() && frames++ < 300) session->Frame();
     ASSERT_TRUE(gate->open());
-    before.Restore(gm().levelObjects);
+    before.Restore(gm().inPlay.levelObjects);
     EXPECT_FALSE(gate->open());
     EXPECT_FALSE(sw->pressed());
 }

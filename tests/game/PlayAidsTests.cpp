@@ -49,7 +49,7 @@ TEST_F(PlayAidsTest, SolveCountsTheStarsOnTheWayAndKeepsTheBest) {
     EXPECT_EQ(gm().StarsAvailable(), 3);
     DigDown();
     ASSERT_TRUE(Solve());
-    EXPECT_EQ(gm().starsCollected, 2) << "two of the three stars lie on the way down";
+    EXPECT_EQ(gm().attempt.starsCollected, 2) << "two of the three stars lie on the way down";
     EXPECT_EQ(gm().lastSolveStars, 2);
     EXPECT_EQ(gm().lastSolveNewStars, 2);
     EXPECT_EQ(gm().localDB->GetLevelStats(kStars)->stars, 2);
@@ -58,7 +58,7 @@ TEST_F(PlayAidsTest, SolveCountsTheStarsOnTheWayAndKeepsTheBest) {
     gm().localDB->SetLevelStars(kStars, 3);
     session->EnterLevel(kStars);
     DigDown();
-    ASSERT_TRUE(session->RunUntil([&] { return gm().ballsLeft == 0; }, 20));
+    ASSERT_TRUE(session->RunUntil([&] { return gm().attempt.ballsLeft == 0; }, 20));
     EXPECT_EQ(gm().lastSolveStars, 2);
     EXPECT_EQ(gm().lastSolveNewStars, 0);
     EXPECT_EQ(gm().localDB->GetLevelStats(kStars)->stars, 3);
@@ -82,7 +82,7 @@ TEST_F(PlayAidsTest, HostileStoredStarsAndCountersGrantNothingAndNeverWrap) {
     gm().localDB->SetLevelStars(kStars, 900);
     session->EnterLevel(kStars);
     DigDown();
-    ASSERT_TRUE(session->RunUntil([&] { return gm().ballsLeft == 0; }, 20));
+    ASSERT_TRUE(session->RunUntil([&] { return gm().attempt.ballsLeft == 0; }, 20));
     EXPECT_EQ(gm().lastSolveNewStars, 0);
 
     struct Case {
@@ -108,10 +108,10 @@ TEST_F(PlayAidsTest, StarsOfAHintReplayDoNotCount) {
     session->EnterLevel(kStars);
     const int credits = gm().playerData->solutions;
     gm().HintButtonTapped();
-    ASSERT_TRUE(gm().isShowingSolution);
+    ASSERT_TRUE(gm().replay.isShowingSolution);
     session->StartAutoplay();
     ASSERT_TRUE(Solve(30));
-    EXPECT_EQ(gm().starsCollected, 2) << "the balls did take the stars";
+    EXPECT_EQ(gm().attempt.starsCollected, 2) << "the balls did take the stars";
     EXPECT_EQ(gm().lastSolveStars, 0);
     auto stats = gm().localDB->GetLevelStats(kStars);
     ASSERT_TRUE(stats);
@@ -153,7 +153,7 @@ TEST_F(PlayAidsTest, NinthStarOfASolveEarnsAHintOnceWithAToast) {
     // The same two stars again are not new: no second credit.
     session->EnterLevel(kStars);
     DigDown();
-    ASSERT_TRUE(session->RunUntil([&] { return gm().ballsLeft == 0; }, 20));
+    ASSERT_TRUE(session->RunUntil([&] { return gm().attempt.ballsLeft == 0; }, 20));
     EXPECT_EQ(gm().playerData->solutions, credits + 1);
     EXPECT_EQ(engine::Preferences::Shared().GetInt("starsEarned", 0), 9);
 }
@@ -190,7 +190,7 @@ TEST_F(PlayAidsTest, UndoPutsTheLevelBackAndTheSameStrokeDoesTheSame) {
     const BallMoment atFirstStroke = before;
     session->RunSeconds(0.4f);  // the freed ball falls and takes the first star
     const BallMoment firstRun = MomentOf(Ball());
-    const int starsFirst = gm().starsCollected;
+    const int starsFirst = gm().attempt.starsCollected;
     ASSERT_LT(firstRun.pos.y, atFirstStroke.pos.y - 3) << "the stroke freed the ball";
     ASSERT_GE(starsFirst, 1);
     ASSERT_LT(SandArea(), area - 100);
@@ -203,9 +203,9 @@ TEST_F(PlayAidsTest, UndoPutsTheLevelBackAndTheSameStrokeDoesTheSame) {
     EXPECT_EQ(undone.pos, atFirstStroke.pos);
     EXPECT_EQ(undone.vel, atFirstStroke.vel);
     EXPECT_EQ(undone.angle, atFirstStroke.angle);
-    EXPECT_EQ(gm().starsCollected, 0);
+    EXPECT_EQ(gm().attempt.starsCollected, 0);
     int stars = 0;
-    for (engine::GameObject* o : gm().levelObjects) {
+    for (engine::GameObject* o : gm().inPlay.levelObjects) {
         if (o->name() != "Star") continue;
         ++stars;
         EXPECT_TRUE(o->activeSelf()) << "stars are back";
@@ -227,7 +227,7 @@ TEST_F(PlayAidsTest, UndoPutsTheLevelBackAndTheSameStrokeDoesTheSame) {
     EXPECT_NEAR(secondRun.pos.x, firstRun.pos.x, 0.1f);
     EXPECT_NEAR(secondRun.pos.y, firstRun.pos.y, 0.1f);
     EXPECT_NEAR(secondRun.vel.y, firstRun.vel.y, 0.1f);
-    EXPECT_EQ(gm().starsCollected, starsFirst);
+    EXPECT_EQ(gm().attempt.starsCollected, starsFirst);
     ASSERT_TRUE(Solve());
     EXPECT_EQ(gm().lastSolveStars, 2);
 }
@@ -262,11 +262,11 @@ TEST_F(PlayAidsTest, NoUndoDuringAHintReplay) {
     session->Stroke({{4, 40}, {4, 30}});
     ASSERT_TRUE(gm().CanUndo());
     gm().HintButtonTapped();
-    ASSERT_TRUE(gm().isShowingSolution);
+    ASSERT_TRUE(gm().replay.isShowingSolution);
     EXPECT_FALSE(gm().CanUndo());
     // Tracing the replay's drags makes no snapshots either.
     session->StartAutoplay();
-    session->RunUntil([&] { return !gm().isShowingSolution; }, 20);
+    session->RunUntil([&] { return !gm().replay.isShowingSolution; }, 20);
     EXPECT_FALSE(gm().UndoLastStroke());
 }
 
@@ -308,7 +308,7 @@ TEST_F(PlayAidsTest, PulsesOnlyWhileVibrateIsOn) {
         ASSERT_TRUE(Solve());
         session->EnterLevel(9303);
         LevelComponents<BombScript>().at(0)->ExplodeNow();
-        BallItem other = gm().levelData->ballItems.at(0);
+        BallItem other = gm().inPlay.levelData->ballItems.at(0);
         other.ballColor = BallItem::BallColor::Yellow;
         gm().BallEnteredBasket(Ball(), other, false);
         if (!on) {
@@ -407,7 +407,7 @@ TEST_F(PlayAidsTest, LostPromptAndStuckNudgeInPlay) {
     for (const Case& c : cases) {
         session->EnterLevel(c.level);
         session->RunSeconds(12);
-        EXPECT_FALSE(gm().lostLevel.showing()) << c.what << ": nothing dug yet";
+        EXPECT_FALSE(gm().attempt.lostLevel.showing()) << c.what << ": nothing dug yet";
         session->Stroke(c.stroke);
         // While the freed ball falls there is nothing; once all rests, the calm is counted.
         float calmFrom = -1;
@@ -418,25 +418,26 @@ TEST_F(PlayAidsTest, LostPromptAndStuckNudgeInPlay) {
                 for (BallScript* b : LevelComponents<BallScript>()) moving |= b->isMoving;
                 if (moving) calmFrom = -1;
                 if (!moving && calmFrom < 0) calmFrom = engine::Time::time();
-                if (moving && gm().lostLevel.showing()) shownWhileMoving = true;
-                return gm().lostLevel.showing();
+                if (moving && gm().attempt.lostLevel.showing()) shownWhileMoving = true;
+                return gm().attempt.lostLevel.showing();
             },
             c.after + 12))
             << c.what;
         EXPECT_FALSE(shownWhileMoving) << c.what;
-        EXPECT_EQ(gm().lostLevel.prompt(), c.shows) << c.what;
+        EXPECT_EQ(gm().attempt.lostLevel.prompt(), c.shows) << c.what;
         EXPECT_GE(engine::Time::time() - calmFrom, c.after - 0.1f) << c.what;
-        EXPECT_EQ(gm().ballsLeft, static_cast<int>(LevelComponents<BallScript>().size())) << c.what;
+        EXPECT_EQ(gm().attempt.ballsLeft, static_cast<int>(LevelComponents<BallScript>().size()))
+            << c.what;
         // The next touch takes it away.
         session->Stroke({{2, 60}, {2, 59}});
         session->Frame();
-        EXPECT_FALSE(gm().lostLevel.showing()) << c.what;
+        EXPECT_FALSE(gm().attempt.lostLevel.showing()) << c.what;
         EXPECT_TRUE(gm().CanUndo()) << c.what;
         // Undo gives the stroke back, with no prompt until something is dug again.
         ASSERT_TRUE(gm().UndoLastStroke()) << c.what;
         ASSERT_TRUE(gm().UndoLastStroke()) << c.what;
         session->RunSeconds(12);
-        EXPECT_FALSE(gm().lostLevel.showing()) << c.what << ": back in its start hole";
+        EXPECT_FALSE(gm().attempt.lostLevel.showing()) << c.what << ": back in its start hole";
     }
 }
 
@@ -445,10 +446,10 @@ TEST_F(PlayAidsTest, NothingWhileOneBallIsHomeAndTheOtherWaitsInItsHole) {
     session->EnterLevel(9314);
     // The green ball straight down into its basket; the yellow one is not dug for.
     session->Stroke({{10, 58}, {9, 30}, {8, 13}});
-    ASSERT_TRUE(session->RunUntil([&] { return gm().ballsLeft == 1; }, 20));
-    const bool shown = session->RunUntil([&] { return gm().lostLevel.showing(); }, 15);
+    ASSERT_TRUE(session->RunUntil([&] { return gm().attempt.ballsLeft == 1; }, 20));
+    const bool shown = session->RunUntil([&] { return gm().attempt.lostLevel.showing(); }, 15);
     EXPECT_FALSE(shown) << "a ball the player can still dig free is not lost";
-    EXPECT_EQ(gm().ballsLeft, 1);
+    EXPECT_EQ(gm().attempt.ballsLeft, 1);
 }
 
 // ---- tutorial hand ----
@@ -457,7 +458,7 @@ TEST_F(PlayAidsTest, FirstLevelHandTracesTheHintUntilTheFirstTouchAndAfterIdling
     StartGame();
     session->EnterLevel(GameGlobals::first_level_id);
     ASSERT_TRUE(gm().WantsTutorial());
-    ASSERT_TRUE(gm().tutorial.active());
+    ASSERT_TRUE(gm().attempt.tutorial.active());
     session->RunSeconds(1);
     const Vec3 shown = gm().tutHand->transform()->position();
     EXPECT_GT(shown.x, -100) << "the hand is on the field";
@@ -478,7 +479,7 @@ TEST_F(PlayAidsTest, FirstLevelHandTracesTheHintUntilTheFirstTouchAndAfterIdling
     // A player who has solved a level sees no hand.
     gm().playerData->SetScore(1);
     session->EnterLevel(GameGlobals::first_level_id);
-    EXPECT_FALSE(gm().tutorial.active());
+    EXPECT_FALSE(gm().attempt.tutorial.active());
 }
 
 }  // namespace

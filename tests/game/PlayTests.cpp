@@ -75,8 +75,8 @@ TEST_F(PlayTest, TwoBallsAndBasketsTakeTheirColours) {
     LevelData d = FixtureLevel("two_balls_wall");
     StartGame({{9105, d}});
     session->EnterLevel(9105);
-    EXPECT_EQ(gm().totalBalls, 2);
-    EXPECT_EQ(gm().ballsLeft, 2);
+    EXPECT_EQ(gm().inPlay.totalBalls, 2);
+    EXPECT_EQ(gm().attempt.ballsLeft, 2);
     auto balls = LevelComponents<BallScript>();
     auto baskets = LevelComponents<BasketScript>();
     ASSERT_EQ(balls.size(), 2u);
@@ -109,12 +109,12 @@ TEST_F(PlayTest, EveryObstacleKindIsBuiltOnceAtItsDepth) {
     StartGame({{9107, d}});
     session->EnterLevel(9107);
     std::set<engine::GameObject*> seen;
-    for (engine::GameObject* obj : gm().levelObjects)
+    for (engine::GameObject* obj : gm().inPlay.levelObjects)
         EXPECT_TRUE(seen.insert(obj).second) << obj->name() << " is listed twice";
     for (ObstacleType type : kinds) {
         const std::string name(ObstacleTemplateName(type));
         int found = 0;
-        for (engine::GameObject* obj : gm().levelObjects) {
+        for (engine::GameObject* obj : gm().inPlay.levelObjects) {
             if (obj->name() != name) continue;
             ++found;
             EXPECT_FLOAT_EQ(obj->transform()->position().z, KindOf(type)->depth) << name;
@@ -139,7 +139,7 @@ TEST_F(PlayTest, UnknownObstacleTypeIsPlacedAndLeftAlone) {
     const float before = 160 * 16.0f;
     session->EnterLevel(9106);
     engine::GameObject* mystery = nullptr;
-    for (engine::GameObject* obj : gm().levelObjects)
+    for (engine::GameObject* obj : gm().inPlay.levelObjects)
         if (obj->name() == "15") mystery = obj;
     ASSERT_NE(mystery, nullptr);
     EXPECT_NEAR(mystery->transform()->position().x, 12, 1e-4);
@@ -165,7 +165,7 @@ TEST_F(PlayTest, MissingTemplateEndsTheObstacleLoopOnly) {
     RegisterGameTemplates();
     EXPECT_TRUE(log.Contains("prefab not found:Peg"));
     EXPECT_EQ(LevelComponents<ObstacleScript>().size(), 1u) << "the wall only";
-    EXPECT_EQ(gm().totalBalls, 1) << "balls are built before obstacles";
+    EXPECT_EQ(gm().inPlay.totalBalls, 1) << "balls are built before obstacles";
     const auto& physics = session->scene().physics();
     EXPECT_TRUE(physics.GetIgnoreLayerCollision(physics.NameToLayer("ball"),
                                                 physics.NameToLayer("basket")));
@@ -184,7 +184,7 @@ TEST_F(PlayTest, StrokeFromBallToBasketCompletesTheLevel) {
     DigToBasket(*session, d.ballItems[0].startPos, d.ballItems[0].basketPos + Vec2{0, 1});
     ASSERT_TRUE(session->RunUntil([&] { return session->levelCompleted(); }, 20)) << log.Text();
     EXPECT_TRUE(log.Contains("level completed"));
-    EXPECT_EQ(gm().ballsLeft, 0);
+    EXPECT_EQ(gm().attempt.ballsLeft, 0);
     auto stats = gm().localDB->GetLevelStats(9108);
     ASSERT_TRUE(stats);
     EXPECT_EQ(stats->solved, 1);
@@ -207,7 +207,7 @@ TEST_F(PlayTest, ABallRunningThroughAStarTakesItAndOnlyThatOne) {
     StartGame({{9117, d}});
     session->EnterLevel(9117);
     std::vector<engine::GameObject*> stars;
-    for (engine::GameObject* obj : gm().levelObjects)
+    for (engine::GameObject* obj : gm().inPlay.levelObjects)
         if (obj->name() == "Star") stars.push_back(obj);
     ASSERT_EQ(stars.size(), 2u);
     DigToBasket(*session, from, to);
@@ -271,7 +271,7 @@ TEST_F(PlayTest, DeliveriesCountOnlyMatchingColours) {
     gm().BallEnteredBasket(balls[1], d.ballItems[1], true);
     gm().BallEnteredBasket(balls[2], d.ballItems[0], false);
     EXPECT_EQ(log.Count("wrong ball in wrong basket"), 1);
-    EXPECT_EQ(gm().ballsLeft, 1);
+    EXPECT_EQ(gm().attempt.ballsLeft, 1);
     EXPECT_FALSE(log.Contains("level completed"));
     EXPECT_FALSE(session->levelCompleted());
 }
@@ -288,7 +288,7 @@ TEST_F(PlayTest, BallRestingInAnotherColoursBasketIsReportedWrong) {
     session->Stroke({{12, 58}, {12, 11}});
     session->RunSeconds(10);
     EXPECT_EQ(log.Count("wrong ball in wrong basket"), 1) << log.Text();
-    EXPECT_EQ(gm().ballsLeft, 2);
+    EXPECT_EQ(gm().attempt.ballsLeft, 2);
 }
 
 TEST_F(PlayTest, IdleLiftAddsFiveSecondsNotForty) {
@@ -316,13 +316,13 @@ TEST_F(PlayTest, TouchOverWidgetIsIgnoredUntilItMovesTenPixels) {
     input.PointerMove(0, start + Vec2{6, 0});
     session->Frame();
     EXPECT_NEAR(SandArea(), area, 1e-3f) << "landing and small moves over a widget dig nothing";
-    EXPECT_EQ(gm().touchingFingers, 0);
+    EXPECT_EQ(gm().attempt.touchingFingers, 0);
     input.PointerMove(0, start + Vec2{40, 0});
     session->Frame();
     EXPECT_LT(SandArea(), area - 1.0f) << "a finger that moved 10 pixels digs";
     input.PointerUp(0, start + Vec2{40, 0});
     session->Frame();
-    EXPECT_EQ(gm().touchingFingers, 0) << "never negative";
+    EXPECT_EQ(gm().attempt.touchingFingers, 0) << "never negative";
 }
 
 TEST_F(PlayTest, PausePhysicsTwiceSendsPauseOnce) {
@@ -384,7 +384,7 @@ TEST_F(PlayTest, LevelEnteredFromTheTitleLeavesMovableObstaclesWhereItPutsThem) 
         session->EnterLevel(level.id);
         session->RunSeconds(1.0f);
         int bodies = 0;
-        for (engine::GameObject* obj : gm().levelObjects) {
+        for (engine::GameObject* obj : gm().inPlay.levelObjects) {
             const auto* script = obj->GetComponent<ObstacleScript>();
             if (!script || script->index != 0) continue;
             // The trap door's moving part is its door, which turns on the hinge.

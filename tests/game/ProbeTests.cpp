@@ -110,7 +110,7 @@ TEST_F(PlayDigsTest, AWayIntoTheBasketCompletesAndAWayNowhereEndsOnceTheBallLies
         SolutionTool::PlayDigs(*session, 9101, {{{20, 58}, {30, 50}}}, 20);
     EXPECT_FALSE(stuck.completed);
     EXPECT_LT(stuck.gameSeconds, 10.0f) << "the play waits for nothing once nothing moves";
-    EXPECT_EQ(gm().ballsLeft, 1);
+    EXPECT_EQ(gm().attempt.ballsLeft, 1);
 }
 
 }  // namespace

@@ -165,9 +165,9 @@ TEST_F(SolutionTest, TwoDragsRecordThreeSectionsStoredWithTheSolutionsStamp) {
     EXPECT_EQ(row->uploaded, 0);
 
     // The recording ends by rebuilding the level, not by completing it.
-    EXPECT_FALSE(gm().isRecordingSolution);
+    EXPECT_FALSE(gm().replay.isRecordingSolution);
     EXPECT_EQ(gm().marker->transform()->position(), (Vec3{-1000, 0, 0}));
-    EXPECT_EQ(gm().ballsLeft, 2);
+    EXPECT_EQ(gm().attempt.ballsLeft, 2);
     EXPECT_FALSE(session->levelCompleted());
     EXPECT_EQ(gm().playerData->score, 0);
     auto stats = gm().localDB->GetLevelStats(9201);
@@ -189,9 +189,9 @@ TEST_F(SolutionTest, AFingerDownPausesTheRecordingAndItsLiftOpensTheNextSection)
     EXPECT_EQ(gm().dragList()->back(), DragPos(gm().ScreenToWorld(gm().WorldToScreen({15, 40}))));
     Touch(TouchPhase::Ended, {15, 40});
     EXPECT_FALSE(gm().physicsPaused);
-    EXPECT_EQ(gm().cursor.solutionSectionIndex, 1);
-    ASSERT_EQ(gm().levelData->solution.sectionList.size(), 2u);
-    EXPECT_EQ(gm().dragList(), &gm().levelData->solution.sectionList[1].dragList);
+    EXPECT_EQ(gm().replay.cursor.solutionSectionIndex, 1);
+    ASSERT_EQ(gm().inPlay.levelData->solution.sectionList.size(), 2u);
+    EXPECT_EQ(gm().dragList(), &gm().inPlay.levelData->solution.sectionList[1].dragList);
     EXPECT_EQ(gm().solutionArrow->lastDragIndex, -1);
 }
 
@@ -229,14 +229,15 @@ TEST_F(SolutionTest, AFingerFollowsTheDragOnlyWithinThreeUnitsOfTheNextPoint) {
         ASSERT_TRUE(gm().IsWaitingForDrag());
         const float area = SandArea();
         Touch(TouchPhase::Began, Vec2{10 + c.offset, 49});
-        EXPECT_EQ(gm().cursor.solutionDragIndex, c.index);
+        EXPECT_EQ(gm().replay.cursor.solutionDragIndex, c.index);
         if (c.index == 0) {
             EXPECT_NEAR(SandArea(), area, 1e-3f) << "nothing dug, not even under the finger";
         } else {
             EXPECT_LT(SandArea(), area - 10) << "the recorded path is dug";
         }
         Touch(TouchPhase::Ended, Vec2{10 + c.offset, 49});
-        EXPECT_EQ(gm().cursor.solutionSectionIndex, 0) << "a lift before the end changes nothing";
+        EXPECT_EQ(gm().replay.cursor.solutionSectionIndex, 0)
+            << "a lift before the end changes nothing";
     }
 }
 
@@ -245,26 +246,26 @@ TEST_F(SolutionTest, ALongDragIsDugPiecewiseAndTheLiftAtItsEndAdvances) {
     session->EnterLevel(9205);
     StartReplay();
     Touch(TouchPhase::Began, {10, 50});
-    EXPECT_GT(gm().cursor.solutionDragIndex, 0);
-    EXPECT_LE(gm().cursor.solutionDragIndex, 7) << "at most about 3 units per touch event";
+    EXPECT_GT(gm().replay.cursor.solutionDragIndex, 0);
+    EXPECT_LE(gm().replay.cursor.solutionDragIndex, 7) << "at most about 3 units per touch event";
     // Jumping to the far end digs nothing: the next point is far from the finger.
-    const int before = gm().cursor.solutionDragIndex;
+    const int before = gm().replay.cursor.solutionDragIndex;
     Touch(TouchPhase::Moved, {10, 20});
-    EXPECT_EQ(gm().cursor.solutionDragIndex, before);
+    EXPECT_EQ(gm().replay.cursor.solutionDragIndex, before);
     engine::LogCapture log;
     int index = before;
     for (float y = 49; y >= 20; y -= 1) {
         Touch(TouchPhase::Moved, {10, y});
-        EXPECT_LE(gm().cursor.solutionDragIndex - index, 7) << y;
-        index = gm().cursor.solutionDragIndex;
+        EXPECT_LE(gm().replay.cursor.solutionDragIndex - index, 7) << y;
+        index = gm().replay.cursor.solutionDragIndex;
     }
-    EXPECT_EQ(gm().cursor.solutionDragIndex, 61);
+    EXPECT_EQ(gm().replay.cursor.solutionDragIndex, 61);
     EXPECT_FALSE(log.Contains("section index:"));
     Touch(TouchPhase::Ended, {10, 20});
     EXPECT_TRUE(log.Contains("section index:1 of 2"));
-    EXPECT_EQ(gm().cursor.solutionSectionIndex, 1);
-    EXPECT_EQ(gm().cursor.solutionDragIndex, 0);
-    EXPECT_EQ(gm().cursor.solutionPlaybackIndex, 0);
+    EXPECT_EQ(gm().replay.cursor.solutionSectionIndex, 1);
+    EXPECT_EQ(gm().replay.cursor.solutionDragIndex, 0);
+    EXPECT_EQ(gm().replay.cursor.solutionPlaybackIndex, 0);
     EXPECT_TRUE(gm().dragList()->empty());
     EXPECT_EQ(gm().solutionArrow->lastDragIndex, -1) << "an empty drag list clears the arrow";
     EXPECT_TRUE(gm().solutionArrow->objects.empty());
@@ -276,20 +277,20 @@ TEST_F(SolutionTest, OneTouchFollowsAtMostTenThousandPasses) {
     session->EnterLevel(9206);
     StartReplay();
     Touch(TouchPhase::Began, {10, 40});
-    EXPECT_EQ(gm().cursor.solutionDragIndex, 10000);
+    EXPECT_EQ(gm().replay.cursor.solutionDragIndex, 10000);
     Touch(TouchPhase::Moved, {10.2f, 40});
-    EXPECT_EQ(gm().cursor.solutionDragIndex, 10005);
+    EXPECT_EQ(gm().replay.cursor.solutionDragIndex, 10005);
 }
 
 TEST_F(SolutionTest, ReplayAppliesOneStepPerPhysicsStepWithPhysicsPaused) {
     StartGame({{9207, FixtureLevel("with_solution")}});
     session->EnterLevel(9207);
     gm().VideoRW();
-    EXPECT_TRUE(gm().isShowingSolution);
+    EXPECT_TRUE(gm().replay.isShowingSolution);
     EXPECT_TRUE(gm().physicsPaused);
-    EXPECT_EQ(gm().cursor.solutionSectionIndex, 0);
-    EXPECT_EQ(gm().cursor.solutionPlaybackIndex, 0);
-    EXPECT_EQ(gm().cursor.solutionDragIndex, 0);
+    EXPECT_EQ(gm().replay.cursor.solutionSectionIndex, 0);
+    EXPECT_EQ(gm().replay.cursor.solutionPlaybackIndex, 0);
+    EXPECT_EQ(gm().replay.cursor.solutionDragIndex, 0);
     session->Frame();
     ASSERT_TRUE(gm().IsWaitingForDrag()) << "section 0 has no steps: the arrow waits";
     EXPECT_EQ(gm().solutionArrow->lastDragIndex, 0);
@@ -297,12 +298,12 @@ TEST_F(SolutionTest, ReplayAppliesOneStepPerPhysicsStepWithPhysicsPaused) {
 
     // The fixture's points are 15 apart: each touch reaches one of them.
     Touch(TouchPhase::Began, {20, 55});
-    EXPECT_EQ(gm().cursor.solutionDragIndex, 0) << "the next point is 15 units away";
+    EXPECT_EQ(gm().replay.cursor.solutionDragIndex, 0) << "the next point is 15 units away";
     // The last point is reached by a touch that starts there.
     for (float y : {40.0f, 25.0f, 25.0f}) Touch(TouchPhase::Moved, {20, y});
-    EXPECT_EQ(gm().cursor.solutionDragIndex, 3);
+    EXPECT_EQ(gm().replay.cursor.solutionDragIndex, 3);
     Touch(TouchPhase::Ended, {20, 25});
-    ASSERT_EQ(gm().cursor.solutionSectionIndex, 1);
+    ASSERT_EQ(gm().replay.cursor.solutionSectionIndex, 1);
 
     engine::LogCapture log;
     const float area = SandArea();
@@ -310,7 +311,7 @@ TEST_F(SolutionTest, ReplayAppliesOneStepPerPhysicsStepWithPhysicsPaused) {
     int steps = 0;
     session->scene().StepFixed();
     ++steps;
-    EXPECT_EQ(gm().cursor.solutionPlaybackIndex, 1);
+    EXPECT_EQ(gm().replay.cursor.solutionPlaybackIndex, 1);
     EXPECT_NEAR(ball->transform()->position().y, 57, 1e-3f);
     session->scene().StepFixed();
     ++steps;
@@ -319,7 +320,7 @@ TEST_F(SolutionTest, ReplayAppliesOneStepPerPhysicsStepWithPhysicsPaused) {
     EXPECT_TRUE(log.Contains("trigger bomb explosion"));
     EXPECT_TRUE(LevelComponents<BombScript>()[0]->exploding);
     EXPECT_LT(SandArea(), area - 100) << "the replayed explosion cuts its star hole";
-    while (gm().isShowingSolution && steps < 10) {
+    while (gm().replay.isShowingSolution && steps < 10) {
         session->scene().StepFixed();
         ++steps;
     }
@@ -337,15 +338,15 @@ TEST_F(SolutionTest, ARecordingStoppedByRestartDuringADragEndsItsReplayUnsure) {
     for (int k = 1; k <= 8; ++k) Touch(TouchPhase::Moved, {10.0f + k, 40});
     gm().RestartButtonTapped();
     Touch(TouchPhase::Ended, {18, 40});
-    ASSERT_EQ(gm().levelData->solution.sectionList.size(), 1u);
-    EXPECT_FALSE(gm().levelData->solution.sectionList[0].dragList.empty());
+    ASSERT_EQ(gm().inPlay.levelData->solution.sectionList.size(), 1u);
+    EXPECT_FALSE(gm().inPlay.levelData->solution.sectionList[0].dragList.empty());
 
     engine::LogCapture log;
     session->StartAutoplay();
     session->RunSeconds(5);
     EXPECT_TRUE(log.Contains("solution playback done?")) << log.Text();
     EXPECT_FALSE(log.Contains("solution playback done!"));
-    EXPECT_TRUE(gm().isShowingSolution) << "it stays in replay mode";
+    EXPECT_TRUE(gm().replay.isShowingSolution) << "it stays in replay mode";
     EXPECT_TRUE(gm().physicsPaused);
     EXPECT_FALSE(session->levelCompleted());
 }
@@ -373,11 +374,11 @@ TEST_F(SolutionTest, TheHintButtonSpendsACreditOnlyForARecordedSolution) {
         gm().HintButtonTapped();
         EXPECT_EQ(gm().playerData->solutions, c.creditsAfter);
         EXPECT_EQ(ads.asked, c.videos);
-        EXPECT_EQ(gm().isShowingSolution, c.replay);
+        EXPECT_EQ(gm().replay.isShowingSolution, c.replay);
         EXPECT_EQ(!ui().toastText.empty(), c.toast);
         if (c.videos) {
             ads.watched();
-            EXPECT_TRUE(gm().isShowingSolution) << "a watched video starts the replay";
+            EXPECT_TRUE(gm().replay.isShowingSolution) << "a watched video starts the replay";
             EXPECT_EQ(gm().playerData->solutions, c.creditsAfter);
         }
     }
@@ -389,14 +390,14 @@ TEST_F(SolutionTest, APaidHintStaysUntilTheLevelIsSolvedOrLeft) {
     session->EnterLevel(9213);
     gm().playerData->AddSolutions(1 - gm().playerData->solutions);
     gm().HintButtonTapped();
-    ASSERT_TRUE(gm().isShowingSolution);
+    ASSERT_TRUE(gm().replay.isShowingSolution);
     EXPECT_EQ(gm().playerData->solutions, 0);
     // Restarting during the replay, and again once it ran out, replays it for nothing.
     for (int k = 0; k < 2; ++k) {
         gm().RestartButtonTapped();
         session->Frame();
-        EXPECT_TRUE(gm().isShowingSolution) << "restart " << k;
-        gm().isShowingSolution = false;
+        EXPECT_TRUE(gm().replay.isShowingSolution) << "restart " << k;
+        gm().replay.isShowingSolution = false;
         gm().ResumePhysics();
     }
     // The badge says it is free: a tick in place of "AD" and the video icon.
@@ -404,7 +405,7 @@ TEST_F(SolutionTest, APaidHintStaysUntilTheLevelIsSolvedOrLeft) {
     ASSERT_TRUE(ui().IconVideoRW->activeSelf());
     EXPECT_EQ(ui().IconVideoRW->GetComponent<engine::Image>()->sprite, IconArt::Get("check"));
     gm().HintButtonTapped();
-    EXPECT_TRUE(gm().isShowingSolution) << "the hint button replays it too";
+    EXPECT_TRUE(gm().replay.isShowingSolution) << "the hint button replays it too";
     EXPECT_EQ(ads.asked, 0) << "no video for what was paid";
     EXPECT_EQ(gm().playerData->solutions, 0);
 
@@ -413,20 +414,20 @@ TEST_F(SolutionTest, APaidHintStaysUntilTheLevelIsSolvedOrLeft) {
     ASSERT_TRUE(session->RunUntil([&] { return session->levelCompleted(); }, 30));
     gm().RestartButtonTapped();
     session->Frame();
-    EXPECT_FALSE(gm().isShowingSolution);
+    EXPECT_FALSE(gm().replay.isShowingSolution);
     gm().HintButtonTapped();
     EXPECT_EQ(ads.asked, 1);
 
     // Left: another level and back, and the hint is to be paid for again.
     ads.watched();
-    ASSERT_TRUE(gm().isShowingSolution);
+    ASSERT_TRUE(gm().replay.isShowingSolution);
     session->EnterLevel(9214);
     session->EnterLevel(9213);
     EXPECT_EQ(ui().solutionsText, "AD");
     EXPECT_EQ(ui().IconVideoRW->GetComponent<engine::Image>()->sprite, IconArt::Get("video"));
     gm().RestartButtonTapped();
     session->Frame();
-    EXPECT_FALSE(gm().isShowingSolution);
+    EXPECT_FALSE(gm().replay.isShowingSolution);
     gm().HintButtonTapped();
     EXPECT_EQ(ads.asked, 2);
 }
@@ -440,7 +441,7 @@ TEST_F(SolutionTest, ARecordedSolveReplayedByTheBotCompletesTheLevelAfterARestar
 
     RestartGame();
     session->EnterLevel(9211);
-    EXPECT_EQ(RecordJson::ToJson(gm().levelData->solution), RecordJson::ToJson(r.solution))
+    EXPECT_EQ(RecordJson::ToJson(gm().inPlay.levelData->solution), RecordJson::ToJson(r.solution))
         << "the recording outlives the run";
     const int score = gm().playerData->score;
     const int credits = gm().playerData->solutions;
@@ -524,7 +525,7 @@ TEST(ShippedLevels, MovableObstaclesRestWhereTheLevelPutsThem) {
         session->EnterLevel(id);
         session->RunSeconds(1.0f);
         GameManager& gm = session->gm();
-        for (engine::GameObject* obj : gm.levelObjects) {
+        for (engine::GameObject* obj : gm.inPlay.levelObjects) {
             const auto* o = obj->GetComponent<ObstacleScript>();
             if (!o || !obj->GetComponent<engine::Rigidbody2D>()) continue;
             const ObstacleType t = o->obstacle.type;

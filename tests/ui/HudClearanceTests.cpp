@@ -96,7 +96,7 @@ TEST_P(HudClearanceTest, TheInterfaceCoversNothingOfAnyShippedLevel) {
                 return b.name == "skip";
             })) << "the skip button is looked at where it shows";
             engine::Camera* cam = engine::Camera::main();
-            for (const Thing& thing : ThingsToSee(*gm().levelData)) {
+            for (const Thing& thing : ThingsToSee(*gm().inPlay.levelData)) {
                 const Vec3 c = cam->WorldToScreenPoint(Vec3{thing.at.x, thing.at.y, 0});
                 const Vec3 e =
                     cam->WorldToScreenPoint(Vec3{thing.at.x + thing.radius, thing.at.y, 0});
@@ -114,7 +114,8 @@ TEST_P(HudClearanceTest, TheInterfaceCoversNothingOfAnyShippedLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, HudClearanceTest,
-                         ::testing::Values(Vec2{1080, 1920}, Vec2{1080, 2340}, Vec2{1200, 1600}),
+                         ::testing::Values(Vec2{1080, 1920}, Vec2{1080, 2340}, Vec2{1200, 1600},
+                                           Vec2{1280, 720}, Vec2{1920, 1080}),
                          [](const auto& info) {
                              return std::to_string(static_cast<int>(info.param.x)) + "x" +
                                     std::to_string(static_cast<int>(info.param.y));

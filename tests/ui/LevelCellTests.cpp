@@ -96,7 +96,7 @@ TEST_F(ProgressionTest, TapOnAnOpenCellPlaysItAndALockedCellShakesAndSaysWhatOpe
 
     Cell(0, 2).LevelCellButtonTapped();  // running number 3
     EXPECT_EQ(UIManager::state_, GameState::gameView);
-    EXPECT_EQ(gm()._CurrentLevelPlay, 3);
+    EXPECT_EQ(gm().inPlay._CurrentLevelPlay, 3);
     EXPECT_EQ(gm().playerData->level_id, LevelId(1, 3));
 }
 

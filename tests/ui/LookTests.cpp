@@ -29,7 +29,7 @@ TEST_F(LookTest, BallsStartWithTheirFrontAtTheSandsFace) {
     session->EnterLevel(9501);
     session->RunSeconds(1.0f);
     int balls = 0;
-    for (engine::GameObject* o : gm().levelObjects) {
+    for (engine::GameObject* o : gm().inPlay.levelObjects) {
         if (!o->GetComponent<BallScript>()) continue;
         ++balls;
         const float front = o->transform()->position().z - Tuning::kBallRadius;

@@ -142,7 +142,7 @@ TEST_F(PlayAidScreenTest, UndoButtonComesBackAfterAHint) {
     session->Frame();
     ASSERT_TRUE(button->activeSelf());
     gm().HintButtonTapped();
-    ASSERT_TRUE(gm().isShowingSolution);
+    ASSERT_TRUE(gm().replay.isShowingSolution);
     session->Frame();
     EXPECT_FALSE(button->activeSelf()) << "no undo while the hint replays";
     // Every way on from the replay brings it back: the next level, home and play again.
@@ -227,7 +227,7 @@ TEST_F(PlayAidScreenTest, StageCardAndLevelCellShowTheStars) {
     // The fixture's three stars join those the shipped stage-1 levels hold.
     int shipped = 0;
     for (const Level& l : gm().localDB->GetStageLevels(1))
-        if (l.id != 9404) shipped += StarTally::Available(l);
+        if (l.id != 9404) shipped += StarTally::Available(*gm().localDB, l.id);
     EXPECT_EQ(count->GetComponent<engine::Text>()->text, "2 / " + std::to_string(3 + shipped));
     // The counter in the top bar counts the same stars, not solved levels.
     gm().playerData->SetScore(5);

@@ -19,6 +19,7 @@
 #include "engine/widgets/Text.h"
 #include "support/GameSettings.h"
 #include "support/PrefabManager.h"
+#include "support/SafeZone.h"
 #include "tests/game/GameTestSupport.h"
 #include "ui/AlertView.h"
 #include "ui/GameView.h"
@@ -81,10 +82,10 @@ TEST_F(ScreenTest, EachStateShowsItsViewsAndARepeatChangesNothing) {
         SCOPED_TRACE(UIManager::StateName(c.to));
         UIManager::StateDidChange_(c.to);
         engine::LogCapture log;
-        const int built = gm().lastLevel_id;
+        const int built = gm().inPlay.lastLevel_id;
         UIManager::StateDidChange_(c.to);  // the repeat is ignored
         EXPECT_EQ(log.Text(), "");
-        EXPECT_EQ(gm().lastLevel_id, built);
+        EXPECT_EQ(gm().inPlay.lastLevel_id, built);
         EXPECT_EQ(State(), c.to);
         const Visible v = Views();
         EXPECT_EQ(v.main, c.views.main);
@@ -99,10 +100,10 @@ TEST_F(ScreenTest, EachStateShowsItsViewsAndARepeatChangesNothing) {
 TEST_F(ScreenTest, PlayResumesTheStoredLevelUnderItsRunningNumber) {
     StartGame();
     gm().playerData->EnterNewLevel(1002);  // as a previous run left it; the fifth of stage 1
-    gm()._CurrentLevelPlay = 1;
+    gm().inPlay._CurrentLevelPlay = 1;
     gm().PlayButtonTapped();
-    EXPECT_EQ(gm().lastLevel_id, 1002);
-    EXPECT_EQ(gm()._CurrentLevelPlay, 5);
+    EXPECT_EQ(gm().inPlay.lastLevel_id, 1002);
+    EXPECT_EQ(gm().inPlay._CurrentLevelPlay, 5);
     EXPECT_EQ(GameView::instance->levelPlate->levelLabel->text, "Level 1-5");
 }
 
@@ -131,7 +132,7 @@ TEST_F(ScreenTest, ALevelHasOneNameEverywhereAndSkipRenamesIt) {
     EXPECT_TRUE(ui().IsSkipButtonShowing());
     ui().LevelCompleted(next, true);
     EXPECT_EQ(LevelCompleteView::instance->levelText->text, "Level 1-2");
-    EXPECT_EQ(gm()._CurrentLevelPlay, 2) << "its running number follows it too";
+    EXPECT_EQ(gm().inPlay._CurrentLevelPlay, 2) << "its running number follows it too";
 }
 
 TEST_F(ScreenTest, SettingsButtonTwiceRunsItsActionsOnce) {
@@ -188,7 +189,7 @@ TEST_F(ScreenTest, HomeAfterASolveGoesOnToTheNextLevelThenShowsTheTitle) {
     EXPECT_TRUE(log.Contains("setupLevel:1001"));
     EXPECT_LT(log.Text().find("screen state: gameView"), log.Text().find("setupLevel:1177"));
     EXPECT_EQ(gm().playerData->level_id, 1001);
-    EXPECT_EQ(gm().lastLevel_id, gm().mainMenuLevelID);
+    EXPECT_EQ(gm().inPlay.lastLevel_id, gm().mainMenuLevelID);
     EXPECT_EQ(State(), GameState::mainView);
     EXPECT_EQ(log.Count("screen state: mainView"), 1);
 }
@@ -202,8 +203,10 @@ TEST_F(ScreenTest, EveryEntryIntoALevelBuildsItOnce) {
         std::function<void()> enter;
         std::function<int()> level;  // the level it enters, asked before it happens
     };
-    auto next = [this] { return gm().localDB->FindNextLevelIDInStage(gm().lastLevel_id, true); };
-    auto same = [this] { return gm().lastLevel_id; };
+    auto next = [this] {
+        return gm().localDB->FindNextLevelIDInStage(gm().inPlay.lastLevel_id, true);
+    };
+    auto same = [this] { return gm().inPlay.lastLevel_id; };
     auto fixed = [](int id) { return [id] { return id; }; };
     const std::vector<Case> cases = {
         {"a level cell", [] { MainView::instance->StageButtonTapped(); },
@@ -226,11 +229,11 @@ TEST_F(ScreenTest, EveryEntryIntoALevelBuildsItOnce) {
         session->Frame();
         EXPECT_EQ(gm().levelBuilds - builds, 1);
         EXPECT_EQ(State(), GameState::gameView);
-        EXPECT_EQ(gm().lastLevel_id, level);
+        EXPECT_EQ(gm().inPlay.lastLevel_id, level);
         int balls = 0;
-        for (engine::GameObject* o : gm().levelObjects)
+        for (engine::GameObject* o : gm().inPlay.levelObjects)
             balls += o->GetComponent<BallScript>() != nullptr;
-        EXPECT_EQ(balls, gm().totalBalls);
+        EXPECT_EQ(balls, gm().inPlay.totalBalls);
     }
     EXPECT_FALSE(StageView::instance->isShown());
 }
@@ -240,14 +243,14 @@ TEST_F(ScreenTest, BackKeyTakesTheBackPathOfTheViewInFront) {
     gm().PlayButtonTapped();
     GameView::instance->SettingsButtonTapped();
     ASSERT_TRUE(SettingsView::instance->isShown());
-    const int level = gm().lastLevel_id;
+    const int level = gm().inPlay.lastLevel_id;
     engine::LogCapture log;
     ui().BackKeyPressed();  // settings close over play: play goes on, the level is not rebuilt
     EXPECT_EQ(State(), GameState::gameView);
     EXPECT_FALSE(SettingsView::instance->isShown());
     EXPECT_FALSE(gm().physicsPaused);
     EXPECT_FALSE(log.Contains("setupLevel"));
-    EXPECT_EQ(gm().lastLevel_id, level);
+    EXPECT_EQ(gm().inPlay.lastLevel_id, level);
     ui().BackKeyPressed();  // play: back to the title
     EXPECT_EQ(State(), GameState::mainView);
     MainView::instance->StageButtonTapped();
@@ -283,7 +286,7 @@ TEST_F(ScreenTest, MaxLevelRisesAndIsReportedOnlyOnTheHighestLevel) {
         int events;
     } cases[] = {{1, 3, 0}, {3, 4, 1}, {2, 4, 1}, {4, 5, 2}};
     for (const Case& c : cases) {
-        gm()._CurrentLevelPlay = c.play;
+        gm().inPlay._CurrentLevelPlay = c.play;
         ui().LevelCompleted(1000, false);
         UIManager::StateDidChange_(GameState::gameView);
         EXPECT_EQ(gm()._MaxLevelCurrent(), c.maxAfter) << c.play;
@@ -418,7 +421,7 @@ TEST_F(ScreenTest, RatingIsAskedASecondAfterEveryFifthRunningLevel) {
     for (const Case& c : cases) {
         rating.shown = 0;
         gm().PlayButtonTapped();
-        gm()._CurrentLevelPlay = c.play;
+        gm().inPlay._CurrentLevelPlay = c.play;
         ui().LevelCompleted(1000, false);
         session->RunSeconds(0.9f);
         EXPECT_EQ(rating.shown, 0) << c.play;
@@ -637,7 +640,7 @@ TEST_F(ScreenTest, TitleButtonsRideTheirBarsAndFallWithThem) {
     session->RunSeconds(2);
     engine::Camera* cam = engine::Camera::main();
     std::vector<HeavyButtonScript*> bars;
-    for (engine::GameObject* o : gm().levelObjects)
+    for (engine::GameObject* o : gm().inPlay.levelObjects)
         if (auto* b = o->GetComponent<HeavyButtonScript>()) bars.push_back(b);
     ASSERT_EQ(bars.size(), 3u);
     for (HeavyButtonScript* bar : bars) {
@@ -701,7 +704,13 @@ TEST_F(ScreenTest, ButtonsAreLargeEnoughAndInsideTheSafeZoneOnEveryScreen) {
     auto check = [&](const char* where) {
         const float scale = ui().canvas->scaleFactor();
         engine::GameObject* safe = ui().column->transform()->GetChild(0)->gameObject();
-        const engine::Rect zone = layout::ScreenRect(safe);
+        engine::Rect zone = layout::ScreenRect(safe);
+        // A landscape window puts the play bar's ends in the columns beside the field: the
+        // zone runs from one edge of the window to the other there.
+        if (SafeZone::SideColumns(engine::Screen::width(), engine::Screen::height())) {
+            zone.x = 0;
+            zone.width = static_cast<float>(engine::Screen::width());
+        }
         std::vector<engine::Button*> buttons;
         layout::Collect(ui().gameObject(), buttons);
         ASSERT_FALSE(buttons.empty()) << where;

@@ -1,7 +1,8 @@
 #pragma once
 // A game session whose catalogue is a given list of stages (level counts and score
 // thresholds), every level a copy of the first shipped level, with the stage screen built on
-// the interface canvas. Level ids: 3000 + 100 × stage + position (stage 2's third level is 3203).
+// the interface canvas. Level ids: 90000 + 100 × stage + position (stage 2's third level is
+// 90203), clear of every shipped level, whose own recorded hint would not solve the copy.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -25,7 +26,7 @@ struct StageSpec {
 };
 
 inline int LevelId(int stage, int position) {
-    return 3000 + 100 * stage + position;
+    return 90000 + 100 * stage + position;
 }
 
 class StageFixture : public ::testing::Test {
@@ -51,9 +52,9 @@ class StageFixture : public ::testing::Test {
             local->ExecuteNonQuery("UPDATE Stage SET state = 1");
             for (size_t s = 0; s < stages.size(); ++s) {
                 const int id = static_cast<int>(s) + 1;
-                local->UpdateStage(id, "Stage " + std::to_string(id), "2026-12-22 00:00:00",
-                                   stages[s].state, static_cast<int>(s) % 5, "",
-                                   stages[s].requiredScore);
+                local->UpdateStage(Stage{id, "Stage " + std::to_string(id), "2026-12-22 00:00:00",
+                                         stages[s].state, static_cast<int>(s) % 5, "",
+                                         stages[s].requiredScore});
                 for (int p = 1; p <= stages[s].levels; ++p)
                     local->UpdateLevel(LevelId(id, p), id, static_cast<float>(p), 0,
                                        "2026-12-22 00:00:00", 2, leveldata, 1);

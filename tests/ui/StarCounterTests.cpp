@@ -27,7 +27,7 @@ TEST_F(StarCounterTest, ATakenStarFliesToTheCounterAndIsCountedWhenItLands) {
     ASSERT_TRUE(counter.counter->activeInHierarchy());
     EXPECT_EQ(counter.count->text, "0/1");
     session->Stroke({from, to});
-    ASSERT_TRUE(session->RunUntil([&] { return gm().starsCollected == 1; }, 10));
+    ASSERT_TRUE(session->RunUntil([&] { return gm().attempt.starsCollected == 1; }, 10));
     session->Frame();
     EXPECT_EQ(counter.flying(), 1) << "the star is on its way";
     EXPECT_EQ(counter.shown(), 0) << "and counted only when it lands";
