@@ -119,13 +119,17 @@ int LocalDB::FindNextLevelIDInStage(int level_id, bool checkNextStage) {
 
 std::string LocalDB::GetPlaceOfLevel(int level_id) {
     const auto level = GetLevelForID(level_id);
-    if (!level || level->state != kLive || level->stage_id < 1) return "";
+    return level ? PlaceOfLevel(*level) : std::string();
+}
+
+std::string LocalDB::PlaceOfLevel(const Level& level) {
+    if (level.state != kLive || level.stage_id < 1) return "";
     int position = 0;
-    const std::vector<Level> levels = GetStageLevels(level->stage_id);
+    const std::vector<Level> levels = GetStageLevels(level.stage_id);
     for (size_t i = 0; i < levels.size(); ++i) {
-        if (levels[i].id == level->id) position = static_cast<int>(i) + 1;
+        if (levels[i].id == level.id) position = static_cast<int>(i) + 1;
     }
-    return PlaceName(level->stage_id, position);
+    return PlaceName(level.stage_id, position);
 }
 
 std::string LocalDB::PlaceName(int stage_id, int position) {
@@ -135,11 +139,16 @@ std::string LocalDB::PlaceName(int stage_id, int position) {
 }
 
 std::string LocalDB::GetNameOfLevel(int level_id) {
-    const std::string place = GetPlaceOfLevel(level_id);
-    if (place.empty()) return "Level ID: " + std::to_string(level_id);
+    std::optional<Level> level = GetLevelForID(level_id);
+    if (!level) level.emplace().id = level_id;
+    return NameOfLevel(*level);
+}
+
+std::string LocalDB::NameOfLevel(const Level& level) {
+    const std::string place = PlaceOfLevel(level);
+    if (place.empty()) return "Level ID: " + std::to_string(level.id);
     // The player's own stages have no number to show: "My levels 2", "Imported 1".
-    if (const auto stage =
-            IsOwnLevel(level_id) ? GetStageForID(GetStageIDforLevel(level_id)) : std::nullopt;
+    if (const auto stage = IsOwnLevel(level.id) ? GetStageForID(level.stage_id) : std::nullopt;
         stage && IsOwnStage(stage->id)) {
         const std::string title = LocalizationManager::Lookup(
             *this, LocalizationManager::CurrentLanguage(), stage->title, stage->title);
@@ -176,7 +185,7 @@ void LocalDB::AttachSolution(int level_id, LevelData& levelData) {
     }
 }
 
-LevelData LocalDB::GetLevelDataForID(int level_id, int* servedId) {
+LevelData LocalDB::GetLevelDataForID(int level_id, Level* served) {
     auto level = GetLevelForID(level_id);
     Log::InfoParts("GetLevelDataForID=", level_id);
     int idInUse = level_id;
@@ -193,7 +202,11 @@ LevelData LocalDB::GetLevelDataForID(int level_id, int* servedId) {
         if (!level) Log::ErrorParts("problem, level not found:", idInUse);
         readable = level && ReadLevelData(*level, &levelData);
     }
-    if (servedId) *servedId = idInUse;
+    if (served) {
+        *served = level ? std::move(*level) : Level{};
+        served->id = idInUse;
+        served->leveldata.clear();
+    }
     if (!readable) {
         // Nothing usable to build: an empty default field rather than a crash.
         LevelData empty;
