@@ -1,6 +1,6 @@
 #pragma once
 // A package folder for a benchmark, made as the build makes the shipped one: the database
-// built from content/, the sound clips and the textures. Removed afterwards.
+// built from content/, the sound clips and the textures. Removed when the run ends.
 #include <stdlib.h>
 
 #include <filesystem>
@@ -18,17 +18,28 @@
 #include "tests/TempFolder.h"
 #include "tools/SolutionTool.h"
 
-struct BenchPackage {
-    std::string dir;
-    BenchPackage() {
-        namespace fs = std::filesystem;
-        dir = testfolders::NewTempFolder("zandor-bench");
-        fs::create_directories(dir + "/package");
+// The package is the same for every benchmark and takes seconds to make, far longer than most
+// benchmarks measure; the library calls each benchmark several times while it calibrates. So it
+// is made once per run and shared, while each BenchPackage has a player's folder of its own: a
+// game's saves and statistics never carry from one benchmark into the next.
+inline const std::string& SharedBenchPackageDir() {
+    static const testfolders::TempFolder folder("zandor-bench-package");
+    static const std::string dir = [] {
+        const std::string package = folder.File("package");
+        std::filesystem::create_directories(package);
         std::string error;
-        SolutionTool::BuildPackage(std::string(ZANDOR_SOURCE_DIR) + "/content", dir + "/package",
-                                   &error);
-        Assets::WriteAssetFiles(dir + "/package", &error);
-    }
+        SolutionTool::BuildPackage(std::string(ZANDOR_SOURCE_DIR) + "/content", package, &error);
+        Assets::WriteAssetFiles(package, &error);
+        return package;
+    }();
+    return dir;
+}
+
+struct BenchPackage {
+    std::string dir;  // this one's own folder, with the player's data in data/
+    std::string packageDir;
+    BenchPackage()
+        : dir(testfolders::NewTempFolder("zandor-bench")), packageDir(SharedBenchPackageDir()) {}
     ~BenchPackage() { std::filesystem::remove_all(dir); }
     BenchPackage(const BenchPackage&) = delete;
     BenchPackage& operator=(const BenchPackage&) = delete;
@@ -37,7 +48,7 @@ struct BenchPackage {
     std::unique_ptr<GameSession> Session(std::string* error, int width = 1080,
                                          int height = 1920) const {
         SessionOptions o;
-        o.packageDir = dir + "/package";
+        o.packageDir = packageDir;
         o.dataDir = dir + "/data";
         o.width = width;
         o.height = height;

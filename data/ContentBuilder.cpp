@@ -13,6 +13,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "data/DatabaseSchema.h"
@@ -63,7 +64,7 @@ Json ReadJsonFile(const fs::path& path) {
 // that a misspelt key is an error rather than a silent default.
 class Fields {
   public:
-    Fields(const Json& object, std::string where, std::initializer_list<const char*> known)
+    Fields(const Json& object, std::string where, const std::vector<const char*>& known)
         : object_(object), where_(std::move(where)) {
         if (!object.is_object()) Fail(where_, "expected an object");
         for (const auto& item : object.items()) {
@@ -85,7 +86,6 @@ class Fields {
         }
         return v.get<int>();
     }
-    int IntOr(const char* key, int fallback) const { return Has(key) ? Int(key) : fallback; }
 
     float Float(const char* key) const {
         const Json& v = Get(key);
@@ -97,9 +97,6 @@ class Fields {
         const Json& v = Get(key);
         if (!v.is_string()) Fail(where_, std::string(key) + " must be a text");
         return v.get<std::string>();
-    }
-    std::string TextOr(const char* key, const std::string& fallback) const {
-        return Has(key) ? Text(key) : fallback;
     }
 
     const Json& Object(const char* key) const {
@@ -118,6 +115,41 @@ class Fields {
     const Json& object_;
     std::string where_;
 };
+
+// The keys of a record's content object: its table's columns.
+template <typename Record>
+std::vector<const char*> ColumnNames() {
+    std::vector<const char*> names;
+    db::TableOf<Record>::table.ForEach([&](const auto& column) { names.push_back(column.name); });
+    return names;
+}
+
+void ReadValue(const Fields& f, const char* key, int& v) {
+    v = f.Int(key);
+}
+void ReadValue(const Fields& f, const char* key, float& v) {
+    v = f.Float(key);
+}
+void ReadValue(const Fields& f, const char* key, std::string& v) {
+    v = f.Text(key);
+}
+
+bool Listed(std::initializer_list<std::string_view> names, const char* name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// Reads every column of `r` from its content object, in table order, each as its field's type.
+// A column in `optional` may be left out and then keeps the value `r` has; those in `ownRules`
+// are the caller's to read.
+template <typename Record>
+void ReadColumns(const Fields& f, Record& r, std::initializer_list<std::string_view> optional,
+                 std::initializer_list<std::string_view> ownRules = {}) {
+    db::TableOf<Record>::table.ForEach([&](const auto& column) {
+        if (Listed(ownRules, column.name)) return;
+        if (Listed(optional, column.name) && !f.Has(column.name)) return;
+        ReadValue(f, column.name, r.*column.field);
+    });
+}
 
 struct Content {
     std::vector<Stage> stages;
@@ -155,16 +187,9 @@ void LoadStages(const fs::path& dir, Content& content) {
     if (!list.is_array()) Fail(file.string(), "expected a list of stages");
     for (size_t i = 0; i < list.size(); ++i) {
         const Fields f(list[i], file.string() + " stage " + std::to_string(i),
-                       {"id", "title", "last_change", "state", "theme_index", "stagedata",
-                        "required_score_to_unlock"});
+                       ColumnNames<Stage>());
         Stage stage;
-        stage.id = f.Int("id");
-        stage.title = f.Text("title");
-        stage.last_change = f.Text("last_change");
-        stage.state = f.Int("state");
-        stage.theme_index = f.Int("theme_index");
-        stage.stagedata = f.TextOr("stagedata", "");
-        stage.required_score_to_unlock = f.Int("required_score_to_unlock");
+        ReadColumns(f, stage, {"stagedata"});
         content.stages.push_back(stage);
     }
 }
@@ -195,18 +220,11 @@ LevelData CheckedLevelData(const Json& leveldata, int id, const std::string& whe
 void LoadLevels(const fs::path& dir, Content& content) {
     for (const fs::path& file : JsonFilesIn(dir / "levels")) {
         const Json document = ReadJsonFile(file);
-        const Fields f(document, file.string(),
-                       {"id", "stage_id", "sort_order", "creator", "last_change", "state",
-                        "uploaded", "leveldata"});
+        const Fields f(document, file.string(), ColumnNames<Level>());
         Level level;
-        level.id = f.Int("id");
-        CheckFileNamedAfter(file, level.id);
-        level.stage_id = f.Int("stage_id");
-        level.sort_order = f.Float("sort_order");
-        level.creator = f.IntOr("creator", 0);
-        level.last_change = f.Text("last_change");
-        level.state = f.Int("state");
-        level.uploaded = f.IntOr("uploaded", 1);
+        CheckFileNamedAfter(file, f.Int("id"));
+        level.uploaded = 1;
+        ReadColumns(f, level, {"creator", "uploaded"}, {"leveldata"});
         level.leveldata =
             RecordJson::ToJson(CheckedLevelData(f.Object("leveldata"), level.id, file.string()));
         content.levels.push_back(level);
@@ -218,13 +236,11 @@ void LoadLevels(const fs::path& dir, Content& content) {
 void LoadSolutions(const fs::path& dir, Content& content) {
     for (const fs::path& file : JsonFilesIn(dir / "solutions")) {
         const Json document = ReadJsonFile(file);
-        const Fields f(document, file.string(),
-                       {"level_id", "last_change", "uploaded", "solution"});
+        const Fields f(document, file.string(), ColumnNames<LevelSolution>());
         LevelSolution row;
-        row.level_id = f.Int("level_id");
-        CheckFileNamedAfter(file, row.level_id);
-        row.last_change = f.Text("last_change");
-        row.uploaded = f.IntOr("uploaded", 1);
+        CheckFileNamedAfter(file, f.Int("level_id"));
+        row.uploaded = 1;
+        ReadColumns(f, row, {"uploaded"}, {"solution"});
         Solution solution;
         std::string error;
         if (!RecordJson::FromJson(f.Object("solution").dump(), &solution, &error)) {
@@ -333,75 +349,28 @@ void CheckCatalogue(const fs::path& dir, const Content& content) {
     }
 }
 
+template <typename Record>
+void InsertRows(SQLite::Database& db, const std::vector<Record>& rows) {
+    SQLite::Statement insert(db, db::InsertSql<Record>());
+    for (const Record& r : rows) {
+        db::BindRow(insert, r);
+        insert.exec();
+        insert.reset();
+    }
+}
+
 void WriteDatabase(const Content& content, const std::string& path) {
     SQLite::Database db(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
     db.exec("PRAGMA journal_mode=DELETE");
     SQLite::Transaction transaction(db);
-    for (const char* create : kDatabaseSchema) db.exec(create);
+    for (const std::string& create : DatabaseSchema()) db.exec(create);
 
-    SQLite::Statement stage(db,
-                            "INSERT INTO Stage (id, title, last_change, state, theme_index, "
-                            "stagedata, required_score_to_unlock) VALUES (?, ?, ?, ?, ?, ?, ?)");
-    for (const Stage& s : content.stages) {
-        stage.bind(1, s.id);
-        stage.bind(2, s.title);
-        stage.bind(3, s.last_change);
-        stage.bind(4, s.state);
-        stage.bind(5, s.theme_index);
-        stage.bind(6, s.stagedata);
-        stage.bind(7, s.required_score_to_unlock);
-        stage.exec();
-        stage.reset();
-    }
-    SQLite::Statement level(db,
-                            "INSERT INTO Level (id, stage_id, sort_order, creator, last_change, "
-                            "state, leveldata, uploaded) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-    for (const Level& l : content.levels) {
-        level.bind(1, l.id);
-        level.bind(2, l.stage_id);
-        level.bind(3, static_cast<double>(l.sort_order));
-        level.bind(4, l.creator);
-        level.bind(5, l.last_change);
-        level.bind(6, l.state);
-        level.bind(7, l.leveldata);
-        level.bind(8, l.uploaded);
-        level.exec();
-        level.reset();
-    }
-    SQLite::Statement solution(db,
-                               "INSERT INTO LevelSolution (level_id, solution, last_change, "
-                               "uploaded) VALUES (?, ?, ?, ?)");
-    for (const LevelSolution& s : content.solutions) {
-        solution.bind(1, s.level_id);
-        solution.bind(2, s.solution);
-        solution.bind(3, s.last_change);
-        solution.bind(4, s.uploaded);
-        solution.exec();
-        solution.reset();
-    }
-    SQLite::Statement text(
-        db, "INSERT INTO LocalizationLanguage (key, language, val) VALUES (?, ?, ?)");
-    for (const LocalizationLanguage& t : content.texts) {
-        text.bind(1, t.key);
-        text.bind(2, t.language);
-        text.bind(3, t.val);
-        text.exec();
-        text.reset();
-    }
-    SQLite::Statement version(db, "INSERT INTO Version (name, last_change) VALUES (?, ?)");
-    for (const Version& v : content.versions) {
-        version.bind(1, v.name);
-        version.bind(2, v.last_change);
-        version.exec();
-        version.reset();
-    }
-    SQLite::Statement config(db, "INSERT INTO app_config (prop, val) VALUES (?, ?)");
-    for (const app_config& c : content.config) {
-        config.bind(1, c.prop);
-        config.bind(2, c.val);
-        config.exec();
-        config.reset();
-    }
+    InsertRows(db, content.stages);
+    InsertRows(db, content.levels);
+    InsertRows(db, content.solutions);
+    InsertRows(db, content.texts);
+    InsertRows(db, content.versions);
+    InsertRows(db, content.config);
     transaction.commit();
 }
 

@@ -226,8 +226,8 @@ void CarryOwnLevels(SQLite::Database& fresh, bool salvage, const Schema& kept, c
     if (levelColumns.find("\"id\"") != std::string::npos)
         CarryTable(fresh, salvage, "Level", levelColumns, " WHERE id >= " + first);
     if (!kept.count("OwnLevel")) return;
-    fresh.exec(kOwnLevelSchema);
-    CarryTable(fresh, salvage, "OwnLevel", "level_id, theme_index, proven", "");
+    fresh.exec(OwnLevelSchema());
+    CarryTable(fresh, salvage, "OwnLevel", db::ColumnList<OwnLevel>(), "");
 }
 
 void CarryTables(SQLite::Database& fresh, bool salvage, const Schema& kept, const Schema& mine) {

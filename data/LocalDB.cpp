@@ -234,8 +234,8 @@ void LocalDB::UpdateVersion(const std::string& name, const std::string& last_cha
         Log::InfoParts("query:", sql);
         ExecuteNonQuery(sql, {last_change, name});
     } else {
-        ExecuteNonQuery("INSERT INTO Version (name, last_change) VALUES (?, ?)",
-                        {name, last_change});
+        ExecuteNonQuery(db::InsertSql<Version>(),
+                        localdb_rows::RowValues(Version{name, last_change}));
     }
 }
 

@@ -138,6 +138,15 @@ class LocalDB {
     // The ids of GetStageLevels, in its order, without reading the rows (a row carries the
     // whole level).
     std::vector<int> GetStageLevelIds(int stage_id);
+    // A live level as the stage screen lists it: its catalogue row without leveldata (by far
+    // the longest part of the row, which a listing never reads) and its statistics row, if any.
+    struct ListedLevel {
+        Level level;
+        std::optional<LevelStats> stats;
+    };
+    // The stage's live levels in the order of GetStageLevels, each with its statistics, read
+    // in one query.
+    std::vector<ListedLevel> GetStageListing(int stage_id);
     // stage_id of a live level; 0 for a hidden or unknown one.
     int GetStageIDforLevel(int level_id);
     // The next live level after level_id in its stage; past the stage's end, when
@@ -147,16 +156,20 @@ class LocalDB {
     // "Level 2-3": the localized "Level" and the level's place; "Level ID: 1150" for a hidden
     // level or one in no stage.
     std::string GetNameOfLevel(int level_id);
+    // The same for a row already read.
+    std::string NameOfLevel(const Level& level);
     // The one form a level is named by everywhere: "2-3", its stage id and its position among
     // the stage's live levels; empty for a hidden level or one in no stage.
     std::string GetPlaceOfLevel(int level_id);
+    std::string PlaceOfLevel(const Level& level);
     // The place of the `position`-th (from 1) live level of stage `stage_id`: "2-3"; in the
     // player's own stages the position alone.
     static std::string PlaceName(int stage_id, int position);
     // A new description of the level with its recorded solution. An unknown or unreadable
     // level falls back to level 1000, and to an empty default level when 1000 fails too.
-    // *servedId, when given, is the id of the level served: level_id, or 1000 after a fallback.
-    LevelData GetLevelDataForID(int level_id, int* servedId = nullptr);
+    // *served, when given, is the row of the level served (level_id's, or 1000's after a
+    // fallback) without its leveldata; only its id when no row could be read.
+    LevelData GetLevelDataForID(int level_id, Level* served = nullptr);
     std::optional<LevelSolution> GetLevelSolution(int level_id);
     // Sets the level's LevelSolution row, inserting it when there is none.
     void UpdateSolution(int level_id, const std::string& solution, const std::string& last_change,
@@ -170,10 +183,8 @@ class LocalDB {
                      int uploaded);
     // Sets leveldata and uploaded of an existing row; a missing level is logged, not inserted.
     void UpdateLevelData(int level_id, const std::string& leveldata, int uploaded);
-    // Sets every column of the row, inserting it when there is none.
-    void UpdateStage(int stage_id, const std::string& title, const std::string& last_change,
-                     int state, int theme_index, const std::string& stagedata,
-                     int required_score_to_unlock);
+    // Sets every column of the stage's row, inserting it when there is none.
+    void UpdateStage(const Stage& stage);
 
     // --- Statistics and unlocking ---
 
@@ -249,8 +260,13 @@ class LocalDB {
     std::optional<Record> QueryOne(const char* sql, const std::vector<DbValue>& values);
     int CountQuery(const char* sql);
 
-    // The level with the lowest non-negative sort_order of the stage, live or not.
-    std::optional<Level> FirstLevelOfStage(int stage_id);
+    // The level with the lowest non-negative sort_order of the stage, live or not: its id and
+    // whether its statistics row has it unlocked. None when the stage has no such level.
+    struct FirstLevel {
+        int id = 0;
+        bool unlocked = false;
+    };
+    std::optional<FirstLevel> FirstLevelOfStage(int stage_id);
     // Reads a level's JSON; false (one error line with the id) when it is not a valid level.
     bool ReadLevelData(const Level& level, LevelData* out);
     void AttachSolution(int level_id, LevelData& levelData);

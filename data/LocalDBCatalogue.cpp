@@ -51,6 +51,47 @@ std::vector<int> LocalDB::GetStageLevelIds(int stage_id) {
     return ids;
 }
 
+std::vector<LocalDB::ListedLevel> LocalDB::GetStageListing(int stage_id) {
+    std::vector<ListedLevel> rows;
+    StatementReset done;
+    try {
+        SQLite::Statement& query = Prepared(
+            "SELECT Level.id, Level.stage_id, Level.sort_order, Level.creator, Level.last_change, "
+            "Level.state, Level.uploaded, LevelStats.level_id, LevelStats.unlocked, "
+            "LevelStats.solved, LevelStats.solution_unlocked, LevelStats.p1, LevelStats.p2, "
+            "LevelStats.p3, LevelStats.time_spent, LevelStats.restarts, LevelStats.solved_times, "
+            "LevelStats.stars, LevelStats.uploaded FROM Level LEFT JOIN LevelStats ON "
+            "LevelStats.level_id = Level.id WHERE Level.stage_id = ? AND Level.state = ? "
+            "ORDER BY Level.sort_order ASC, Level.id ASC");
+        done.statement = &query;
+        query.bind(1, stage_id);
+        query.bind(2, kLive);
+        while (query.executeStep()) {
+            ListedLevel& row = rows.emplace_back();
+            int c = 0;
+            auto next = [&] { return query.getColumn(c++); };
+            Level& l = row.level;
+            l.id = next().getInt();
+            l.stage_id = next().getInt();
+            l.sort_order = static_cast<float>(next().getDouble());
+            l.creator = next().getInt();
+            l.last_change = next().getString();
+            l.state = next().getInt();
+            l.uploaded = next().getInt();
+            if (query.getColumn(c).isNull()) continue;
+            LevelStats& s = row.stats.emplace();
+            for (int* field :
+                 {&s.level_id, &s.unlocked, &s.solved, &s.solution_unlocked, &s.p1, &s.p2, &s.p3,
+                  &s.time_spent, &s.restarts, &s.solved_times, &s.stars, &s.uploaded})
+                *field = next().getInt();
+        }
+    } catch (const std::exception& e) {
+        Log::ErrorParts("MySQL error: ", e.what());
+        rows.clear();
+    }
+    return rows;
+}
+
 int LocalDB::GetStageIDforLevel(int level_id) {
     const auto level = GetLevelForID(level_id);
     if (!level || level->state != kLive) return 0;
@@ -78,13 +119,17 @@ int LocalDB::FindNextLevelIDInStage(int level_id, bool checkNextStage) {
 
 std::string LocalDB::GetPlaceOfLevel(int level_id) {
     const auto level = GetLevelForID(level_id);
-    if (!level || level->state != kLive || level->stage_id < 1) return "";
+    return level ? PlaceOfLevel(*level) : std::string();
+}
+
+std::string LocalDB::PlaceOfLevel(const Level& level) {
+    if (level.state != kLive || level.stage_id < 1) return "";
     int position = 0;
-    const std::vector<Level> levels = GetStageLevels(level->stage_id);
+    const std::vector<Level> levels = GetStageLevels(level.stage_id);
     for (size_t i = 0; i < levels.size(); ++i) {
-        if (levels[i].id == level->id) position = static_cast<int>(i) + 1;
+        if (levels[i].id == level.id) position = static_cast<int>(i) + 1;
     }
-    return PlaceName(level->stage_id, position);
+    return PlaceName(level.stage_id, position);
 }
 
 std::string LocalDB::PlaceName(int stage_id, int position) {
@@ -94,11 +139,16 @@ std::string LocalDB::PlaceName(int stage_id, int position) {
 }
 
 std::string LocalDB::GetNameOfLevel(int level_id) {
-    const std::string place = GetPlaceOfLevel(level_id);
-    if (place.empty()) return "Level ID: " + std::to_string(level_id);
+    std::optional<Level> level = GetLevelForID(level_id);
+    if (!level) level.emplace().id = level_id;
+    return NameOfLevel(*level);
+}
+
+std::string LocalDB::NameOfLevel(const Level& level) {
+    const std::string place = PlaceOfLevel(level);
+    if (place.empty()) return "Level ID: " + std::to_string(level.id);
     // The player's own stages have no number to show: "My levels 2", "Imported 1".
-    if (const auto stage =
-            IsOwnLevel(level_id) ? GetStageForID(GetStageIDforLevel(level_id)) : std::nullopt;
+    if (const auto stage = IsOwnLevel(level.id) ? GetStageForID(level.stage_id) : std::nullopt;
         stage && IsOwnStage(stage->id)) {
         const std::string title = LocalizationManager::Lookup(
             *this, LocalizationManager::CurrentLanguage(), stage->title, stage->title);
@@ -135,7 +185,7 @@ void LocalDB::AttachSolution(int level_id, LevelData& levelData) {
     }
 }
 
-LevelData LocalDB::GetLevelDataForID(int level_id, int* servedId) {
+LevelData LocalDB::GetLevelDataForID(int level_id, Level* served) {
     auto level = GetLevelForID(level_id);
     Log::InfoParts("GetLevelDataForID=", level_id);
     int idInUse = level_id;
@@ -152,7 +202,11 @@ LevelData LocalDB::GetLevelDataForID(int level_id, int* servedId) {
         if (!level) Log::ErrorParts("problem, level not found:", idInUse);
         readable = level && ReadLevelData(*level, &levelData);
     }
-    if (servedId) *servedId = idInUse;
+    if (served) {
+        *served = level ? std::move(*level) : Level{};
+        served->id = idInUse;
+        served->leveldata.clear();
+    }
     if (!readable) {
         // Nothing usable to build: an empty default field rather than a crash.
         LevelData empty;
@@ -173,17 +227,13 @@ std::optional<LevelSolution> LocalDB::GetLevelSolution(int level_id) {
 
 void LocalDB::UpdateSolution(int level_id, const std::string& solution,
                              const std::string& last_change, int uploaded) {
-    if (GetLevelSolution(level_id)) {
-        ExecuteNonQuery(
-            "UPDATE LevelSolution SET last_change = ?, solution = ?, uploaded = ? "
-            "WHERE level_id = ?",
-            {last_change, solution, uploaded, level_id});
-    } else {
-        ExecuteNonQuery(
-            "INSERT INTO LevelSolution (level_id, solution, last_change, uploaded) "
-            "VALUES (?, ?, ?, ?)",
-            {level_id, solution, last_change, uploaded});
-    }
+    static const std::string update = db::UpdateSql<LevelSolution>(),
+                             insert = db::InsertSql<LevelSolution>();
+    const LevelSolution row{level_id, solution, last_change, uploaded};
+    if (GetLevelSolution(level_id))
+        ExecuteNonQuery(update, localdb_rows::UpdateValues(row));
+    else
+        ExecuteNonQuery(insert, localdb_rows::RowValues(row));
 }
 
 void LocalDB::InsertNewLevel(int level_id, int stage_id, float sort_order, int state) {
@@ -198,17 +248,14 @@ void LocalDB::InsertNewLevel(int level_id, int stage_id, float sort_order, int s
 void LocalDB::UpdateLevel(int level_id, int stage_id, float sort_order, int creator,
                           const std::string& last_change, int state, const std::string& leveldata,
                           int uploaded) {
+    static const std::string update = db::UpdateSql<Level>(), insert = db::InsertSql<Level>();
+    Level row{level_id, stage_id, sort_order, creator, last_change, state, leveldata, uploaded};
     if (GetLevelForID(level_id)) {
-        ExecuteNonQuery(
-            "UPDATE Level SET stage_id = ?, sort_order = ?, creator = ?, last_change = ?, "
-            "state = ?, leveldata = ?, uploaded = ? WHERE id = ?",
-            {stage_id, sort_order, creator, last_change, state, leveldata, uploaded, level_id});
+        ExecuteNonQuery(update, localdb_rows::UpdateValues(row));
     } else {
         // A row that arrives whole counts as uploaded, whatever the caller passed.
-        ExecuteNonQuery(
-            "INSERT INTO Level (id, stage_id, sort_order, creator, last_change, state, "
-            "leveldata, uploaded) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-            {level_id, stage_id, sort_order, creator, last_change, state, leveldata, 1});
+        row.uploaded = 1;
+        ExecuteNonQuery(insert, localdb_rows::RowValues(row));
     }
 }
 
@@ -221,20 +268,10 @@ void LocalDB::UpdateLevelData(int level_id, const std::string& leveldata, int up
                     {leveldata, uploaded, level_id});
 }
 
-void LocalDB::UpdateStage(int stage_id, const std::string& title, const std::string& last_change,
-                          int state, int theme_index, const std::string& stagedata,
-                          int required_score_to_unlock) {
-    if (GetStageForID(stage_id)) {
-        ExecuteNonQuery(
-            "UPDATE Stage SET title = ?, last_change = ?, state = ?, theme_index = ?, "
-            "required_score_to_unlock = ?, stagedata = ? WHERE id = ?",
-            {title, last_change, state, theme_index, required_score_to_unlock, stagedata,
-             stage_id});
-    } else {
-        ExecuteNonQuery(
-            "INSERT INTO Stage (id, title, last_change, state, theme_index, stagedata, "
-            "required_score_to_unlock) VALUES (?, ?, ?, ?, ?, ?, ?)",
-            {stage_id, title, last_change, state, theme_index, stagedata,
-             required_score_to_unlock});
-    }
+void LocalDB::UpdateStage(const Stage& stage) {
+    static const std::string update = db::UpdateSql<Stage>(), insert = db::InsertSql<Stage>();
+    if (GetStageForID(stage.id))
+        ExecuteNonQuery(update, localdb_rows::UpdateValues(stage));
+    else
+        ExecuteNonQuery(insert, localdb_rows::RowValues(stage));
 }

@@ -16,7 +16,7 @@ void LocalDB::UpdateLocalization(const std::string& key, const std::string& lang
         engine::Log::InfoParts("query:", sql);
         ExecuteNonQuery(sql, {val, key, language});
     } else {
-        ExecuteNonQuery("INSERT INTO LocalizationLanguage (key, language, val) VALUES (?, ?, ?)",
-                        {key, language, val});
+        ExecuteNonQuery(db::InsertSql<LocalizationLanguage>(),
+                        localdb_rows::RowValues(LocalizationLanguage{key, language, val}));
     }
 }

@@ -25,21 +25,20 @@ int LocalDB::SaveOwnLevel(int level_id, int stage_id, int creator, const LevelDa
     if (!IsOwnStage(stage_id) || (level_id != 0 && !IsOwnLevel(level_id))) return 0;
     try {
         SQLite::Transaction transaction(*_connection);
-        _connection->exec(kOwnLevelSchema);
+        _connection->exec(OwnLevelSchema());
         if (level_id == 0) {
             SQLite::Statement top(*_connection, "SELECT MAX(id) FROM Level");
             const int highest = top.executeStep() ? top.getColumn(0).getInt() : 0;
             level_id = std::max(highest + 1, kFirstOwnLevelId);
         }
         if (!GetStageForID(stage_id)) {
-            SQLite::Statement stage(
-                *_connection,
-                "INSERT INTO Stage (id, title, last_change, state, theme_index, "
-                "stagedata, required_score_to_unlock) VALUES (?, ?, '', ?, 0, '', 0)");
-            stage.bind(1, stage_id);
-            stage.bind(2, StageTitle(stage_id));
-            stage.bind(3, kLive);
-            stage.exec();
+            Stage stage;
+            stage.id = stage_id;
+            stage.title = StageTitle(stage_id);
+            stage.state = kLive;
+            SQLite::Statement insert(*_connection, db::InsertSql<Stage>());
+            db::BindRow(insert, stage);
+            insert.exec();
         }
         LevelData stored = level;
         stored.level_id = level_id;
@@ -67,19 +66,14 @@ int LocalDB::SaveOwnLevel(int level_id, int stage_id, int creator, const LevelDa
             sol.bind(2, RecordJson::ToJson(proof));
             sol.exec();
         }
-        SQLite::Statement own(*_connection,
-                              "INSERT OR REPLACE INTO OwnLevel (level_id, theme_index, proven) "
-                              "VALUES (?, ?, ?)");
-        own.bind(1, level_id);
-        own.bind(2, theme_index);
-        own.bind(3, proven ? 1 : 0);
+        SQLite::Statement own(*_connection, db::InsertSql<OwnLevel>("INSERT OR REPLACE"));
+        db::BindRow(own, OwnLevel{level_id, theme_index, proven ? 1 : 0});
         own.exec();
-        SQLite::Statement stats(*_connection,
-                                "INSERT OR IGNORE INTO LevelStats (level_id, unlocked, solved, "
-                                "solution_unlocked, p1, p2, p3, time_spent, restarts, "
-                                "solved_times, stars, uploaded) VALUES (?, 1, 0, 0, 0, 0, 0, 0, "
-                                "0, 0, 0, 0)");
-        stats.bind(1, level_id);
+        LevelStats unlocked;
+        unlocked.level_id = level_id;
+        unlocked.unlocked = 1;
+        SQLite::Statement stats(*_connection, db::InsertSql<LevelStats>("INSERT OR IGNORE"));
+        db::BindRow(stats, unlocked);
         stats.exec();
         transaction.commit();
     } catch (const std::exception& e) {

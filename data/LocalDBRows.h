@@ -1,12 +1,13 @@
 #pragma once
-// Internal to the LocalDB*.cpp files: reading a result row into a record by column name, and
-// the query templates.
+// Internal to the LocalDB*.cpp files: reading a result row into a record by column name, a
+// record's values for the statements of its column list (TableSql.h), and the query templates.
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <charconv>
 #include <string_view>
 
 #include "data/LocalDB.h"
+#include "data/TableSql.h"
 #include "engine/core/Log.h"
 
 namespace localdb_rows {
@@ -24,85 +25,29 @@ inline std::optional<int> ParseDecimalInt(std::string_view text) {
     return value;
 }
 
+// A row of a statement that selected every column of the record's table.
 template <typename Record>
-Record ReadRow(SQLite::Statement& row);
-
-template <>
-inline Level ReadRow<Level>(SQLite::Statement& row) {
-    Level r;
-    r.id = row.getColumn("id").getInt();
-    r.stage_id = row.getColumn("stage_id").getInt();
-    r.sort_order = static_cast<float>(row.getColumn("sort_order").getDouble());
-    r.creator = row.getColumn("creator").getInt();
-    r.last_change = row.getColumn("last_change").getString();
-    r.state = row.getColumn("state").getInt();
-    r.leveldata = row.getColumn("leveldata").getString();
-    r.uploaded = row.getColumn("uploaded").getInt();
-    return r;
+Record ReadRow(SQLite::Statement& row) {
+    return db::ReadRecord<Record>(row);
 }
 
-template <>
-inline Stage ReadRow<Stage>(SQLite::Statement& row) {
-    Stage r;
-    r.id = row.getColumn("id").getInt();
-    r.title = row.getColumn("title").getString();
-    r.last_change = row.getColumn("last_change").getString();
-    r.state = row.getColumn("state").getInt();
-    r.theme_index = row.getColumn("theme_index").getInt();
-    r.stagedata = row.getColumn("stagedata").getString();
-    r.required_score_to_unlock = row.getColumn("required_score_to_unlock").getInt();
-    return r;
+// Every column of `r` as statement values, in db::InsertSql's order.
+template <typename Record>
+std::vector<DbValue> RowValues(const Record& r) {
+    std::vector<DbValue> values;
+    db::TableOf<Record>::table.ForEach(
+        [&](const auto& column) { values.emplace_back(r.*column.field); });
+    return values;
 }
 
-template <>
-inline LevelStats ReadRow<LevelStats>(SQLite::Statement& row) {
-    LevelStats r;
-    r.level_id = row.getColumn("level_id").getInt();
-    r.unlocked = row.getColumn("unlocked").getInt();
-    r.solved = row.getColumn("solved").getInt();
-    r.solution_unlocked = row.getColumn("solution_unlocked").getInt();
-    r.p1 = row.getColumn("p1").getInt();
-    r.p2 = row.getColumn("p2").getInt();
-    r.p3 = row.getColumn("p3").getInt();
-    r.time_spent = row.getColumn("time_spent").getInt();
-    r.restarts = row.getColumn("restarts").getInt();
-    r.solved_times = row.getColumn("solved_times").getInt();
-    r.stars = row.getColumn("stars").getInt();
-    r.uploaded = row.getColumn("uploaded").getInt();
-    return r;
-}
-
-template <>
-inline LevelSolution ReadRow<LevelSolution>(SQLite::Statement& row) {
-    LevelSolution r;
-    r.level_id = row.getColumn("level_id").getInt();
-    r.solution = row.getColumn("solution").getString();
-    r.last_change = row.getColumn("last_change").getString();
-    r.uploaded = row.getColumn("uploaded").getInt();
-    return r;
-}
-
-template <>
-inline Version ReadRow<Version>(SQLite::Statement& row) {
-    return Version{row.getColumn("name").getString(), row.getColumn("last_change").getString()};
-}
-
-template <>
-inline LocalizationLanguage ReadRow<LocalizationLanguage>(SQLite::Statement& row) {
-    return LocalizationLanguage{row.getColumn("key").getString(),
-                                row.getColumn("language").getString(),
-                                row.getColumn("val").getString()};
-}
-
-template <>
-inline app_config ReadRow<app_config>(SQLite::Statement& row) {
-    return app_config{row.getColumn("prop").getString(), row.getColumn("val").getString()};
-}
-
-template <>
-inline OwnLevel ReadRow<OwnLevel>(SQLite::Statement& row) {
-    return OwnLevel{row.getColumn("level_id").getInt(), row.getColumn("theme_index").getInt(),
-                    row.getColumn("proven").getInt()};
+// The same in db::UpdateSql's order: the other columns, then the key's.
+template <typename Record>
+std::vector<DbValue> UpdateValues(const Record& r) {
+    std::vector<DbValue> values, key;
+    db::TableOf<Record>::table.ForEach(
+        [&](const auto& column) { (column.key ? key : values).emplace_back(r.*column.field); });
+    values.insert(values.end(), key.begin(), key.end());
+    return values;
 }
 
 template <>

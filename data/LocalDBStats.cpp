@@ -18,13 +18,8 @@ LevelStats LocalDB::GetOrCreateLevelStats(int level_id) {
     if (auto stats = GetLevelStats(level_id)) return *stats;
     LevelStats stats;
     stats.level_id = level_id;
-    ExecuteNonQuery(
-        "INSERT INTO LevelStats (level_id, unlocked, solved, solution_unlocked, p1, p2, p3, "
-        "time_spent, restarts, solved_times, stars, uploaded) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-        {stats.level_id, stats.unlocked, stats.solved, stats.solution_unlocked, stats.p1, stats.p2,
-         stats.p3, stats.time_spent, stats.restarts, stats.solved_times, stats.stars,
-         stats.uploaded});
+    static const std::string insert = db::InsertSql<LevelStats>();
+    ExecuteNonQuery(insert, localdb_rows::RowValues(stats));
     return stats;
 }
 
@@ -109,21 +104,31 @@ void LocalDB::UnlockSolution(int level_id) {
                     {1, level_id});
 }
 
-std::optional<Level> LocalDB::FirstLevelOfStage(int stage_id) {
-    // Ties in sort_order go to the lowest id.
-    return QueryOne<Level>(
-        "SELECT * FROM Level WHERE stage_id = ? AND sort_order >= ? "
-        "ORDER BY sort_order ASC, id ASC LIMIT 1",
-        {stage_id, 0});
+std::optional<LocalDB::FirstLevel> LocalDB::FirstLevelOfStage(int stage_id) {
+    // Ties in sort_order go to the lowest id. Only the id and one flag: the row itself would
+    // carry the whole level through the sort.
+    StatementReset done;
+    try {
+        SQLite::Statement& query = Prepared(
+            "SELECT Level.id, LevelStats.unlocked FROM Level LEFT JOIN LevelStats ON "
+            "LevelStats.level_id = Level.id WHERE Level.stage_id = ? AND Level.sort_order >= ? "
+            "ORDER BY Level.sort_order ASC, Level.id ASC LIMIT 1");
+        done.statement = &query;
+        query.bind(1, stage_id);
+        query.bind(2, 0);
+        if (query.executeStep())
+            return FirstLevel{query.getColumn(0).getInt(), query.getColumn(1).getInt() != 0};
+    } catch (const std::exception& e) {
+        Log::ErrorParts("MySQL error: ", e.what());
+    }
+    return std::nullopt;
 }
 
 void LocalDB::CheckUnlockStages(int playerScore) {
     for (const Stage& stage : GetStages()) {
         if (stage.required_score_to_unlock > playerScore) continue;
         const auto first = FirstLevelOfStage(stage.id);
-        if (!first) continue;
-        const auto stats = GetLevelStats(first->id);
-        if (stats && stats->unlocked != 0) continue;
+        if (!first || first->unlocked) continue;
         Log::InfoParts("unlock first level in stage:", stage.id);
         UnlockLevel(first->id);
     }
@@ -131,9 +136,7 @@ void LocalDB::CheckUnlockStages(int playerScore) {
 
 bool LocalDB::IsStageLocked(int stage_id) {
     const auto first = FirstLevelOfStage(stage_id);
-    if (!first) return true;
-    const auto stats = GetLevelStats(first->id);
-    return !stats || stats->unlocked == 0;
+    return !first || !first->unlocked;
 }
 
 // The player's own levels are no part of the catalogue's counts.

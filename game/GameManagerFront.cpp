@@ -95,9 +95,11 @@ std::vector<StageLevelView> GameManager::OpenStageCard(const Stage& stage) {
     for (int k = stage.id - 1; k >= 1 && base == 0; --k) base = before[static_cast<size_t>(k)];
     std::optional<LevelStats> previous;
     int p = 0;
-    for (const Level& level : db.GetStageLevels(stage.id)) {
+    for (LocalDB::ListedLevel& row : db.GetStageListing(stage.id)) {
         ++p;
-        StageLevelView v{level, db.GetLevelStats(level.id)};
+        StageLevelView v{std::move(row.level), std::move(row.stats)};
+        const Level& level = v.level;
+        v.starsAvailable = StarTally::Available(db, level.id);
         v.position = p;
         if (p == 1 && score() >= stage.required_score_to_unlock) {
             v.stats = db.GetOrCreateLevelStats(level.id);
@@ -126,8 +128,10 @@ std::vector<StageLevelView> GameManager::OpenStageSection(const Stage& stage) {
     if (!localDB) return views;
     LocalDB& db = *localDB;
     std::optional<LevelStats> previous;
-    for (const Level& level : db.GetStageLevels(stage.id)) {
-        StageLevelView v{level, db.GetLevelStats(level.id)};
+    for (LocalDB::ListedLevel& row : db.GetStageListing(stage.id)) {
+        StageLevelView v{std::move(row.level), std::move(row.stats)};
+        const Level& level = v.level;
+        v.starsAvailable = StarTally::Available(db, level.id);
         v.position = static_cast<int>(views.size()) + 1;
         if (views.empty() && score() >= stage.required_score_to_unlock) {
             if (v.stats) v.stats = db.GetOrCreateLevelStats(level.id);

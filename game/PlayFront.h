@@ -20,8 +20,9 @@ class AudioSource;
 // One level of a stage as its card or list section shows it, after the unlocking that showing
 // the stage brings (the first level of a stage the score reaches, the level after a solved one).
 struct StageLevelView {
-    Level level;
+    Level level;                      // the catalogue row without leveldata
     std::optional<LevelStats> stats;  // as read before this showing unlocked anything
+    int starsAvailable = 0;           // the Star obstacles the level holds, at most three
     bool unlocked = false;
     bool solved = false;
     int position = 0;       // 1-based among the stage's live levels

@@ -30,6 +30,9 @@ class ScreenHost {
     virtual void SetLostPrompt(LostLevelWatch::Prompt /*prompt*/) {}
     // A ball took the star at `world`: it flies to the star counter.
     virtual void StarTaken(engine::Vec3 /*world*/) {}
+    // Whether a card stands in front of the field (the introduction of a new kind): a finger
+    // that comes down while it shows never digs.
+    virtual bool CardHoldsTheField() const { return false; }
 };
 
 class AdsHost {

@@ -37,14 +37,7 @@ int StarTally::Collected(LocalDB& db, int level_id) {
     return stats ? std::clamp(stats->stars, 0, kMaxStarsPerLevel) : 0;
 }
 
-int StarTally::Available(const Level& row) {
-    auto& cache = Cache();
-    if (auto it = cache.find(row.id); it != cache.end()) return it->second;
-    return cache[row.id] = StarsIn(row.leveldata);
-}
-
-StarTally::Count StarTally::Of(const Level& row, const std::optional<LevelStats>& stats) {
-    const int available = Available(row);
+StarTally::Count StarTally::Of(int available, const std::optional<LevelStats>& stats) {
     return {stats ? std::clamp(stats->stars, 0, available) : 0, available};
 }
 
@@ -55,13 +48,12 @@ StarTally::Count StarTally::ForLevel(LocalDB& db, int level_id) {
 
 StarTally::Count StarTally::ForStage(LocalDB& db, int stage_id) {
     Count c;
-    // The stage screen asks this of every stage each time it opens: the ids and the counts
-    // kept from the first time spare reading every level's whole row again.
-    for (const int level_id : db.GetStageLevelIds(stage_id)) {
-        const int available = Available(db, level_id);
-        const auto stats = db.GetLevelStats(level_id);
-        c.available += available;
-        c.collected += stats ? std::clamp(stats->stars, 0, available) : 0;
+    // The stage screen asks this of every stage each time it opens: the listing and the
+    // counts kept from the first time spare reading every level's whole row again.
+    for (const LocalDB::ListedLevel& row : db.GetStageListing(stage_id)) {
+        const Count level = Of(Available(db, row.level.id), row.stats);
+        c.available += level.available;
+        c.collected += level.collected;
     }
     return c;
 }

@@ -18,10 +18,9 @@ class StarTally {
     // Stars the level holds; read from its description once per run and kept (the catalogue
     // does not change while the game runs). 0 for an unknown level.
     static int Available(LocalDB& db, int level_id);
-    // The same from a level row already read (its description is parsed at most once).
-    static int Available(const Level& row);
-    // A level's count from its row and its statistics row (none: nothing collected).
-    static Count Of(const Level& row, const std::optional<LevelStats>& stats);
+    // A level's count from the stars it holds and its statistics row (none: nothing
+    // collected).
+    static Count Of(int available, const std::optional<LevelStats>& stats);
     // The best count stored for the level (never above what it holds).
     static int Collected(LocalDB& db, int level_id);
     static Count ForLevel(LocalDB& db, int level_id);

@@ -48,8 +48,23 @@ void GameManager::HandleTouch(const Touch& touch) {
 }
 
 // A touch that begins on a widget, or stays within a few pixels of where the last one began
-// while over one, is the interface's.
+// while over one, is the interface's; so is every touch of a finger that came down while a card
+// held the field (the tap that closes it, however sloppy, digs nothing).
 bool GameManager::MeantForTheInterface(const Touch& touch) {
+    const std::uint32_t bit =
+        touch.fingerId >= 0 && touch.fingerId < 32 ? 1u << touch.fingerId : 0u;
+    if (touch.phase == TouchPhase::Began) {
+        const ScreenHost* screens = ScreenHost::instance;
+        if (screens && screens->CardHoldsTheField())
+            attempt.cardFingers |= bit;
+        else
+            attempt.cardFingers &= ~bit;
+    }
+    if (attempt.cardFingers & bit) {
+        if (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled)
+            attempt.cardFingers &= ~bit;
+        return true;
+    }
     if (touch.phase != TouchPhase::Began &&
         (attempt.fromTouchPos - touch.position).Length() >= kInterfaceFilterPixels)
         return false;

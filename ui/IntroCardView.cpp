@@ -72,13 +72,17 @@ void BuildIntroCardView(engine::Scene& s, GameObject* safe) {
     vr->SetOffsetMin(Vec2{-4000, -4000});
     vr->SetOffsetMax(Vec2{4000, 4000});
     veil->AddComponent<engine::Image>()->color = Color{0.08f, 0.05f, 0.03f, 0.5f};
-    GameObject* panel = Node(s, "Panel", c, Vec2{0.5f, 0.5f}, Vec2{0, 20}, Vec2{860, 1060});
+    // From the top: the picture, the line in the room between it and the button (in every
+    // language the line shrinks to fit that room rather than run into the picture), the button.
+    GameObject* panel = Node(s, "Panel", c, Vec2{0.5f, 0.5f}, Vec2{0, 20}, Vec2{860, 1100});
     Panel(s, panel, 80);
-    GameObject* pic = Node(s, "Picture", panel, Vec2{0.5f, 1}, Vec2{0, -330}, Vec2{560, 560});
+    GameObject* pic = Node(s, "Picture", panel, Vec2{0.5f, 1}, Vec2{0, -300}, Vec2{520, 520});
     view->picture = pic->AddComponent<engine::Image>();
     view->picture->raycastTarget = false;
-    view->line = Label(s, panel, "", 54, kInk, Vec2{0.5f, 0}, Vec2{0, 370}, Vec2{760, 220});
+    view->line = Label(s, panel, "", 54, kInk, Vec2{0.5f, 0}, Vec2{0, 385}, Vec2{760, 270});
     view->line->wrap = true;
+    view->line->bestFit = true;
+    view->line->minSize = 34;
     view->line->shadow = false;
     view->okButton = PillButton(s, panel, "intro_ok", Vec2{0.5f, 0}, Vec2{0, 140}, Vec2{480, 160},
                                 kGreen, "check", L("GOT IT"), 60);

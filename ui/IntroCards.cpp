@@ -135,9 +135,10 @@ void PaintBomb(IntroCanvas& c) {
     c.Shape([](P p) { return Sdf::Circle(p, {0.26f, 0.33f}, 0.06f); }, kRed);
 }
 
-// A strip of teeth across the way, a ball bursting on it, a second ball waiting above.
+// A strip of teeth under the way, a ball bursting where the channel's floor meets their
+// points, a second ball waiting above. The channel stops on the strip: nothing digs through it.
 void PaintSpike(IntroCanvas& c) {
-    Channel(c, {{-0.5f, 0.75f}, {-0.5f, 0.05f}, {0.5f, 0.05f}, {0.5f, -0.75f}});
+    Channel(c, {{-0.5f, 0.75f}, {-0.5f, 0.11f}, {0.45f, 0.11f}});
     std::vector<P> teeth{{-0.85f, -0.3f}};
     for (int i = 0; i < 8; ++i) {
         const float x0 = -0.85f + i * 0.2f;
@@ -152,13 +153,16 @@ void PaintSpike(IntroCanvas& c) {
     }
     c.Shape([&](P p) { return Polygon(p, teeth) - 0.03f; }, Color::FromBytes(28, 30, 36));
     c.Shape([&](P p) { return Polygon(p, teeth); }, Color::FromBytes(236, 240, 248), 0.03f);
-    // The burst: shreds flying from the point of contact.
-    for (int i = 0; i < 8; ++i) {
-        const float t = (i * 45.0f + 20) * 0.01745329f;
-        const P a{-0.2f + 0.1f * std::cos(t), 0.05f + 0.1f * std::sin(t)};
-        const P b{-0.2f + 0.24f * std::cos(t), 0.05f + 0.24f * std::sin(t)};
+    // The burst on the points: shreds flying up and out from the point of contact, none into
+    // the teeth.
+    const P pop{0.1f, 0.0f};
+    for (int i = 0; i < 7; ++i) {
+        const float t = (i * 30.0f) * 0.01745329f;
+        const P a{pop.x + 0.1f * std::cos(t), pop.y + 0.1f * std::sin(t)};
+        const P b{pop.x + 0.25f * std::cos(t), pop.y + 0.25f * std::sin(t)};
         c.Shape([a, b](P p) { return Sdf::Segment(p, a, b, 0.03f); }, kBlue);
     }
+    c.Shape([pop](P p) { return Sdf::Circle(p, pop, 0.06f); }, kBlue);
     c.Ball({-0.5f, 0.58f}, 0.17f, Color::FromBytes(60, 190, 80));
 }
 
@@ -312,11 +316,13 @@ std::string IntroSeenKey(ObstacleType type) {
 
 std::vector<ObstacleType> KindsToIntroduce(const LevelData& level,
                                            const engine::Preferences& prefs) {
+    // In the table's order, not the level's: a kind that works through another (the gate
+    // through its switch) is told after it.
     std::vector<ObstacleType> out;
-    for (const Obstacle& o : level.obstacles) {
-        if (!IntroCardFor(o.type) || std::find(out.begin(), out.end(), o.type) != out.end())
-            continue;
-        if (prefs.GetInt(IntroSeenKey(o.type), 0) == 0) out.push_back(o.type);
+    for (const IntroCard& card : kCards) {
+        const bool used = std::any_of(level.obstacles.begin(), level.obstacles.end(),
+                                      [&](const Obstacle& o) { return o.type == card.type; });
+        if (used && prefs.GetInt(IntroSeenKey(card.type), 0) == 0) out.push_back(card.type);
     }
     return out;
 }

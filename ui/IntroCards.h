@@ -40,7 +40,8 @@ struct IntroCard {
     void (*paint)(IntroCanvas&);
 };
 
-// Every row, in the order the kinds meet a new player.
+// Every row, in the order the kinds meet a new player; a kind that works through another
+// comes after it.
 const std::vector<IntroCard>& IntroCards();
 // The row of `type`, or null.
 const IntroCard* IntroCardFor(ObstacleType type);
@@ -50,7 +51,7 @@ inline constexpr int kIntroPictureSize = 256;
 
 // The preference that remembers a kind's card was seen ("introSeen_" + the kind's name).
 std::string IntroSeenKey(ObstacleType type);
-// The kinds of `level` that have a card the player has not seen, in the order they first
-// appear among its obstacles.
+// The kinds of `level` that have a card the player has not seen, in the table's order (the
+// order the kinds meet a new player: a switch before the gate it opens).
 std::vector<ObstacleType> KindsToIntroduce(const LevelData& level,
                                            const engine::Preferences& prefs);

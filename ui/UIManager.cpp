@@ -345,6 +345,10 @@ void UIManager::LevelCellTapped(int level_id) {
     HideView(StageView::instance);
 }
 
+bool UIManager::CardHoldsTheField() const {
+    return IntroCardView::instance && IntroCardView::instance->isShown();
+}
+
 void UIManager::StarTaken(engine::Vec3 world) {
     if (StarCounterView* counter = StarCounterView::instance) counter->Fly(world);
 }

@@ -62,6 +62,7 @@ class UIManager : public engine::Behaviour, public ScreenHost {
     void SetLevelEditorVisible(bool on) override;
     void SetLostPrompt(LostLevelWatch::Prompt prompt) override;
     void StarTaken(engine::Vec3 world) override;
+    bool CardHoldsTheField() const override;
     engine::GameObject* gameViewObject() override { return gameViewObj; }
 
     void NextLevelTapped();

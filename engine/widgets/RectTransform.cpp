@@ -24,6 +24,20 @@ const Canvas* RootCanvasOn(const GameObject* o) {
     return c && c->isRootCanvas() ? c : nullptr;
 }
 
+// A rect and its local-to-screen transform, found in one walk to the root: asking the parent
+// for each separately made every level walk the rest of the way twice, quadratic in the depth.
+struct Placed {
+    Rect rect;
+    Affine2 toScreen;
+};
+
+Placed Place(const RectTransform& r) {
+    if (const Canvas* c = RootCanvasOn(r.gameObject())) return {c->rootRect(), c->rootToScreen()};
+    const RectTransform* p = r.parentRect();
+    const Placed parent = p ? Place(*p) : Placed{ScreenRect(), ScreenCentre()};
+    return {r.RectIn(parent.rect), parent.toScreen * r.LocalIn(parent.rect)};
+}
+
 }  // namespace
 
 Affine2 Affine2::operator*(const Affine2& o) const {
@@ -82,10 +96,7 @@ Rect RectTransform::rect() const {
 }
 
 Affine2 RectTransform::localToScreen() const {
-    if (const Canvas* c = RootCanvasOn(gameObject())) return c->rootToScreen();
-    const RectTransform* p = parentRect();
-    if (!p) return ScreenCentre() * LocalIn(ScreenRect());
-    return p->localToScreen() * LocalIn(p->rect());
+    return Place(*this).toScreen;
 }
 
 Vec2 RectTransform::offsetMin() const {
@@ -118,8 +129,9 @@ void RectTransform::Stretch() {
 }
 
 void RectTransform::GetScreenCorners(Vec2 out[4]) const {
-    const Rect r = rect();
-    const Affine2 m = localToScreen();
+    const Placed placed = Place(*this);
+    const Rect& r = placed.rect;
+    const Affine2& m = placed.toScreen;
     out[0] = m.Apply(r.min());
     out[1] = m.Apply(Vec2{r.x + r.width, r.y});
     out[2] = m.Apply(r.max());
@@ -127,7 +139,8 @@ void RectTransform::GetScreenCorners(Vec2 out[4]) const {
 }
 
 bool RectTransform::ContainsScreenPoint(Vec2 screen) const {
-    return rect().Contains(localToScreen().Inverse().Apply(screen));
+    const Placed placed = Place(*this);
+    return placed.rect.Contains(placed.toScreen.Inverse().Apply(screen));
 }
 
 }  // namespace engine

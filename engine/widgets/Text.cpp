@@ -104,8 +104,13 @@ const FontChoice& Text::Font() {
 
 int Text::PixelSize(const Rect& rect, float canvasScale) {
     int px = std::max(1, static_cast<int>(std::lround(fontSize * canvasScale)));
-    if (!bestFit || wrap) return px;
+    if (!bestFit) return px;
     const FontChoice& fc = Font();
+    if (wrap) {
+        const int least = std::max(1, static_cast<int>(std::lround(minSize * canvasScale)));
+        return WrappedFit(fc, px, std::max(1, static_cast<int>(rect.width * canvasScale)),
+                          static_cast<int>(rect.height * canvasScale), least);
+    }
     // Measured once per string, font and size: shaping the string again every frame costs
     // more than drawing it.
     if (fitWidth_ < 0 || fitPx_ != px || fitText_ != text || fitFont_ != fc.path ||
@@ -127,9 +132,32 @@ int Text::PixelSize(const Rect& rect, float canvasScale) {
     return px;
 }
 
+// The largest size from px down to `least` whose lines, broken at wrapPx, stand no taller
+// than roomPx. Found once per string, font and room: each try shapes the whole string.
+int Text::WrappedFit(const FontChoice& fc, int px, int wrapPx, int roomPx, int least) {
+    Key key{text, fc.path, fc.face, px, wrapPx, 0, 0, Color{}};
+    if (key == wrapFitKey_ && roomPx == wrapFitRoom_ && least == wrapFitLeast_) return wrapFitPx_;
+    wrapFitKey_ = key;
+    wrapFitRoom_ = roomPx;
+    wrapFitLeast_ = least;
+    int size = px;
+    for (; size > least; --size) {
+        TTF_Font* f = FontLibrary::Get(fc, size);
+        if (!f) break;
+        const size_t lines = BreakLines(text, wrapPx, [f](const std::string& line) {
+                                 int w = 0, h = 0;
+                                 return TTF_SizeUTF8(f, line.c_str(), &w, &h) == 0 ? w : 0;
+                             }).size();
+        if (static_cast<int>(lines) * TTF_FontLineSkip(f) <= roomPx) break;
+    }
+    wrapFitPx_ = size;
+    return size;
+}
+
 void Text::Refresh(const Key& key) {
     key_ = key;
     texture_.reset();
+    drawn_ = Vec2{};
     if (key.text.empty()) return;
     TTF_Font* f = FontLibrary::Get(FontChoice{key.font, key.face}, key.pixelSize);
     if (!f) return;
@@ -179,6 +207,7 @@ void Text::Populate(UIDrawList& list, const Affine2& toScreen, const Rect& rect,
     if (!texture_) return;
     const float w = static_cast<float>(texture_->width()) / canvasScale;
     const float h = static_cast<float>(texture_->height()) / canvasScale;
+    drawn_ = Vec2{w, h};
     const int col = Column(alignment), row = Row(alignment);
     float x = col == 0   ? rect.x
               : col == 1 ? rect.x + (rect.width - w) / 2

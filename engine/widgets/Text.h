@@ -26,8 +26,10 @@ class Text : public Graphic {
     std::string text;     // UTF-8
     float fontSize = 48;  // canvas units (pixels at the reference resolution)
     TextAnchor alignment = TextAnchor::MiddleCenter;
-    bool wrap = false;     // break lines at the rectangle's width
-    bool bestFit = false;  // shrink (down to minSize) until the text fits the width
+    bool wrap = false;  // break lines at the rectangle's width
+    // Shrink (down to minSize) until the text fits the width, or with wrap until its lines
+    // fit the rectangle's height.
+    bool bestFit = false;
     float minSize = 12;
     std::string font;        // a font file; empty picks the default or the CJK font by the text
     float outlineWidth = 0;  // canvas units
@@ -38,6 +40,8 @@ class Text : public Graphic {
 
     // Size of the text on one line at the current canvas scale, canvas units.
     Vec2 preferredSize() const;
+    // Size of the text as last drawn (wrapped, fitted, outlined), canvas units; zero before.
+    Vec2 drawnSize() const { return drawn_; }
 
     void Populate(UIDrawList& list, const Affine2& toScreen, const Rect& rect, float alpha,
                   float canvasScale) override;
@@ -63,6 +67,11 @@ class Text : public Graphic {
     // The one-line width of fitText_ in fitFont_ at fitPx_ (bestFit); negative: not measured.
     std::string fitText_, fitFont_;
     int fitFace_ = 0, fitPx_ = 0, fitWidth_ = -1;
+    // The size a wrapped bestFit label settled on, for the key it was found for.
+    Key wrapFitKey_;
+    int wrapFitRoom_ = -1, wrapFitLeast_ = 0, wrapFitPx_ = 0;
+    Vec2 drawn_;
+    int WrappedFit(const FontChoice& fc, int px, int wrapPx, int roomPx, int least);
 };
 
 }  // namespace engine

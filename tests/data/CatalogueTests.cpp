@@ -39,6 +39,44 @@ TEST_F(CatalogueTest, ListingsHoldLiveRowsInOrder) {
     EXPECT_FALSE(db->GetStageForID(0));
 }
 
+// The stage screen's listing: the rows of GetStageLevels in their order without leveldata, each
+// with its statistics row exactly as GetLevelStats reads it, and none where there is no row.
+TEST_F(CatalogueTest, StageListingCarriesEachRowAndItsStatistics) {
+    db->UnlockLevel(1000);
+    db->SetLevelStars(1001, 2);
+    db->DidSolveLevel(1001);
+    db->UnlockLevel(3003);
+    for (const int stage : {1, 3, 4, 5, 99}) {
+        const std::vector<Level> full = db->GetStageLevels(stage);
+        const std::vector<LocalDB::ListedLevel> listed = db->GetStageListing(stage);
+        ASSERT_EQ(listed.size(), full.size()) << stage;
+        for (size_t i = 0; i < full.size(); ++i) {
+            const Level& a = listed[i].level;
+            const Level& b = full[i];
+            EXPECT_EQ(a.id, b.id) << stage;
+            EXPECT_EQ(a.stage_id, b.stage_id) << b.id;
+            EXPECT_EQ(a.sort_order, b.sort_order) << b.id;
+            EXPECT_EQ(a.creator, b.creator) << b.id;
+            EXPECT_EQ(a.last_change, b.last_change) << b.id;
+            EXPECT_EQ(a.state, b.state) << b.id;
+            EXPECT_EQ(a.uploaded, b.uploaded) << b.id;
+            EXPECT_TRUE(a.leveldata.empty()) << b.id;
+            const auto stats = db->GetLevelStats(b.id);
+            ASSERT_EQ(listed[i].stats.has_value(), stats.has_value()) << b.id;
+            if (!stats) continue;
+            EXPECT_EQ(listed[i].stats->ToString(), stats->ToString()) << b.id;
+            EXPECT_EQ(listed[i].stats->stars, stats->stars) << b.id;
+            EXPECT_EQ(listed[i].stats->solved_times, stats->solved_times) << b.id;
+            EXPECT_EQ(listed[i].stats->level_id, b.id);
+        }
+    }
+    const auto listed = db->GetStageListing(1);
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(listed[1].stats->stars, 2);
+    EXPECT_EQ(listed[1].stats->solved, 1);
+    EXPECT_FALSE(listed[2].stats);
+}
+
 TEST_F(CatalogueTest, StageOfALevel) {
     const std::pair<int, int> cases[] = {{1000, 1}, {3005, 3}, {4000, 4},
                                          {3001, 0}, {1150, 0}, {424242, 0}};
@@ -263,11 +301,11 @@ TEST_F(CatalogueTest, InsertNewLevelTakesTheCreatorFromTheUserId) {
 }
 
 TEST_F(CatalogueTest, UpdateStageAndUpdateSolutionInsertOrUpdate) {
-    db->UpdateStage(9, "New", "2026-01-09 00:00:00", 2, 1, "data", 11);
+    db->UpdateStage(Stage{9, "New", "2026-01-09 00:00:00", 2, 1, "data", 11});
     auto stage = db->GetStageForID(9);
     ASSERT_TRUE(stage);
     EXPECT_EQ(stage->required_score_to_unlock, 11);
-    db->UpdateStage(9, "Newer", "2026-01-10 00:00:00", 1, 2, "more", 12);
+    db->UpdateStage(Stage{9, "Newer", "2026-01-10 00:00:00", 1, 2, "more", 12});
     stage = db->GetStageForID(9);
     EXPECT_EQ(stage->title, "Newer");
     EXPECT_EQ(stage->state, 1);

@@ -102,10 +102,15 @@ struct WriteCase {
 };
 
 const WriteCase kWrites[] = {
-    {"StageTitle", [](LocalDB& db, const std::string& t) { db.UpdateStage(1, t, t, 2, 0, t, 0); },
+    {"StageTitle",
+     [](LocalDB& db, const std::string& t) {
+         db.UpdateStage(Stage{1, t, t, 2, 0, t, 0});
+     },
      [](LocalDB& db, const std::string&) { return db.GetStageForID(1)->title; }},
     {"NewStageData",
-     [](LocalDB& db, const std::string& t) { db.UpdateStage(77, "x", "y", 2, 0, t, 0); },
+     [](LocalDB& db, const std::string& t) {
+         db.UpdateStage(Stage{77, "x", "y", 2, 0, t, 0});
+     },
      [](LocalDB& db, const std::string&) { return db.GetStageForID(77)->stagedata; }},
     {"LevelRow",
      [](LocalDB& db, const std::string& t) { db.UpdateLevel(1000, 1, 0, 0, t, 2, t, 0); },

@@ -101,7 +101,7 @@ TEST_F(StatsTest, StageUnlocksExactlyAtItsThreshold) {
 }
 
 TEST_F(StatsTest, StageWithoutAPossibleFirstLevelStaysLocked) {
-    db->UpdateStage(6, "Empty", "2026-01-01 00:00:00", 2, 0, "", 0);
+    db->UpdateStage(Stage{6, "Empty", "2026-01-01 00:00:00", 2, 0, "", 0});
     db->CheckUnlockStages(1000);
     EXPECT_TRUE(db->IsStageLocked(5)) << "only negative sort orders";
     EXPECT_TRUE(db->IsStageLocked(6)) << "no levels";

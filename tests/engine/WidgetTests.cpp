@@ -562,6 +562,32 @@ TEST_F(WidgetTest, BestFitShrinksTextToTheWidth) {
     EXPECT_LT(widthOf("A rather long title"), width * 0.7f);
 }
 
+// A wrapped label that fits shrinks until its lines stand within its rectangle's height, and
+// not below its least size; unfitted, the same lines run past the rectangle.
+TEST_F(WidgetTest, BestFitOfAWrappedLabelShrinksItsLinesToTheHeight) {
+    if (!FontsPresent()) GTEST_SKIP() << "no font packages (fonts-comfortaa, fonts-dejavu)";
+    RectTransform* rt = Rect("label", nullptr, {0, 0}, {0, 0}, {0, 0}, {300, 120}, {0, 0});
+    auto* text = rt->gameObject()->AddComponent<Text>();
+    text->text = "Bombs go off when knocked hard: the blast clears the sand around them.";
+    text->fontSize = 54;
+    text->wrap = true;
+    auto drawn = [&] {
+        UIDrawList list;
+        canvas->Populate(list);
+        return text->drawnSize();
+    };
+    EXPECT_GT(drawn().y, 121) << "the lines at full size stand taller than the rectangle";
+    text->bestFit = true;
+    const Vec2 fitted = drawn();
+    EXPECT_LE(fitted.y, 121);
+    EXPECT_GT(fitted.y, 60) << "shrunk no further than needed";
+    EXPECT_LE(fitted.x, 301);
+    text->minSize = 50;  // too big to fit: the least size holds
+    EXPECT_GT(drawn().y, 121);
+    text->text = "Short";
+    EXPECT_NEAR(drawn().y, text->preferredSize().y, 2) << "a line that fits keeps its size";
+}
+
 }  // namespace
 
 // ---- Joining the interface's runs ----

@@ -32,6 +32,35 @@ LevelData GridOnly(std::initializer_list<std::pair<int, int>> cells) {
 
 class PlayTest : public GameFixture {};
 
+// Every way into a level builds it in its theme, read once with the level: a catalogue level in
+// its stage's, a level in no stage (the title's) in the first stage's, the player's own level in
+// the one it was made with, an unknown id in that of level 1000 it falls back to; a restart
+// keeps it.
+TEST_F(PlayTest, EveryEntryBuildsTheLevelInItsOwnTheme) {
+    const LevelData one = gametest::FixtureLevel("one_ball");
+    StartGame({{90301, one, 100, 3}});
+    LocalDB& db = *gm().localDB;
+    const auto themeOfStage = [&](int stage) { return db.GetStageForID(stage)->theme_index; };
+    ASSERT_NE(themeOfStage(1), themeOfStage(3)) << "the stages must differ for this to show";
+    const int own = gm().SaveOwnLevel(0, LocalDB::kMyLevelsStage, 0, one, 4, false);
+    ASSERT_NE(own, 0);
+    ASSERT_NE(themeOfStage(1), 4);
+    const auto built = [&] { return gm().inPlay.theme.index; };
+    EXPECT_EQ(built(), themeOfStage(1)) << "the title level";
+
+    gm().EnterLevel(90301);
+    EXPECT_EQ(built(), themeOfStage(3));
+    gm().RestartLevel();
+    EXPECT_EQ(built(), themeOfStage(3)) << "a restart";
+    gm().EnterLevel(own);
+    EXPECT_EQ(built(), 4) << "an own level";
+    gm().StartLevel(90301);
+    EXPECT_EQ(built(), themeOfStage(3)) << "started by the game view";
+    gm().EnterLevel(777777);
+    EXPECT_EQ(gm().inPlay.lastLevel_id, GameGlobals::first_level_id);
+    EXPECT_EQ(built(), themeOfStage(1)) << "an unknown id";
+}
+
 TEST_F(PlayTest, FullDefaultGridHas160PiecesOnNormalAndTallScreens) {
     for (auto [w, h] : {std::pair{1080, 1920}, std::pair{1080, 2340}}) {
         session.reset();

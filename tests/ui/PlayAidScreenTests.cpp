@@ -227,7 +227,7 @@ TEST_F(PlayAidScreenTest, StageCardAndLevelCellShowTheStars) {
     // The fixture's three stars join those the shipped stage-1 levels hold.
     int shipped = 0;
     for (const Level& l : gm().localDB->GetStageLevels(1))
-        if (l.id != 9404) shipped += StarTally::Available(l);
+        if (l.id != 9404) shipped += StarTally::Available(*gm().localDB, l.id);
     EXPECT_EQ(count->GetComponent<engine::Text>()->text, "2 / " + std::to_string(3 + shipped));
     // The counter in the top bar counts the same stars, not solved levels.
     gm().playerData->SetScore(5);

@@ -52,9 +52,9 @@ class StageFixture : public ::testing::Test {
             local->ExecuteNonQuery("UPDATE Stage SET state = 1");
             for (size_t s = 0; s < stages.size(); ++s) {
                 const int id = static_cast<int>(s) + 1;
-                local->UpdateStage(id, "Stage " + std::to_string(id), "2026-12-22 00:00:00",
-                                   stages[s].state, static_cast<int>(s) % 5, "",
-                                   stages[s].requiredScore);
+                local->UpdateStage(Stage{id, "Stage " + std::to_string(id), "2026-12-22 00:00:00",
+                                         stages[s].state, static_cast<int>(s) % 5, "",
+                                         stages[s].requiredScore});
                 for (int p = 1; p <= stages[s].levels; ++p)
                     local->UpdateLevel(LevelId(id, p), id, static_cast<float>(p), 0,
                                        "2026-12-22 00:00:00", 2, leveldata, 1);

@@ -251,14 +251,13 @@ void StageScreen::OnDestroy() {
 }
 
 void StageScreen::Show() {
-    PlayFront* play = PlayFront::instance.Need();
-    // The counter beside the star counts stars, as the cards under it do.
-    if (starsLabel && play) {
+    stagePicker->Init();
+    // The counter beside the star counts stars: those of the cards under it, one per stage.
+    if (starsLabel && PlayFront::instance.Need()) {
         int stars = 0;
-        for (const Stage& stage : play->GetStages()) stars += play->StarsCollectedInStage(stage.id);
+        for (const StageScript* card : stagePicker->stageSections) stars += card->starsCollected;
         starsLabel->text = std::to_string(stars);
     }
-    stagePicker->Init();
     stagePicker->Setup();
     StartSequence("ScrollToCell", ScrollToCellSequence());
 }

@@ -118,6 +118,7 @@ void StageScript::Setup(int stage_id_, int stageNumber, const std::string& title
         scene.Destroy(cell->gameObject());
     }
     cells.clear();
+    starsCollected = 0;
     if (illustration) illustration->sprite = theme.illustration;
     if (background) background->sprite = theme.background;
     stage = stage_;
@@ -153,13 +154,14 @@ void StageScript::Setup(int stage_id_, int stageNumber, const std::string& title
         c->_CurrentLevel = v.runningNumber;
         c->Setup(v.level.id, LocalDB::PlaceName(stage_id, v.position), v.unlocked, v.solved,
                  theme.stageColor);
-        const StarTally::Count stars = StarTally::Of(v.level, v.stats);
+        const StarTally::Count stars = StarTally::Of(v.starsAvailable, v.stats);
         StarMarks::DressCell(c->gameObject(), cell, stars.collected, stars.available);
         stageStars.collected += stars.collected;
         stageStars.available += stars.available;
         cells.push_back(c);
     }
     StarMarks::DressCard(gameObject(), stageStars.collected, stageStars.available);
+    starsCollected = stageStars.collected;
     LayOutCells();
     HideNextLevelButton();
 }

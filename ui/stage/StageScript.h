@@ -36,6 +36,7 @@ class StageScript : public engine::Behaviour {
     engine::Text* lockLabel = nullptr;  // what unlocks the stage, shown with the lock
     std::vector<LevelCellScript*> cells;
     engine::RectTransform* rTRN = nullptr;
+    int starsCollected = 0;  // over the stage's levels, as Setup counted them
 
     // The card's objects, `size` in canvas units, under `parent` (the carousel's strip).
     static StageScript* Build(engine::Transform* parent, engine::Vec2 size);

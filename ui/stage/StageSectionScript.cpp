@@ -76,7 +76,7 @@ void StageSectionScript::Setup(int stage_id_, int stageNumber, const std::string
         r->anchoredPosition = StageArt::GridSlot(p - 1, kColumns, cell, kGap);
         c->Setup(v.level.id, LocalDB::PlaceName(stage_id, p), v.unlocked, v.solved,
                  theme.stageColor);
-        const StarTally::Count stars = StarTally::Of(v.level, v.stats);
+        const StarTally::Count stars = StarTally::Of(v.starsAvailable, v.stats);
         StarMarks::DressCell(c->gameObject(), cell, stars.collected, stars.available);
         cells.push_back(c);
     }
