@@ -138,6 +138,9 @@ class LocalDB {
     // The ids of GetStageLevels, in its order, without reading the rows (a row carries the
     // whole level).
     std::vector<int> GetStageLevelIds(int stage_id);
+    // The ids of every live level of every live stage in running order: GetStages, each with
+    // its GetStageLevelIds, in one query.
+    std::vector<int> GetLiveLevelIds();
     // A live level as the stage screen lists it: its catalogue row without leveldata (by far
     // the longest part of the row, which a listing never reads) and its statistics row, if any.
     struct ListedLevel {
@@ -274,6 +277,9 @@ class LocalDB {
     // The lookups' statements, prepared once per text and reset after every use: screens run
     // the same lookup for every level of a stage.
     SQLite::Statement& Prepared(const char* sql);
+    // The first column of every row of `sql` with its two parameters bound, as integers;
+    // empty (one error line) when the query fails.
+    std::vector<int> IdQuery(const char* sql, int first, int second);
 
     bool BeginBatch();
     // Commits the open batch; a failed commit is rolled back and reported as a failed write.

@@ -34,15 +34,27 @@ std::vector<Level> LocalDB::GetStageLevels(int stage_id) {
 }
 
 std::vector<int> LocalDB::GetStageLevelIds(int stage_id) {
+    return IdQuery(
+        "SELECT id FROM Level WHERE stage_id = ? AND state = ? ORDER BY sort_order ASC, id ASC",
+        stage_id, kLive);
+}
+
+std::vector<int> LocalDB::GetLiveLevelIds() {
+    return IdQuery(
+        "SELECT Level.id FROM Level INNER JOIN Stage ON Stage.id = Level.stage_id "
+        "WHERE Stage.state = ? AND Level.state = ? "
+        "ORDER BY Stage.id ASC, Level.sort_order ASC, Level.id ASC",
+        kLive, kLive);
+}
+
+std::vector<int> LocalDB::IdQuery(const char* sql, int first, int second) {
     std::vector<int> ids;
     StatementReset done;
     try {
-        SQLite::Statement& query = Prepared(
-            "SELECT id FROM Level WHERE stage_id = ? AND state = ? "
-            "ORDER BY sort_order ASC, id ASC");
+        SQLite::Statement& query = Prepared(sql);
         done.statement = &query;
-        query.bind(1, stage_id);
-        query.bind(2, kLive);
+        query.bind(1, first);
+        query.bind(2, second);
         while (query.executeStep()) ids.push_back(query.getColumn(0).getInt());
     } catch (const std::exception& e) {
         Log::ErrorParts("MySQL error: ", e.what());
@@ -111,8 +123,8 @@ int LocalDB::FindNextLevelIDInStage(int level_id, bool checkNextStage) {
     if (!checkNextStage) return 0;
     for (const Stage& stage : GetStages()) {
         if (stage.id <= level->stage_id || IsStageLocked(stage.id)) continue;
-        const std::vector<Level> levels = GetStageLevels(stage.id);
-        if (!levels.empty()) return levels.front().id;
+        const std::vector<int> ids = GetStageLevelIds(stage.id);
+        if (!ids.empty()) return ids.front();
     }
     return 0;
 }
@@ -125,9 +137,9 @@ std::string LocalDB::GetPlaceOfLevel(int level_id) {
 std::string LocalDB::PlaceOfLevel(const Level& level) {
     if (level.state != kLive || level.stage_id < 1) return "";
     int position = 0;
-    const std::vector<Level> levels = GetStageLevels(level.stage_id);
-    for (size_t i = 0; i < levels.size(); ++i) {
-        if (levels[i].id == level.id) position = static_cast<int>(i) + 1;
+    const std::vector<int> ids = GetStageLevelIds(level.stage_id);
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (ids[i] == level.id) position = static_cast<int>(i) + 1;
     }
     return PlaceName(level.stage_id, position);
 }
