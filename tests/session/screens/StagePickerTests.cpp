@@ -1,6 +1,5 @@
 // The stage carousel and its cards: release choice, glide timing, arrows, running numbers,
 // the lock look and the test-stage text.
-#include "StageTestSupport.h"
 #include "data/LocalizationManager.h"
 #include "engine/core/Time.h"
 #include "engine/widgets/Canvas.h"
@@ -8,6 +7,7 @@
 #include "engine/widgets/Text.h"
 #include "game/ThemePack.h"
 #include "support/EzLerp.h"
+#include "tests/session/screens/StageTestSupport.h"
 #include "ui/UIArt.h"
 
 using stagetest::LevelId;
