@@ -1,5 +1,6 @@
 #include "game/GameManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "actors/BallScript.h"
@@ -325,14 +326,9 @@ void GameManager::LevelUp() {
 
 int GameManager::RunningNumberOf(int level_id) {
     if (!localDB) return 0;
-    int number = 0;
-    for (const Stage& stage : localDB->GetStages()) {
-        for (const Level& level : localDB->GetStageLevels(stage.id)) {
-            ++number;
-            if (level.id == level_id) return number;
-        }
-    }
-    return 0;
+    const std::vector<int> ids = localDB->GetLiveLevelIds();
+    const auto it = std::find(ids.begin(), ids.end(), level_id);
+    return it == ids.end() ? 0 : static_cast<int>(it - ids.begin()) + 1;
 }
 
 void GameManager::SkipLevel() {
