@@ -5,7 +5,6 @@
 #include <cmath>
 #include <set>
 
-#include "GameTestSupport.h"
 #include "actors/BallScript.h"
 #include "actors/BasketScript.h"
 #include "actors/BombScript.h"
@@ -16,6 +15,7 @@
 #include "game/templates/Templates.h"
 #include "game/templates/Tuning.h"
 #include "support/PrefabManager.h"
+#include "tests/session/play/GameTestSupport.h"
 
 using namespace gametest;
 using engine::Vec2;

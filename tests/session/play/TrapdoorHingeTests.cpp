@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "GameTestSupport.h"
 #include "actors/BallScript.h"
+#include "tests/session/play/GameTestSupport.h"
 
 using namespace gametest;
 using engine::Vec2;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "StageTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/widgets/Button.h"
@@ -11,6 +10,7 @@
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
 #include "game/AutoplayBot.h"
+#include "tests/session/screens/StageTestSupport.h"
 #include "ui/LevelCompleteView.h"
 #include "ui/UIManager.h"
 #include "ui/stage/StageArt.h"

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "GameTestSupport.h"
 #include "actors/BallScript.h"
 #include "actors/BombScript.h"
 #include "actors/ObstacleScript.h"
@@ -16,6 +15,7 @@
 #include "engine/widgets/Image.h"
 #include "game/AutoplayBot.h"
 #include "records/RecordLimits.h"
+#include "tests/session/play/GameTestSupport.h"
 #include "tools/SolutionTool.h"
 #include "ui/IconArt.h"
 
@@ -468,7 +468,8 @@ TEST(ShippedLevels, EveryStageLevelIsCompletedByItsOwnHint) {
     testfolders::TempFolder tmp;
     const std::string package = tmp.path() + "/package";
     std::string error;
-    ASSERT_TRUE(SolutionTool::BuildPackage(ZANDOR_SOURCE_DIR "/content", package, &error)) << error;
+    ASSERT_TRUE(ContentBuilder::BuildPackage(ZANDOR_SOURCE_DIR "/content", package, &error))
+        << error;
     auto db = LocalDB::OpenFile(package + "/" + GameGlobals::local_db, "0", &error);
     ASSERT_TRUE(db) << error;
     const std::vector<int> ids = SolutionTool::StageLevels(*db);
@@ -491,7 +492,8 @@ TEST(ShippedLevels, AStraightDigOnFromAnOpenedDoorGetsThrough) {
     testfolders::TempFolder tmp;
     const std::string package = tmp.path() + "/package";
     std::string error;
-    ASSERT_TRUE(SolutionTool::BuildPackage(ZANDOR_SOURCE_DIR "/content", package, &error)) << error;
+    ASSERT_TRUE(ContentBuilder::BuildPackage(ZANDOR_SOURCE_DIR "/content", package, &error))
+        << error;
     for (int id : {2513, 2515}) {
         StrokeScript script;
         const std::string file = std::string(ZANDOR_FIXTURES_DIR) + "/strokes/door_" +
@@ -513,7 +515,8 @@ TEST(ShippedLevels, MovableObstaclesRestWhereTheLevelPutsThem) {
     testfolders::TempFolder tmp;
     const std::string package = tmp.path() + "/package";
     std::string error;
-    ASSERT_TRUE(SolutionTool::BuildPackage(ZANDOR_SOURCE_DIR "/content", package, &error)) << error;
+    ASSERT_TRUE(ContentBuilder::BuildPackage(ZANDOR_SOURCE_DIR "/content", package, &error))
+        << error;
     auto db = LocalDB::OpenFile(package + "/" + GameGlobals::local_db, "0", &error);
     ASSERT_TRUE(db) << error;
     const std::vector<int> ids = SolutionTool::StageLevels(*db);

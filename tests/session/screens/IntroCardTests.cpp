@@ -8,7 +8,6 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "../game/GameTestSupport.h"
 #include "engine/platform/Preferences.h"
 #include "engine/render/UIDrawList.h"
 #include "engine/widgets/Button.h"
@@ -16,6 +15,7 @@
 #include "engine/widgets/Image.h"
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
+#include "tests/session/play/GameTestSupport.h"
 #include "ui/IntroCardView.h"
 #include "ui/IntroCards.h"
 #include "ui/UIManager.h"

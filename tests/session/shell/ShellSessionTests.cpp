@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../game/GameTestSupport.h"
 #include "ads/AdsAll.h"
 #include "ads/AdsNetwork.h"
 #include "ads/HouseBanner.h"
@@ -25,6 +24,7 @@
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
 #include "support/SafeZone.h"
+#include "tests/session/play/GameTestSupport.h"
 #include "ui/GameView.h"
 #include "ui/LevelCompleteView.h"
 #include "ui/SettingsView.h"

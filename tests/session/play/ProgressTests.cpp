@@ -3,12 +3,13 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
+#include "data/ContentBuilder.h"
 #include "data/LocalDB.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Preferences.h"
 #include "game/AutoplayBot.h"
 #include "game/PlayerData.h"
-#include "tests/game/GameTestSupport.h"
+#include "tests/session/play/GameTestSupport.h"
 
 namespace {
 
@@ -21,8 +22,8 @@ class ProgressTest : public ::testing::Test {
     void SetUp() override {
         package = tmp.path() + "/package";
         std::string error;
-        ASSERT_TRUE(SolutionTool::BuildPackage(std::string(ZANDOR_SOURCE_DIR) + "/content", package,
-                                               &error))
+        ASSERT_TRUE(ContentBuilder::BuildPackage(std::string(ZANDOR_SOURCE_DIR) + "/content",
+                                                 package, &error))
             << error;
     }
     void TearDown() override { Stop(); }

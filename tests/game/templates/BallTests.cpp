@@ -2,7 +2,7 @@
 // pause and the recording messages.
 #include <cmath>
 
-#include "tests/actors/ActorTestKit.h"
+#include "tests/game/templates/ActorTestKit.h"
 
 using engine::Vec2;
 using engine::Vec3;

@@ -2,8 +2,8 @@
 // gives it back when the level restarts; levels without stars show no counter.
 #include <gtest/gtest.h>
 
-#include "../game/GameTestSupport.h"
 #include "engine/widgets/Text.h"
+#include "tests/session/play/GameTestSupport.h"
 #include "ui/StarCounterView.h"
 
 using namespace gametest;

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "../game/GameTestSupport.h"
 #include "actors/BallScript.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/RectTransform.h"
 #include "game/templates/Tuning.h"
+#include "tests/session/play/GameTestSupport.h"
 #include "ui/MainView.h"
 #include "ui/StageView.h"
 #include "ui/stage/LevelCellScript.h"

@@ -8,12 +8,12 @@
 #include <cmath>
 #include <functional>
 
-#include "../game/GameTestSupport.h"
 #include "engine/render/Render.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
 #include "game/templates/Tuning.h"
+#include "tests/session/play/GameTestSupport.h"
 #include "ui/GameView.h"
 #include "ui/SkipButton.h"
 

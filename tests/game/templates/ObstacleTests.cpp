@@ -1,6 +1,6 @@
 // Obstacles and trap doors: impact and rolling sounds, bomb pushes, pause and resume, the
 // recording thresholds and playback.
-#include "tests/actors/ActorTestKit.h"
+#include "tests/game/templates/ActorTestKit.h"
 
 using engine::Vec2;
 using engine::Vec3;

@@ -2,8 +2,8 @@
 // fast stroke through a corner (a star placed there, say) takes the same sand at any frame rate.
 #include <gtest/gtest.h>
 
-#include "GameTestSupport.h"
 #include "engine/input/Input.h"
+#include "tests/session/play/GameTestSupport.h"
 
 using namespace gametest;
 using engine::Vec2;

@@ -1,5 +1,5 @@
 // The basket's glow: its half-second gate and its two phases, frame by frame at 60 fps.
-#include "tests/actors/ActorTestKit.h"
+#include "tests/game/templates/ActorTestKit.h"
 
 using engine::Color;
 using BallColor = BallItem::BallColor;

@@ -1,7 +1,7 @@
 // Spikes, switches and gates: what pops a ball and what does not, what presses a switch, which
 // gates it opens, that open and pressed stay so, their sounds, and the channel look.
 #include "actors/LinkedObstacles.h"
-#include "tests/actors/ActorTestKit.h"
+#include "tests/game/templates/ActorTestKit.h"
 
 using engine::Vec2;
 using engine::Vec3;

@@ -6,7 +6,7 @@
 #include <array>
 #include <set>
 
-#include "GameTestSupport.h"
+#include "tests/session/play/GameTestSupport.h"
 #include "tools/Probes.h"
 #include "tools/SolutionTool.h"
 

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "../TempFolder.h"
 #include "data/ContentBuilder.h"
 #include "data/LocalDB.h"
 #include "engine/audio/Audio.h"
@@ -21,7 +20,7 @@
 #include "records/RecordJson.h"
 #include "session/GameSession.h"
 #include "terrain/Poly.h"
-#include "tools/SolutionTool.h"
+#include "tests/TempFolder.h"
 #include "ui/UIManager.h"
 
 namespace gametest {
@@ -58,8 +57,8 @@ class GameFixture : public ::testing::Test {
         fs::create_directories(package);
         std::string error;
         const std::string db = package + "/" + GameGlobals::local_db;
-        ASSERT_TRUE(SolutionTool::BuildPackage(std::string(ZANDOR_SOURCE_DIR) + "/content", package,
-                                               &error))
+        ASSERT_TRUE(ContentBuilder::BuildPackage(std::string(ZANDOR_SOURCE_DIR) + "/content",
+                                                 package, &error))
             << error;
         {
             auto local = LocalDB::OpenFile(db, "0", &error);

@@ -20,7 +20,7 @@
 #include "support/GameSettings.h"
 #include "support/PrefabManager.h"
 #include "support/SafeZone.h"
-#include "tests/game/GameTestSupport.h"
+#include "tests/session/play/GameTestSupport.h"
 #include "ui/AlertView.h"
 #include "ui/GameView.h"
 #include "ui/LevelCompleteView.h"

@@ -4,7 +4,6 @@
 
 #include <climits>
 
-#include "GameTestSupport.h"
 #include "actors/BallScript.h"
 #include "actors/BombScript.h"
 #include "actors/Layers.h"
@@ -16,6 +15,7 @@
 #include "game/AutoplayBot.h"
 #include "game/GameHaptics.h"
 #include "support/GameSettings.h"
+#include "tests/session/play/GameTestSupport.h"
 
 using namespace gametest;
 using engine::Vec2;

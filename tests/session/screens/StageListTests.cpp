@@ -1,6 +1,5 @@
 // The vertical stage list: building, unlocking on the same pass, the developer lock toggle,
 // and the scroll to the current level's cell.
-#include "StageTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/widgets/Canvas.h"
@@ -8,6 +7,7 @@
 #include "engine/widgets/LayoutGroup.h"
 #include "engine/widgets/Text.h"
 #include "support/GameSettings.h"
+#include "tests/session/screens/StageTestSupport.h"
 #include "ui/UIManager.h"
 #include "ui/stage/LevelCellButtonScript.h"
 #include "ui/stage/StageGridScript.h"

@@ -7,7 +7,7 @@
 #include "actors/PartyEffect.h"
 #include "game/templates/TemplateParts.h"
 #include "game/templates/Tuning.h"
-#include "tests/actors/ActorTestKit.h"
+#include "tests/game/templates/ActorTestKit.h"
 
 using engine::GameObject;
 using engine::Vec2;

@@ -7,10 +7,10 @@
 
 #include <vector>
 
-#include "../game/GameTestSupport.h"
 #include "engine/core/Scene.h"
 #include "engine/widgets/RectTransform.h"
 #include "game/GameManager.h"
+#include "tests/session/play/GameTestSupport.h"
 #include "ui/StageView.h"
 #include "ui/stage/LevelCellScript.h"
 #include "ui/stage/StagePicker2.h"
@@ -37,8 +37,8 @@ class StageFixture : public ::testing::Test {
         fs::create_directories(package);
         std::string error;
         const std::string db = package + "/" + GameGlobals::local_db;
-        ASSERT_TRUE(SolutionTool::BuildPackage(std::string(ZANDOR_SOURCE_DIR) + "/content", package,
-                                               &error))
+        ASSERT_TRUE(ContentBuilder::BuildPackage(std::string(ZANDOR_SOURCE_DIR) + "/content",
+                                                 package, &error))
             << error;
         {
             auto local = LocalDB::OpenFile(db, "0", &error);

@@ -4,7 +4,6 @@
 
 #include <set>
 
-#include "../game/GameTestSupport.h"
 #include "actors/BallScript.h"
 #include "actors/BasketScript.h"
 #include "actors/ColourSymbols.h"
@@ -14,6 +13,7 @@
 #include "engine/widgets/Text.h"
 #include "game/StarTally.h"
 #include "support/GameSettings.h"
+#include "tests/session/play/GameTestSupport.h"
 #include "ui/IconArt.h"
 #include "ui/PlayAidViews.h"
 #include "ui/SettingsView.h"

@@ -2,13 +2,13 @@
 // for the main scene.
 #include <gtest/gtest.h>
 
-#include "../game/GameTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Preferences.h"
 #include "engine/widgets/Slider.h"
 #include "engine/widgets/Text.h"
 #include "session/LauncherSession.h"
+#include "tests/session/play/GameTestSupport.h"
 #include "ui/launcher/LevelPicker.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // and chain reactions through the host.
 #include <algorithm>
 
-#include "tests/actors/ActorTestKit.h"
+#include "tests/game/templates/ActorTestKit.h"
 
 using engine::Vec2;
 using engine::Vec3;

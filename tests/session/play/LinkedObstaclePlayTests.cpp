@@ -3,10 +3,10 @@
 // back (undo) closes the gates and brings the ball back.
 #include <gtest/gtest.h>
 
-#include "GameTestSupport.h"
 #include "actors/BallScript.h"
 #include "actors/LinkedObstacles.h"
 #include "game/LevelSnapshot.h"
+#include "tests/session/play/GameTestSupport.h"
 
 using namespace gametest;
 using engine::Vec2;
