@@ -34,15 +34,27 @@ std::vector<Level> LocalDB::GetStageLevels(int stage_id) {
 }
 
 std::vector<int> LocalDB::GetStageLevelIds(int stage_id) {
+    return IdQuery(
+        "SELECT id FROM Level WHERE stage_id = ? AND state = ? ORDER BY sort_order ASC, id ASC",
+        stage_id, kLive);
+}
+
+std::vector<int> LocalDB::GetLiveLevelIds() {
+    return IdQuery(
+        "SELECT Level.id FROM Level INNER JOIN Stage ON Stage.id = Level.stage_id "
+        "WHERE Stage.state = ? AND Level.state = ? "
+        "ORDER BY Stage.id ASC, Level.sort_order ASC, Level.id ASC",
+        kLive, kLive);
+}
+
+std::vector<int> LocalDB::IdQuery(const char* sql, int first, int second) {
     std::vector<int> ids;
     StatementReset done;
     try {
-        SQLite::Statement& query = Prepared(
-            "SELECT id FROM Level WHERE stage_id = ? AND state = ? "
-            "ORDER BY sort_order ASC, id ASC");
+        SQLite::Statement& query = Prepared(sql);
         done.statement = &query;
-        query.bind(1, stage_id);
-        query.bind(2, kLive);
+        query.bind(1, first);
+        query.bind(2, second);
         while (query.executeStep()) ids.push_back(query.getColumn(0).getInt());
     } catch (const std::exception& e) {
         Log::ErrorParts("MySQL error: ", e.what());
@@ -111,21 +123,25 @@ int LocalDB::FindNextLevelIDInStage(int level_id, bool checkNextStage) {
     if (!checkNextStage) return 0;
     for (const Stage& stage : GetStages()) {
         if (stage.id <= level->stage_id || IsStageLocked(stage.id)) continue;
-        const std::vector<Level> levels = GetStageLevels(stage.id);
-        if (!levels.empty()) return levels.front().id;
+        const std::vector<int> ids = GetStageLevelIds(stage.id);
+        if (!ids.empty()) return ids.front();
     }
     return 0;
 }
 
 std::string LocalDB::GetPlaceOfLevel(int level_id) {
     const auto level = GetLevelForID(level_id);
-    if (!level || level->state != kLive || level->stage_id < 1) return "";
+    return level ? PlaceOfLevel(*level) : std::string();
+}
+
+std::string LocalDB::PlaceOfLevel(const Level& level) {
+    if (level.state != kLive || level.stage_id < 1) return "";
     int position = 0;
-    const std::vector<Level> levels = GetStageLevels(level->stage_id);
-    for (size_t i = 0; i < levels.size(); ++i) {
-        if (levels[i].id == level->id) position = static_cast<int>(i) + 1;
+    const std::vector<int> ids = GetStageLevelIds(level.stage_id);
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (ids[i] == level.id) position = static_cast<int>(i) + 1;
     }
-    return PlaceName(level->stage_id, position);
+    return PlaceName(level.stage_id, position);
 }
 
 std::string LocalDB::PlaceName(int stage_id, int position) {
@@ -135,11 +151,16 @@ std::string LocalDB::PlaceName(int stage_id, int position) {
 }
 
 std::string LocalDB::GetNameOfLevel(int level_id) {
-    const std::string place = GetPlaceOfLevel(level_id);
-    if (place.empty()) return "Level ID: " + std::to_string(level_id);
+    std::optional<Level> level = GetLevelForID(level_id);
+    if (!level) level.emplace().id = level_id;
+    return NameOfLevel(*level);
+}
+
+std::string LocalDB::NameOfLevel(const Level& level) {
+    const std::string place = PlaceOfLevel(level);
+    if (place.empty()) return "Level ID: " + std::to_string(level.id);
     // The player's own stages have no number to show: "My levels 2", "Imported 1".
-    if (const auto stage =
-            IsOwnLevel(level_id) ? GetStageForID(GetStageIDforLevel(level_id)) : std::nullopt;
+    if (const auto stage = IsOwnLevel(level.id) ? GetStageForID(level.stage_id) : std::nullopt;
         stage && IsOwnStage(stage->id)) {
         const std::string title = LocalizationManager::Lookup(
             *this, LocalizationManager::CurrentLanguage(), stage->title, stage->title);
@@ -176,7 +197,7 @@ void LocalDB::AttachSolution(int level_id, LevelData& levelData) {
     }
 }
 
-LevelData LocalDB::GetLevelDataForID(int level_id, int* servedId) {
+LevelData LocalDB::GetLevelDataForID(int level_id, Level* served) {
     auto level = GetLevelForID(level_id);
     Log::InfoParts("GetLevelDataForID=", level_id);
     int idInUse = level_id;
@@ -193,7 +214,11 @@ LevelData LocalDB::GetLevelDataForID(int level_id, int* servedId) {
         if (!level) Log::ErrorParts("problem, level not found:", idInUse);
         readable = level && ReadLevelData(*level, &levelData);
     }
-    if (servedId) *servedId = idInUse;
+    if (served) {
+        *served = level ? std::move(*level) : Level{};
+        served->id = idInUse;
+        served->leveldata.clear();
+    }
     if (!readable) {
         // Nothing usable to build: an empty default field rather than a crash.
         LevelData empty;
