@@ -150,6 +150,15 @@ class LocalDB {
     // The stage's live levels in the order of GetStageLevels, each with its statistics, read
     // in one query.
     std::vector<ListedLevel> GetStageListing(int stage_id);
+    // One stage's part of the whole catalogue, read in one pass: the stage screen would
+    // otherwise read the catalogue twice for every stage.
+    struct StageListing {
+        std::vector<ListedLevel> levels;  // as GetStageListing lists them
+        // The level that decides whether the stage is locked (IsStageLocked), if any.
+        std::optional<int> firstLevelId;
+    };
+    // Every stage that has levels, live or hidden, by stage id.
+    std::map<int, StageListing> GetCatalogueListing();
     // stage_id of a live level; 0 for a hidden or unknown one.
     int GetStageIDforLevel(int level_id);
     // The next live level after level_id in its stage; past the stage's end, when
@@ -262,6 +271,8 @@ class LocalDB {
     template <typename Record>
     std::optional<Record> QueryOne(const char* sql, const std::vector<DbValue>& values);
     int CountQuery(const char* sql);
+    std::vector<ListedLevel> ReadListing(const std::string& sql,
+                                         const std::vector<DbValue>& values);
 
     // The level with the lowest non-negative sort_order of the stage, live or not: its id and
     // whether its statistics row has it unlocked. None when the stage has no such level.

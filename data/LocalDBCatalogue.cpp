@@ -1,9 +1,11 @@
 // Catalogue: stages, levels, level names, level descriptions and recorded solutions.
 #include <algorithm>
+#include <string_view>
 
 #include "data/LocalDB.h"
 #include "data/LocalDBRows.h"
 #include "data/LocalizationManager.h"
+#include "data/TableSql.h"
 #include "engine/core/Log.h"
 #include "records/GameGlobals.h"
 #include "records/RecordJson.h"
@@ -63,45 +65,87 @@ std::vector<int> LocalDB::IdQuery(const char* sql, int first, int second) {
     return ids;
 }
 
-std::vector<LocalDB::ListedLevel> LocalDB::GetStageListing(int stage_id) {
+namespace {
+
+bool IsLevelData(const char* column) {
+    return std::string_view(column) == "leveldata";
+}
+
+// Every Level column but leveldata, then every LevelStats column, read by position: both
+// tables have an "uploaded".
+std::string ListingSql(const char* where, const char* orderBy) {
+    std::string columns;
+    auto add = [&](const char* table, const char* name) {
+        columns += (columns.empty() ? "" : ", ") + std::string(table) + "." + name;
+    };
+    db::TableOf<Level>::table.ForEach([&](const auto& column) {
+        if (!IsLevelData(column.name)) add("Level", column.name);
+    });
+    db::TableOf<LevelStats>::table.ForEach(
+        [&](const auto& column) { add("LevelStats", column.name); });
+    return "SELECT " + columns +
+           " FROM Level LEFT JOIN LevelStats ON LevelStats.level_id = Level.id" + where +
+           " ORDER BY " + orderBy;
+}
+
+const std::string& StageListingSql() {
+    static const std::string sql = ListingSql(" WHERE Level.stage_id = ? AND Level.state = ?",
+                                              "Level.sort_order ASC, Level.id ASC");
+    return sql;
+}
+
+const std::string& CatalogueListingSql() {
+    static const std::string sql =
+        ListingSql("", "Level.stage_id ASC, Level.sort_order ASC, Level.id ASC");
+    return sql;
+}
+
+LocalDB::ListedLevel ReadListedLevel(SQLite::Statement& query) {
+    LocalDB::ListedLevel row;
+    int c = 0;
+    db::TableOf<Level>::table.ForEach([&](const auto& column) {
+        if (!IsLevelData(column.name))
+            db::detail::Read(query.getColumn(c++), row.level.*column.field);
+    });
+    // No statistics row: its key column is NULL.
+    if (query.getColumn(c).isNull()) return row;
+    LevelStats& stats = row.stats.emplace();
+    db::TableOf<LevelStats>::table.ForEach(
+        [&](const auto& column) { db::detail::Read(query.getColumn(c++), stats.*column.field); });
+    return row;
+}
+
+}  // namespace
+
+std::vector<LocalDB::ListedLevel> LocalDB::ReadListing(const std::string& sql,
+                                                       const std::vector<DbValue>& values) {
     std::vector<ListedLevel> rows;
     StatementReset done;
     try {
-        SQLite::Statement& query = Prepared(
-            "SELECT Level.id, Level.stage_id, Level.sort_order, Level.creator, Level.last_change, "
-            "Level.state, Level.uploaded, LevelStats.level_id, LevelStats.unlocked, "
-            "LevelStats.solved, LevelStats.solution_unlocked, LevelStats.p1, LevelStats.p2, "
-            "LevelStats.p3, LevelStats.time_spent, LevelStats.restarts, LevelStats.solved_times, "
-            "LevelStats.stars, LevelStats.uploaded FROM Level LEFT JOIN LevelStats ON "
-            "LevelStats.level_id = Level.id WHERE Level.stage_id = ? AND Level.state = ? "
-            "ORDER BY Level.sort_order ASC, Level.id ASC");
+        SQLite::Statement& query = Prepared(sql.c_str());
         done.statement = &query;
-        query.bind(1, stage_id);
-        query.bind(2, kLive);
-        while (query.executeStep()) {
-            ListedLevel& row = rows.emplace_back();
-            int c = 0;
-            auto next = [&] { return query.getColumn(c++); };
-            Level& l = row.level;
-            l.id = next().getInt();
-            l.stage_id = next().getInt();
-            l.sort_order = static_cast<float>(next().getDouble());
-            l.creator = next().getInt();
-            l.last_change = next().getString();
-            l.state = next().getInt();
-            l.uploaded = next().getInt();
-            if (query.getColumn(c).isNull()) continue;
-            LevelStats& s = row.stats.emplace();
-            for (int* field :
-                 {&s.level_id, &s.unlocked, &s.solved, &s.solution_unlocked, &s.p1, &s.p2, &s.p3,
-                  &s.time_spent, &s.restarts, &s.solved_times, &s.stars, &s.uploaded})
-                *field = next().getInt();
-        }
+        for (size_t i = 0; i < values.size(); ++i) values[i].BindTo(query, static_cast<int>(i + 1));
+        while (query.executeStep()) rows.push_back(ReadListedLevel(query));
     } catch (const std::exception& e) {
         Log::ErrorParts("MySQL error: ", e.what());
         rows.clear();
     }
     return rows;
+}
+
+std::vector<LocalDB::ListedLevel> LocalDB::GetStageListing(int stage_id) {
+    return ReadListing(StageListingSql(), {stage_id, kLive});
+}
+
+std::map<int, LocalDB::StageListing> LocalDB::GetCatalogueListing() {
+    std::map<int, StageListing> stages;
+    // Rows come by stage and in the stages' order; hidden ones only count for the first level.
+    for (ListedLevel& row : ReadListing(CatalogueListingSql(), {})) {
+        StageListing& stage = stages[row.level.stage_id];
+        if (!stage.firstLevelId && row.level.sort_order >= 0) stage.firstLevelId = row.level.id;
+        if (row.level.state == kLive) stage.levels.push_back(std::move(row));
+    }
+    return stages;
 }
 
 int LocalDB::GetStageIDforLevel(int level_id) {

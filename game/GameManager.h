@@ -287,6 +287,7 @@ class GameManager : public engine::Behaviour,
     int NextStageWillBeUnlocked() override;
     std::vector<StageLevelView> OpenStageCard(const Stage& stage) override;
     std::vector<StageLevelView> OpenStageSection(const Stage& stage) override;
+    std::vector<StageCardView> OpenStageCards(const std::vector<Stage>& stages) override;
 
     // The cut operations, under the names the level code uses.
     TerrainService& terrain() { return *terrain_; }

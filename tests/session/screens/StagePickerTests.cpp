@@ -1,11 +1,15 @@
 // The stage carousel and its cards: release choice, glide timing, arrows, running numbers,
 // the lock look and the test-stage text.
+#include <sstream>
+
 #include "data/LocalizationManager.h"
 #include "engine/core/Time.h"
 #include "engine/widgets/Canvas.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
+#include "game/StarTally.h"
 #include "game/ThemePack.h"
+#include "records/RecordJson.h"
 #include "support/EzLerp.h"
 #include "tests/session/screens/StageTestSupport.h"
 #include "ui/UIArt.h"
@@ -231,6 +235,118 @@ TEST_F(StageFixture, LockedCardShowsItsThresholdAgainstTheScoreAndOpensByScore) 
     EXPECT_FLOAT_EQ(Card(1).illustration->color.a, 1.0f);
 }
 
+// What a card and its cells show, for comparing two showings.
+std::string Look(const StageScript& card) {
+    std::ostringstream out;
+    auto active = [](const engine::Component* c) { return c && c->gameObject()->activeSelf(); };
+    auto colour = [&](const engine::Color& c) {
+        out << c.r << "," << c.g << "," << c.b << "," << c.a << " ";
+    };
+    out << card.gameObject()->name() << " " << card.stageTitle->text << "|" << card.stageBody->text
+        << "| illustration " << active(card.illustration) << " lock " << active(card.lockImage)
+        << " " << (active(card.lockImage) ? card.lockLabel->text : "") << " stars "
+        << card.starsCollected << "\n";
+    for (const engine::Transform* t : card.transform()->children())
+        if (t->gameObject()->name() == "Star Count")
+            for (const engine::Transform* c : t->children())
+                if (const auto* text = c->gameObject()->GetComponent<engine::Text>())
+                    out << "badge " << t->gameObject()->activeSelf() << " " << text->text << "\n";
+    for (const LevelCellScript* cell : card.cells) {
+        out << cell->gameObject()->name() << " " << cell->level_id << " #" << cell->_CurrentLevel
+            << " " << cell->levelLabel->text << " unlocked " << cell->unlocked << " solved "
+            << cell->solved << " rim " << cell->currentImage->activeSelf() << " scale "
+            << cell->transform()->localScale().x << " status " << cell->statusImage->sprite.get()
+            << " ";
+        colour(cell->buttonImage->color);
+        colour(cell->levelLabel->color);
+        const auto* r = cell->gameObject()->GetComponent<engine::RectTransform>();
+        out << "at " << r->anchoredPosition.x << "," << r->anchoredPosition.y << " size "
+            << r->sizeDelta.x;
+        for (const engine::Transform* t : cell->transform()->children()) {
+            if (t->gameObject()->name() != "Stars") continue;
+            out << " stars " << t->gameObject()->activeSelf();
+            for (const engine::Transform* star : t->children()) {
+                const auto* img = star->gameObject()->GetComponent<engine::Image>();
+                const auto* sr = star->gameObject()->GetComponent<engine::RectTransform>();
+                if (!star->gameObject()->activeSelf()) continue;
+                out << " [" << img->sprite.get() << " " << sr->anchoredPosition.x << " ";
+                colour(img->color);
+                out << "]";
+            }
+        }
+        out << "\n";
+    }
+    return out.str();
+}
+
+// Opening the screen again sets up the cards and cells already there rather than making them
+// anew; after the player's progress moved on they must show exactly what new ones would.
+TEST_F(StageFixture, ShowingAgainOverTheSameCardsLooksAsCardsMadeAnew) {
+    Start({{7}, {4, 3}, {5}});
+    // Two of the copies hold stars.
+    for (const int id : {LevelId(1, 2), LevelId(1, 5)}) {
+        LevelData level = gm().localDB->GetLevelDataForID(id);
+        for (int k = 0; k < 2; ++k) {
+            Obstacle star;
+            star.type = ObstacleType::Star;
+            star.pos = engine::Vec2{10.0f + 10 * k, 40};
+            level.obstacles.push_back(star);
+        }
+        gm().localDB->UpdateLevelData(id, RecordJson::ToJson(level), 1);
+    }
+    StarTally::Reset();
+    SetReached(3);
+    SetPlayersLevel(LevelId(1, 3));
+    gm().localDB->SetLevelStars(LevelId(1, 2), 2);
+    picker->Init();
+    picker->Setup();
+    ASSERT_TRUE(Cell(0, 2).currentImage->activeSelf()) << "the player's level has its rim";
+    EXPECT_TRUE(Card(1).lockImage->gameObject()->activeSelf());
+    std::vector<const LevelCellScript*> first;
+    for (const StageScript* card : picker->stageSections)
+        for (const LevelCellScript* cell : card->cells) first.push_back(cell);
+
+    // The player moves on: the current level solved, stars in another, the next stage opened.
+    gm().localDB->DidSolveLevel(LevelId(1, 3));
+    gm().localDB->SetLevelStars(LevelId(1, 5), 1);
+    gm().playerData->SetScore(3);
+    SetReached(6);
+    SetPlayersLevel(LevelId(1, 6));
+    screen->Show();
+    // The first showing after the score opened stage 2 unlocks its first level but still shows
+    // it as read before; the next one shows it open.
+    screen->Show();
+    std::vector<const LevelCellScript*> again;
+    for (const StageScript* card : picker->stageSections)
+        for (const LevelCellScript* cell : card->cells) again.push_back(cell);
+    ASSERT_EQ(again, first) << "the cells were set up again, not made anew";
+    EXPECT_FALSE(Cell(0, 2).currentImage->activeSelf()) << "a solved level has no rim";
+    EXPECT_TRUE(Cell(0, 5).currentImage->activeSelf());
+    std::string kept;
+    for (const StageScript* card : picker->stageSections) kept += Look(*card);
+    const std::string keptLabel = screen->starsLabel->text;
+
+    // A card size no showing had makes every card and cell anew.
+    picker->cardSize = engine::Vec2{1, 1};
+    screen->Show();
+    session->scene().FlushDestroyed();
+    std::string made;
+    for (const StageScript* card : picker->stageSections) made += Look(*card);
+    EXPECT_EQ(kept, made);
+    EXPECT_EQ(keptLabel, screen->starsLabel->text);
+    EXPECT_EQ(keptLabel, "3");
+
+    // A card that showed a test stage shows a live one as a new card would.
+    StageScript& card = Card(2);
+    Stage test = card.stage;
+    test.state = 1;
+    card.Setup(3, test.title, gm().themePack.themeList.front(), test, gm().OpenStageCard(test));
+    EXPECT_FALSE(card.illustration->gameObject()->activeSelf());
+    screen->Show();
+    EXPECT_TRUE(card.illustration->gameObject()->activeSelf());
+    EXPECT_TRUE(card.stageBody->text.empty());
+}
+
 TEST_F(StageFixture, ASolvedLevelUnlocksTheNextOneWhenTheCardIsBuilt) {
     Start({{3}});
     gm().localDB->DidSolveLevel(LevelId(1, 1));
@@ -249,7 +365,7 @@ TEST_F(StageFixture, TestStageShowsItsTextAndNoIllustration) {
 
     Stage test = card.stage;
     test.state = 1;
-    card.Setup(1, 1, "Stage 1", theme, test);
+    card.Setup(1, "Stage 1", theme, test, gm().OpenStageCard(test));
     EXPECT_EQ(card.stageBody->text,
               LocalizationManager::GetLocalizedValue(
                   "Test Stage", std::string("Here are some new levels we want you to test, "
