@@ -346,6 +346,10 @@ class GameManager : public engine::Behaviour,
     void CountActiveTime();
     bool SolutionTakesMove(const std::vector<engine::Vec2>& path, engine::Vec2 cur);
     void Dig(engine::Vec2 from, const std::vector<engine::Vec2>& path);
+    // One stretch of a finger's (or a hint's) channel, and the sand it leaves under a heavy
+    // obstacle just above it.
+    void DigLine(engine::Vec2 from, engine::Vec2 to);
+    void DropHeavyOver(engine::Vec2 from, engine::Vec2 to);
     void PushUndoSnapshot();
     void ResetAttempt();
     void WatchForLostLevel(float dt);

@@ -3,13 +3,16 @@
 // replay or recording, the undo snapshot, the tutorial, the attempt's finger count and the
 // interface that steps aside; on a finger lifted the attempt's statistics and the replay's
 // sections; on a move the recording and replay, then the dig itself.
+#include <algorithm>
 #include <vector>
 
+#include "actors/ObstacleScript.h"
 #include "data/LocalDB.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "game/GameManager.h"
+#include "game/templates/Tuning.h"
 #include "support/GameSettings.h"
 
 using engine::Log;
@@ -122,10 +125,54 @@ bool GameManager::SolutionTakesMove(const std::vector<Vec2>& path, Vec2 cur) {
 
 void GameManager::Dig(Vec2 from, const std::vector<Vec2>& path) {
     for (const Vec2& p : path) {
-        CutRoundedLine(from, p, GameGlobals::cutRadius, isHighEnd());
+        DigLine(from, p);
         from = p;
     }
     const Vec2 cur = path.back();
     if (GameSettings::handOverlay && tutHand)
         tutHand->transform()->SetPosition(Vec3{cur.x, cur.y, 0});
+}
+
+void GameManager::DigLine(Vec2 from, Vec2 to) {
+    CutRoundedLine(from, to, GameGlobals::cutRadius, isHighEnd());
+    DropHeavyOver(from, to);
+}
+
+namespace {
+// How far below a heavy obstacle's underside a channel's edge may pass and still take the sand
+// the obstacle rests on, and the room it leaves round the obstacle's sides (world units).
+constexpr float kHeavyReach = 0.5f;
+constexpr float kHeavyRoom = 0.1f;
+
+float HeavyRadius(ObstacleType type) {
+    if (type == ObstacleType::IronBall) return Tuning::kIronBallRadius;
+    if (type == ObstacleType::Bomb) return Tuning::kBombRadius;
+    return 0;
+}
+
+Vec2 ClosestOnSegment(Vec2 p, Vec2 a, Vec2 b) {
+    const Vec2 ab = b - a;
+    const float len2 = ab.x * ab.x + ab.y * ab.y;
+    const float t =
+        len2 > 0 ? std::clamp(((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / len2, 0.0f, 1.0f) : 0.0f;
+    return a + ab * t;
+}
+}  // namespace
+
+// A channel dug just under an iron ball or a bomb drops it. The channel's round end meets the
+// round hole the obstacle sits in at a waist narrower than the obstacle, and two thin lips of
+// sand there would hold it over the channel: the stroke takes the sand between the two.
+void GameManager::DropHeavyOver(Vec2 from, Vec2 to) {
+    for (engine::GameObject* obj : inPlay.levelObjects) {
+        if (!obj || !obj->activeInHierarchy()) continue;
+        auto* obstacle = obj->GetComponent<ObstacleScript>();
+        const float r = obstacle ? HeavyRadius(obstacle->obstacle.type) : 0;
+        if (r <= 0 || !obstacle->rigidbody || !obstacle->rigidbody->simulated()) continue;
+        const Vec2 centre = obstacle->rigidbody->position();
+        const Vec2 near = ClosestOnSegment(centre, from, to);
+        const Vec2 up = centre - near;
+        // Only a channel under the obstacle's lower half, whose edge comes within reach.
+        if (up.y < r * 0.5f || up.Length() > r + GameGlobals::cutRadius + kHeavyReach) continue;
+        CutRoundedLine(centre, near, r + kHeavyRoom);
+    }
 }
