@@ -22,6 +22,15 @@ namespace {
 
 constexpr double kPerLevelSeconds = 0.2;
 
+// ZANDOR_BENCH_ITERATIONS=N runs each level exactly N times instead of for a fifth of a second:
+// under a profiler a fifth of a second is a single, cold, iteration.
+void SetRunLength(benchmark::internal::Benchmark* b) {
+    if (const char* n = getenv("ZANDOR_BENCH_ITERATIONS"); n && atoi(n) > 0)
+        b->Iterations(atoi(n));
+    else
+        b->MinTime(kPerLevelSeconds);
+}
+
 // Ids of the shipped levels that have a recorded hint, in ascending order.
 std::vector<int> ShippedSolutionIds() {
     std::vector<int> ids;
@@ -76,7 +85,8 @@ const bool registered = [] {
     auto* b = benchmark::RegisterBenchmark("BM_HeadlessSolve", BM_HeadlessSolve);
     for (int id : ShippedSolutionIds()) b->Arg(id);
     // Hundreds of levels: a fifth of a second each keeps the whole program within minutes.
-    b->Unit(benchmark::kMillisecond)->MinTime(kPerLevelSeconds);
+    b->Unit(benchmark::kMillisecond);
+    SetRunLength(b);
     return true;
 }();
 
@@ -111,7 +121,8 @@ void BM_EnterLevel(benchmark::State& state) {
 const bool registeredEnter = [] {
     auto* b = benchmark::RegisterBenchmark("BM_EnterLevel", BM_EnterLevel);
     for (int id : ShippedSolutionIds()) b->Arg(id);
-    b->Unit(benchmark::kMillisecond)->MinTime(kPerLevelSeconds);
+    b->Unit(benchmark::kMillisecond);
+    SetRunLength(b);
     return true;
 }();
 

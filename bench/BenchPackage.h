@@ -28,7 +28,7 @@ inline const std::string& SharedBenchPackageDir() {
         const std::string package = folder.File("package");
         std::filesystem::create_directories(package);
         std::string error;
-        SolutionTool::BuildPackage(std::string(ZANDOR_SOURCE_DIR) + "/content", package, &error);
+        ContentBuilder::BuildPackage(std::string(ZANDOR_SOURCE_DIR) + "/content", package, &error);
         Assets::WriteAssetFiles(package, &error);
         return package;
     }();

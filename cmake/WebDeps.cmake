@@ -42,7 +42,7 @@ add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1 -sMIN_WEBGL_VERSION=2 -sMA
 # The test programs that need no window, sound device or child process run under node, with
 # the real file system (the fixtures, content/ and the desktop build's package) and the label
 # "node". What a program's tests need beyond that is filtered out here, by test suite.
-set(ZANDOR_NODE_TESTS engine support records data terrain actors game ui session)
+set(ZANDOR_NODE_TESTS engine support records data terrain actors game ui session tools)
 # What the browser has not, by test: a GL context for drawing, a sound device (SDL has no
 # audio thread there), a program folder (SDL gives "/" under node), child processes, file
 # locks between processes, and FIFOs.

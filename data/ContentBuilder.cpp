@@ -420,3 +420,24 @@ bool ContentBuilder::BuildDatabase(const std::string& contentDir, const std::str
     }
     return true;
 }
+
+bool ContentBuilder::BuildPackage(const std::string& contentDir, const std::string& packageDir,
+                                  std::string* error) {
+    std::error_code ec;
+    fs::create_directories(packageDir, ec);
+    if (ec) {
+        if (error) *error = "cannot create " + packageDir + ": " + ec.message();
+        return false;
+    }
+    if (!BuildDatabase(contentDir, packageDir + "/" + GameGlobals::local_db, error)) return false;
+    const fs::path themes = fs::path(contentDir) / "themes" / "ThemePack.json";
+    if (fs::exists(themes, ec)) {
+        fs::copy_file(themes, fs::path(packageDir) / "ThemePack.json",
+                      fs::copy_options::overwrite_existing, ec);
+        if (ec) {
+            if (error) *error = "cannot copy " + themes.string() + ": " + ec.message();
+            return false;
+        }
+    }
+    return true;
+}

@@ -22,4 +22,8 @@ class ContentBuilder {
     // database cannot be written.
     static bool BuildDatabase(const std::string& contentDir, const std::string& outPath,
                               std::string* error);
+    // Builds contentDir's database into packageDir under the name the game opens, and copies
+    // the theme pack beside it: the package a session starts from.
+    static bool BuildPackage(const std::string& contentDir, const std::string& packageDir,
+                             std::string* error);
 };

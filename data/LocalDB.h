@@ -138,6 +138,9 @@ class LocalDB {
     // The ids of GetStageLevels, in its order, without reading the rows (a row carries the
     // whole level).
     std::vector<int> GetStageLevelIds(int stage_id);
+    // The ids of every live level of every live stage in running order: GetStages, each with
+    // its GetStageLevelIds, in one query.
+    std::vector<int> GetLiveLevelIds();
     // A live level as the stage screen lists it: its catalogue row without leveldata (by far
     // the longest part of the row, which a listing never reads) and its statistics row, if any.
     struct ListedLevel {
@@ -147,6 +150,15 @@ class LocalDB {
     // The stage's live levels in the order of GetStageLevels, each with its statistics, read
     // in one query.
     std::vector<ListedLevel> GetStageListing(int stage_id);
+    // One stage's part of the whole catalogue, read in one pass: the stage screen would
+    // otherwise read the catalogue twice for every stage.
+    struct StageListing {
+        std::vector<ListedLevel> levels;  // as GetStageListing lists them
+        // The level that decides whether the stage is locked (IsStageLocked), if any.
+        std::optional<int> firstLevelId;
+    };
+    // Every stage that has levels, live or hidden, by stage id.
+    std::map<int, StageListing> GetCatalogueListing();
     // stage_id of a live level; 0 for a hidden or unknown one.
     int GetStageIDforLevel(int level_id);
     // The next live level after level_id in its stage; past the stage's end, when
@@ -156,16 +168,20 @@ class LocalDB {
     // "Level 2-3": the localized "Level" and the level's place; "Level ID: 1150" for a hidden
     // level or one in no stage.
     std::string GetNameOfLevel(int level_id);
+    // The same for a row already read.
+    std::string NameOfLevel(const Level& level);
     // The one form a level is named by everywhere: "2-3", its stage id and its position among
     // the stage's live levels; empty for a hidden level or one in no stage.
     std::string GetPlaceOfLevel(int level_id);
+    std::string PlaceOfLevel(const Level& level);
     // The place of the `position`-th (from 1) live level of stage `stage_id`: "2-3"; in the
     // player's own stages the position alone.
     static std::string PlaceName(int stage_id, int position);
     // A new description of the level with its recorded solution. An unknown or unreadable
     // level falls back to level 1000, and to an empty default level when 1000 fails too.
-    // *servedId, when given, is the id of the level served: level_id, or 1000 after a fallback.
-    LevelData GetLevelDataForID(int level_id, int* servedId = nullptr);
+    // *served, when given, is the row of the level served (level_id's, or 1000's after a
+    // fallback) without its leveldata; only its id when no row could be read.
+    LevelData GetLevelDataForID(int level_id, Level* served = nullptr);
     std::optional<LevelSolution> GetLevelSolution(int level_id);
     // Sets the level's LevelSolution row, inserting it when there is none.
     void UpdateSolution(int level_id, const std::string& solution, const std::string& last_change,
@@ -255,6 +271,8 @@ class LocalDB {
     template <typename Record>
     std::optional<Record> QueryOne(const char* sql, const std::vector<DbValue>& values);
     int CountQuery(const char* sql);
+    std::vector<ListedLevel> ReadListing(const std::string& sql,
+                                         const std::vector<DbValue>& values);
 
     // The level with the lowest non-negative sort_order of the stage, live or not: its id and
     // whether its statistics row has it unlocked. None when the stage has no such level.
@@ -270,6 +288,9 @@ class LocalDB {
     // The lookups' statements, prepared once per text and reset after every use: screens run
     // the same lookup for every level of a stage.
     SQLite::Statement& Prepared(const char* sql);
+    // The first column of every row of `sql` with its two parameters bound, as integers;
+    // empty (one error line) when the query fails.
+    std::vector<int> IdQuery(const char* sql, int first, int second);
 
     bool BeginBatch();
     // Commits the open batch; a failed commit is rolled back and reported as a failed write.

@@ -1,9 +1,11 @@
 // Catalogue: stages, levels, level names, level descriptions and recorded solutions.
 #include <algorithm>
+#include <string_view>
 
 #include "data/LocalDB.h"
 #include "data/LocalDBRows.h"
 #include "data/LocalizationManager.h"
+#include "data/TableSql.h"
 #include "engine/core/Log.h"
 #include "records/GameGlobals.h"
 #include "records/RecordJson.h"
@@ -34,15 +36,27 @@ std::vector<Level> LocalDB::GetStageLevels(int stage_id) {
 }
 
 std::vector<int> LocalDB::GetStageLevelIds(int stage_id) {
+    return IdQuery(
+        "SELECT id FROM Level WHERE stage_id = ? AND state = ? ORDER BY sort_order ASC, id ASC",
+        stage_id, kLive);
+}
+
+std::vector<int> LocalDB::GetLiveLevelIds() {
+    return IdQuery(
+        "SELECT Level.id FROM Level INNER JOIN Stage ON Stage.id = Level.stage_id "
+        "WHERE Stage.state = ? AND Level.state = ? "
+        "ORDER BY Stage.id ASC, Level.sort_order ASC, Level.id ASC",
+        kLive, kLive);
+}
+
+std::vector<int> LocalDB::IdQuery(const char* sql, int first, int second) {
     std::vector<int> ids;
     StatementReset done;
     try {
-        SQLite::Statement& query = Prepared(
-            "SELECT id FROM Level WHERE stage_id = ? AND state = ? "
-            "ORDER BY sort_order ASC, id ASC");
+        SQLite::Statement& query = Prepared(sql);
         done.statement = &query;
-        query.bind(1, stage_id);
-        query.bind(2, kLive);
+        query.bind(1, first);
+        query.bind(2, second);
         while (query.executeStep()) ids.push_back(query.getColumn(0).getInt());
     } catch (const std::exception& e) {
         Log::ErrorParts("MySQL error: ", e.what());
@@ -51,45 +65,87 @@ std::vector<int> LocalDB::GetStageLevelIds(int stage_id) {
     return ids;
 }
 
-std::vector<LocalDB::ListedLevel> LocalDB::GetStageListing(int stage_id) {
+namespace {
+
+bool IsLevelData(const char* column) {
+    return std::string_view(column) == "leveldata";
+}
+
+// Every Level column but leveldata, then every LevelStats column, read by position: both
+// tables have an "uploaded".
+std::string ListingSql(const char* where, const char* orderBy) {
+    std::string columns;
+    auto add = [&](const char* table, const char* name) {
+        columns += (columns.empty() ? "" : ", ") + std::string(table) + "." + name;
+    };
+    db::TableOf<Level>::table.ForEach([&](const auto& column) {
+        if (!IsLevelData(column.name)) add("Level", column.name);
+    });
+    db::TableOf<LevelStats>::table.ForEach(
+        [&](const auto& column) { add("LevelStats", column.name); });
+    return "SELECT " + columns +
+           " FROM Level LEFT JOIN LevelStats ON LevelStats.level_id = Level.id" + where +
+           " ORDER BY " + orderBy;
+}
+
+const std::string& StageListingSql() {
+    static const std::string sql = ListingSql(" WHERE Level.stage_id = ? AND Level.state = ?",
+                                              "Level.sort_order ASC, Level.id ASC");
+    return sql;
+}
+
+const std::string& CatalogueListingSql() {
+    static const std::string sql =
+        ListingSql("", "Level.stage_id ASC, Level.sort_order ASC, Level.id ASC");
+    return sql;
+}
+
+LocalDB::ListedLevel ReadListedLevel(SQLite::Statement& query) {
+    LocalDB::ListedLevel row;
+    int c = 0;
+    db::TableOf<Level>::table.ForEach([&](const auto& column) {
+        if (!IsLevelData(column.name))
+            db::detail::Read(query.getColumn(c++), row.level.*column.field);
+    });
+    // No statistics row: its key column is NULL.
+    if (query.getColumn(c).isNull()) return row;
+    LevelStats& stats = row.stats.emplace();
+    db::TableOf<LevelStats>::table.ForEach(
+        [&](const auto& column) { db::detail::Read(query.getColumn(c++), stats.*column.field); });
+    return row;
+}
+
+}  // namespace
+
+std::vector<LocalDB::ListedLevel> LocalDB::ReadListing(const std::string& sql,
+                                                       const std::vector<DbValue>& values) {
     std::vector<ListedLevel> rows;
     StatementReset done;
     try {
-        SQLite::Statement& query = Prepared(
-            "SELECT Level.id, Level.stage_id, Level.sort_order, Level.creator, Level.last_change, "
-            "Level.state, Level.uploaded, LevelStats.level_id, LevelStats.unlocked, "
-            "LevelStats.solved, LevelStats.solution_unlocked, LevelStats.p1, LevelStats.p2, "
-            "LevelStats.p3, LevelStats.time_spent, LevelStats.restarts, LevelStats.solved_times, "
-            "LevelStats.stars, LevelStats.uploaded FROM Level LEFT JOIN LevelStats ON "
-            "LevelStats.level_id = Level.id WHERE Level.stage_id = ? AND Level.state = ? "
-            "ORDER BY Level.sort_order ASC, Level.id ASC");
+        SQLite::Statement& query = Prepared(sql.c_str());
         done.statement = &query;
-        query.bind(1, stage_id);
-        query.bind(2, kLive);
-        while (query.executeStep()) {
-            ListedLevel& row = rows.emplace_back();
-            int c = 0;
-            auto next = [&] { return query.getColumn(c++); };
-            Level& l = row.level;
-            l.id = next().getInt();
-            l.stage_id = next().getInt();
-            l.sort_order = static_cast<float>(next().getDouble());
-            l.creator = next().getInt();
-            l.last_change = next().getString();
-            l.state = next().getInt();
-            l.uploaded = next().getInt();
-            if (query.getColumn(c).isNull()) continue;
-            LevelStats& s = row.stats.emplace();
-            for (int* field :
-                 {&s.level_id, &s.unlocked, &s.solved, &s.solution_unlocked, &s.p1, &s.p2, &s.p3,
-                  &s.time_spent, &s.restarts, &s.solved_times, &s.stars, &s.uploaded})
-                *field = next().getInt();
-        }
+        for (size_t i = 0; i < values.size(); ++i) values[i].BindTo(query, static_cast<int>(i + 1));
+        while (query.executeStep()) rows.push_back(ReadListedLevel(query));
     } catch (const std::exception& e) {
         Log::ErrorParts("MySQL error: ", e.what());
         rows.clear();
     }
     return rows;
+}
+
+std::vector<LocalDB::ListedLevel> LocalDB::GetStageListing(int stage_id) {
+    return ReadListing(StageListingSql(), {stage_id, kLive});
+}
+
+std::map<int, LocalDB::StageListing> LocalDB::GetCatalogueListing() {
+    std::map<int, StageListing> stages;
+    // Rows come by stage and in the stages' order; hidden ones only count for the first level.
+    for (ListedLevel& row : ReadListing(CatalogueListingSql(), {})) {
+        StageListing& stage = stages[row.level.stage_id];
+        if (!stage.firstLevelId && row.level.sort_order >= 0) stage.firstLevelId = row.level.id;
+        if (row.level.state == kLive) stage.levels.push_back(std::move(row));
+    }
+    return stages;
 }
 
 int LocalDB::GetStageIDforLevel(int level_id) {
@@ -111,21 +167,25 @@ int LocalDB::FindNextLevelIDInStage(int level_id, bool checkNextStage) {
     if (!checkNextStage) return 0;
     for (const Stage& stage : GetStages()) {
         if (stage.id <= level->stage_id || IsStageLocked(stage.id)) continue;
-        const std::vector<Level> levels = GetStageLevels(stage.id);
-        if (!levels.empty()) return levels.front().id;
+        const std::vector<int> ids = GetStageLevelIds(stage.id);
+        if (!ids.empty()) return ids.front();
     }
     return 0;
 }
 
 std::string LocalDB::GetPlaceOfLevel(int level_id) {
     const auto level = GetLevelForID(level_id);
-    if (!level || level->state != kLive || level->stage_id < 1) return "";
+    return level ? PlaceOfLevel(*level) : std::string();
+}
+
+std::string LocalDB::PlaceOfLevel(const Level& level) {
+    if (level.state != kLive || level.stage_id < 1) return "";
     int position = 0;
-    const std::vector<Level> levels = GetStageLevels(level->stage_id);
-    for (size_t i = 0; i < levels.size(); ++i) {
-        if (levels[i].id == level->id) position = static_cast<int>(i) + 1;
+    const std::vector<int> ids = GetStageLevelIds(level.stage_id);
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (ids[i] == level.id) position = static_cast<int>(i) + 1;
     }
-    return PlaceName(level->stage_id, position);
+    return PlaceName(level.stage_id, position);
 }
 
 std::string LocalDB::PlaceName(int stage_id, int position) {
@@ -135,11 +195,16 @@ std::string LocalDB::PlaceName(int stage_id, int position) {
 }
 
 std::string LocalDB::GetNameOfLevel(int level_id) {
-    const std::string place = GetPlaceOfLevel(level_id);
-    if (place.empty()) return "Level ID: " + std::to_string(level_id);
+    std::optional<Level> level = GetLevelForID(level_id);
+    if (!level) level.emplace().id = level_id;
+    return NameOfLevel(*level);
+}
+
+std::string LocalDB::NameOfLevel(const Level& level) {
+    const std::string place = PlaceOfLevel(level);
+    if (place.empty()) return "Level ID: " + std::to_string(level.id);
     // The player's own stages have no number to show: "My levels 2", "Imported 1".
-    if (const auto stage =
-            IsOwnLevel(level_id) ? GetStageForID(GetStageIDforLevel(level_id)) : std::nullopt;
+    if (const auto stage = IsOwnLevel(level.id) ? GetStageForID(level.stage_id) : std::nullopt;
         stage && IsOwnStage(stage->id)) {
         const std::string title = LocalizationManager::Lookup(
             *this, LocalizationManager::CurrentLanguage(), stage->title, stage->title);
@@ -176,7 +241,7 @@ void LocalDB::AttachSolution(int level_id, LevelData& levelData) {
     }
 }
 
-LevelData LocalDB::GetLevelDataForID(int level_id, int* servedId) {
+LevelData LocalDB::GetLevelDataForID(int level_id, Level* served) {
     auto level = GetLevelForID(level_id);
     Log::InfoParts("GetLevelDataForID=", level_id);
     int idInUse = level_id;
@@ -193,7 +258,11 @@ LevelData LocalDB::GetLevelDataForID(int level_id, int* servedId) {
         if (!level) Log::ErrorParts("problem, level not found:", idInUse);
         readable = level && ReadLevelData(*level, &levelData);
     }
-    if (servedId) *servedId = idInUse;
+    if (served) {
+        *served = level ? std::move(*level) : Level{};
+        served->id = idInUse;
+        served->leveldata.clear();
+    }
     if (!readable) {
         // Nothing usable to build: an empty default field rather than a crash.
         LevelData empty;

@@ -1,5 +1,6 @@
 #include "game/GameManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "actors/BallScript.h"
@@ -185,9 +186,24 @@ void GameManager::SetTheme(int themeIndex) {
 
 // ---- level flow ----
 
-void GameManager::NameLevel(int level_id) {
-    levelName_ = localDB->GetNameOfLevel(level_id);
-    if (const int number = RunningNumberOf(level_id); number > 0) inPlay._CurrentLevelPlay = number;
+GameManager::EnteredLevel GameManager::ReadEntry(int level_id, const LevelData* given) {
+    EnteredLevel entry;
+    if (!given) {
+        entry.data = localDB->GetLevelDataForID(level_id, &entry.row);
+        entry.themeIndex = ThemeOf(entry.row);
+        return entry;
+    }
+    entry.data = *given;
+    const std::optional<Level> row = localDB->GetLevelForID(level_id);
+    entry.row = row.value_or(Level{});
+    entry.row.id = level_id;
+    entry.themeIndex = row ? ThemeOf(*row) : ThemeOfLevel(level_id);
+    return entry;
+}
+
+void GameManager::NameLevel(const Level& row) {
+    levelName_ = localDB->NameOfLevel(row);
+    if (const int number = RunningNumberOf(row.id); number > 0) inPlay._CurrentLevelPlay = number;
 }
 
 void GameManager::EnteringLevel(int level_id) {
@@ -202,8 +218,9 @@ void GameManager::SetupMainMenu() {
     EnteringLevel(mainMenuLevelID);
     if (inPlay.lastLevel_id != mainMenuLevelID && localDB) {
         if (inPlay.levelData) CleanupLevel();
-        inPlay.levelData = std::make_unique<LevelData>(localDB->GetLevelDataForID(mainMenuLevelID));
-        SetupLevel(mainMenuLevelID, *inPlay.levelData, -1);
+        EnteredLevel entry = ReadEntry(mainMenuLevelID);
+        inPlay.levelData = std::make_unique<LevelData>(std::move(entry.data));
+        SetupLevel(mainMenuLevelID, *inPlay.levelData, entry.themeIndex);
     }
     ResumePhysics();
 }
@@ -232,14 +249,14 @@ void GameManager::SwitchToLevel(int level_id, const LevelData* levelDataIn, bool
     if (inPlay.levelData) CleanupLevel();
     // After a fallback the statistics belong to the level that is played, never to an id
     // that has no level.
-    int played = level_id;
-    LevelData data = levelDataIn ? *levelDataIn : localDB->GetLevelDataForID(level_id, &played);
-    inPlay.levelData = std::make_unique<LevelData>(std::move(data));
+    EnteredLevel entry = ReadEntry(level_id, levelDataIn);
+    const int played = entry.row.id;
+    inPlay.levelData = std::make_unique<LevelData>(std::move(entry.data));
     // A level picked again is a new visit; only a restart keeps what was paid for.
     hintPaidLevel_ = 0;
-    NameLevel(played);
+    NameLevel(entry.row);
     playerData->EnterNewLevel(played);
-    SetupLevel(played, *inPlay.levelData, -1);
+    SetupLevel(played, *inPlay.levelData, entry.themeIndex);
     if (ScreenHost::instance) {
         // Entering the game view starts the player's level, which was built just above.
         enteringLevel_ = played;
@@ -253,12 +270,13 @@ void GameManager::SwitchToLevel(int level_id, const LevelData* levelDataIn, bool
 void GameManager::StartLevel(int level_id) {
     if (enteringLevel_ != 0 && enteringLevel_ == level_id) return;
     if (inPlay.levelData) CleanupLevel();
-    int played = level_id;
-    inPlay.levelData = std::make_unique<LevelData>(localDB->GetLevelDataForID(level_id, &played));
+    EnteredLevel entry = ReadEntry(level_id);
+    const int played = entry.row.id;
+    inPlay.levelData = std::make_unique<LevelData>(std::move(entry.data));
     EnteringLevel(played);
-    NameLevel(played);
+    NameLevel(entry.row);
     playerData->EnterNewLevel(played);
-    SetupLevel(played, *inPlay.levelData, -1);
+    SetupLevel(played, *inPlay.levelData, entry.themeIndex);
     if (solutionArrow) solutionArrow->CleanUp();
 }
 
@@ -308,14 +326,9 @@ void GameManager::LevelUp() {
 
 int GameManager::RunningNumberOf(int level_id) {
     if (!localDB) return 0;
-    int number = 0;
-    for (const Stage& stage : localDB->GetStages()) {
-        for (const Level& level : localDB->GetStageLevels(stage.id)) {
-            ++number;
-            if (level.id == level_id) return number;
-        }
-    }
-    return 0;
+    const std::vector<int> ids = localDB->GetLiveLevelIds();
+    const auto it = std::find(ids.begin(), ids.end(), level_id);
+    return it == ids.end() ? 0 : static_cast<int>(it - ids.begin()) + 1;
 }
 
 void GameManager::SkipLevel() {

@@ -192,6 +192,8 @@ class GameManager : public engine::Behaviour,
     void RestartLevel();
     void RestartLevelWithTheme(int themeIndex);
     void CleanupLevel();
+    // Builds the level; themeIndex < 0 looks the level's theme up (ThemeOfLevel), which an entry
+    // has already read and passes.
     void SetupLevel(int level_id, const LevelData& levelDataIn, int themeIndex);
     void BallEnteredBasket(BallScript* ball, const BallItem& basketItem,
                            bool correctColor) override;
@@ -294,6 +296,7 @@ class GameManager : public engine::Behaviour,
     int NextStageWillBeUnlocked() override;
     std::vector<StageLevelView> OpenStageCard(const Stage& stage) override;
     std::vector<StageLevelView> OpenStageSection(const Stage& stage) override;
+    std::vector<StageCardView> OpenStageCards(const std::vector<Stage>& stages) override;
 
     // The cut operations, under the names the level code uses.
     TerrainService& terrain() { return *terrain_; }
@@ -391,8 +394,20 @@ class GameManager : public engine::Behaviour,
     int stageOpened_ = 0;
     // Records the solve; notes the stage it opened.
     bool SolveAndNoteOpenedStage(int level_id);
+    // What an entry reads of the level it enters, once, for everything after it: the
+    // description (`given`, or read), the row of the level served (1000's after a fallback; only
+    // the id when there is none) and the theme it is played in.
+    struct EnteredLevel {
+        LevelData data;
+        Level row;
+        int themeIndex = 0;
+    };
+    EnteredLevel ReadEntry(int level_id, const LevelData* given = nullptr);
+    // The theme of a level from its row: an own level's own, else its stage's (the first
+    // stage's when it is in none).
+    int ThemeOf(const Level& row);
     // Names the level entered and gives it its running number.
-    void NameLevel(int level_id);
+    void NameLevel(const Level& row);
     // The level whose hint was paid for in this visit (0: none).
     int hintPaidLevel_ = 0;
     // Forgets a paid hint when `level_id` is another level than the one it was paid for.

@@ -82,12 +82,14 @@ int GameManager::NextStageWillBeUnlocked() {
     return localDB ? localDB->NextStageWillBeUnlocked() : 0;
 }
 
-std::vector<StageLevelView> GameManager::OpenStageCard(const Stage& stage) {
+namespace {
+
+// OpenStageCard over the stage's listing already read.
+std::vector<StageLevelView> CardLevels(GameManager& gm, const Stage& stage,
+                                       std::vector<LocalDB::ListedLevel> rows) {
     std::vector<StageLevelView> views;
-    // Stage ids index the running-number table; a larger id grows it instead of writing past it.
-    if (!localDB || stage.id < 1) return views;
-    LocalDB& db = *localDB;
-    std::vector<std::int32_t>& before = _levelEachStage;
+    LocalDB& db = *gm.localDB;
+    std::vector<std::int32_t>& before = gm._levelEachStage;
     if (static_cast<size_t>(stage.id) >= before.size()) before.resize(stage.id + 1, 0);
     // Numbers go on from the nearest stage before this one that has been numbered: stage ids
     // may leave gaps (a stage not shipped yet, a hidden one), whose slots stay 0.
@@ -95,13 +97,13 @@ std::vector<StageLevelView> GameManager::OpenStageCard(const Stage& stage) {
     for (int k = stage.id - 1; k >= 1 && base == 0; --k) base = before[static_cast<size_t>(k)];
     std::optional<LevelStats> previous;
     int p = 0;
-    for (LocalDB::ListedLevel& row : db.GetStageListing(stage.id)) {
+    for (LocalDB::ListedLevel& row : rows) {
         ++p;
         StageLevelView v{std::move(row.level), std::move(row.stats)};
         const Level& level = v.level;
         v.starsAvailable = StarTally::Available(db, level.id);
         v.position = p;
-        if (p == 1 && score() >= stage.required_score_to_unlock) {
+        if (p == 1 && gm.score() >= stage.required_score_to_unlock) {
             v.stats = db.GetOrCreateLevelStats(level.id);
             if (v.stats->unlocked == 0) {
                 engine::Log::Info("Unlock first level in next stage");
@@ -121,6 +123,30 @@ std::vector<StageLevelView> GameManager::OpenStageCard(const Stage& stage) {
     }
     if (views.empty()) before[stage.id] = base;
     return views;
+}
+
+}  // namespace
+
+std::vector<StageLevelView> GameManager::OpenStageCard(const Stage& stage) {
+    // Stage ids index the running-number table; a larger id grows it instead of writing past it.
+    if (!localDB || stage.id < 1) return {};
+    return CardLevels(*this, stage, localDB->GetStageListing(stage.id));
+}
+
+std::vector<StageCardView> GameManager::OpenStageCards(const std::vector<Stage>& stages) {
+    std::vector<StageCardView> cards(stages.size());
+    if (!localDB) return cards;
+    std::map<int, LocalDB::StageListing> catalogue = localDB->GetCatalogueListing();
+    for (size_t k = 0; k < stages.size(); ++k) {
+        const Stage& stage = stages[k];
+        LocalDB::StageListing& listing = catalogue[stage.id];
+        if (stage.id >= 1) cards[k].levels = CardLevels(*this, stage, std::move(listing.levels));
+        // Read after the card has unlocked what it unlocks, as IsStageLocked would be.
+        const auto first =
+            listing.firstLevelId ? localDB->GetLevelStats(*listing.firstLevelId) : std::nullopt;
+        cards[k].locked = !first || first->unlocked == 0;
+    }
+    return cards;
 }
 
 std::vector<StageLevelView> GameManager::OpenStageSection(const Stage& stage) {

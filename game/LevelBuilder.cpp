@@ -48,26 +48,8 @@ void GameManager::SetupLevel(int level_id, const LevelData& levelDataIn, int the
         inPlay.levelData = std::make_unique<LevelData>(levelDataIn);
     attempt.lastActiveTime = engine::Time::time();
 
-    std::optional<Level> record = localDB ? localDB->GetLevelForID(level_id) : std::nullopt;
-    if (!record) {
-        Log::InfoParts("problem, level not found:", level_id);
-        if (localDB) record = localDB->GetLevelForID(GameGlobals::first_level_id);
-    }
-    // A level the player made or imported keeps the theme it was made with.
-    if (themeIndex < 0 && localDB)
-        if (const std::optional<OwnLevel> own = localDB->GetOwnLevel(level_id))
-            themeIndex = own->theme_index;
-    if (themeIndex < 0) {
-        int stage_id = record ? record->stage_id : 1;
-        if (stage_id < 1) {
-            stage_id = 1;
-            if (record) record->stage_id = 1;
-        }
-        const std::optional<Stage> stage =
-            localDB ? localDB->GetStageForID(stage_id) : std::nullopt;
-        themeIndex = stage ? stage->theme_index : 0;
-    }
-    SetTheme(themeIndex);
+    // An entry passes the theme it read with the level; a restart looks it up again.
+    SetTheme(themeIndex >= 0 ? themeIndex : ThemeOfLevel(level_id));
 
     LevelData& level = *inPlay.levelData;
     if (level.soilItems.empty()) {

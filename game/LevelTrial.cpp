@@ -1,4 +1,6 @@
 // A level played from memory: the editor's test and the check of an imported level's proof.
+#include <algorithm>
+
 #include "data/LocalDB.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -37,9 +39,22 @@ LevelData GameManager::GetLevelDataForID(int level_id) {
 
 int GameManager::ThemeOfLevel(int level_id) {
     if (!localDB) return 0;
-    if (const auto own = localDB->GetOwnLevel(level_id)) return own->theme_index;
-    const auto row = localDB->GetLevelForID(level_id);
-    const auto stage = row ? localDB->GetStageForID(row->stage_id) : std::nullopt;
+    std::optional<Level> row = localDB->GetLevelForID(level_id);
+    if (!row) {
+        Log::InfoParts("problem, level not found:", level_id);
+        row = localDB->GetLevelForID(GameGlobals::first_level_id);
+    }
+    Level asked = row.value_or(Level{});
+    asked.id = level_id;
+    return ThemeOf(asked);
+}
+
+int GameManager::ThemeOf(const Level& row) {
+    if (!localDB) return 0;
+    // A level the player made or imported keeps the theme it was made with.
+    if (const std::optional<OwnLevel> own = localDB->GetOwnLevel(row.id)) return own->theme_index;
+    // A level in no stage is played in the first stage's.
+    const std::optional<Stage> stage = localDB->GetStageForID(std::max(row.stage_id, 1));
     return stage ? stage->theme_index : 0;
 }
 

@@ -29,6 +29,13 @@ struct StageLevelView {
     int runningNumber = 0;  // the number on the cell (stage cards only; 0 in list sections)
 };
 
+// A card of the stage picker: its levels as OpenStageCard gives them, and whether the stage is
+// locked once they were opened.
+struct StageCardView {
+    std::vector<StageLevelView> levels;
+    bool locked = true;
+};
+
 class PlayFront {
   public:
     virtual ~PlayFront() = default;
@@ -126,6 +133,9 @@ class PlayFront {
     // cards are set up, and for its section of the stage list (numbered by the section itself).
     virtual std::vector<StageLevelView> OpenStageCard(const Stage& stage) = 0;
     virtual std::vector<StageLevelView> OpenStageSection(const Stage& stage) = 0;
+    // The picker's cards: OpenStageCard then IsStageLocked for each stage in turn, from one
+    // read of the catalogue.
+    virtual std::vector<StageCardView> OpenStageCards(const std::vector<Stage>& stages) = 0;
 
     // ---- the level editor and the import of shared levels ----
 

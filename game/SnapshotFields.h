@@ -3,7 +3,7 @@
 // (`Kept`), beside the list of the fields it leaves alone (`Left`: filled by the template or at
 // set-up and never changed by play, sound state, or a body the snapshot saves through the
 // body itself). A field added to a kind goes into one of its two lists; a test checks that
-// every field of each kind is in one (tests/game/PlayAidsTests.cpp), so a new field can never
+// every field of each kind is in one (tests/game/SnapshotFieldsTests.cpp), so a new field can never
 // be silently left out of undo.
 #include <cstddef>
 #include <tuple>

@@ -61,9 +61,9 @@ bool LevelTransfer::Export(const std::string& dbPath, int level_id, std::string*
     const auto row = db->GetLevelForID(level_id);
     if (!row) return Fail(error, "there is no level " + std::to_string(level_id));
     SharedLevel shared;
-    int served = 0;
+    Level served;
     shared.level = db->GetLevelDataForID(level_id, &served);
-    if (served != level_id)
+    if (served.id != level_id)
         return Fail(error, "level " + std::to_string(level_id) + " cannot be read");
     if (const auto stage = db->GetStageForID(row->stage_id))
         shared.theme_index = stage->theme_index;

@@ -146,22 +146,6 @@ bool StrokeScript::Parse(const std::string& json, StrokeScript* out, std::string
     return true;
 }
 
-bool SolutionTool::BuildPackage(const std::string& contentDir, const std::string& packageDir,
-                                std::string* error) {
-    std::error_code ec;
-    fs::create_directories(packageDir, ec);
-    if (ec) return Fail(error, "cannot create " + packageDir + ": " + ec.message());
-    if (!ContentBuilder::BuildDatabase(contentDir, packageDir + "/" + GameGlobals::local_db, error))
-        return false;
-    const fs::path themes = fs::path(contentDir) / "themes" / "ThemePack.json";
-    if (fs::exists(themes, ec)) {
-        fs::copy_file(themes, fs::path(packageDir) / "ThemePack.json",
-                      fs::copy_options::overwrite_existing, ec);
-        if (ec) return Fail(error, "cannot copy " + themes.string() + ": " + ec.message());
-    }
-    return true;
-}
-
 bool SolutionTool::WithinRecordLimits(const Solution& solution, std::string* why) {
     Solution readBack;
     return RecordJson::FromJson(RecordJson::ToJson(solution), &readBack, why);

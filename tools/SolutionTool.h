@@ -48,9 +48,6 @@ class SolutionTool {
         int starsTaken = 0;     // stars a ball took before the level completed (PlayDigs)
     };
 
-    // Builds contentDir's database (and copies its theme pack) into packageDir.
-    static bool BuildPackage(const std::string& contentDir, const std::string& packageDir,
-                             std::string* error);
     // A fresh headless session over packageDir with the writable folder dataDir and preferences
     // in memory, on a screen of width x height pixels (the shape decides how much sand a tall
     // screen adds); nullptr with *error when it cannot start.

@@ -444,7 +444,7 @@ int RunRecord(const Args& args) {
     QuietGameLog(a.verbose);
     std::string error;
     const std::string package = work.path() + "/package";
-    if (!SolutionTool::BuildPackage(a.contentDir, package, &error)) {
+    if (!ContentBuilder::BuildPackage(a.contentDir, package, &error)) {
         std::fprintf(stderr, "zandor-levels record: %s\n", error.c_str());
         return kFailed;
     }
@@ -495,7 +495,7 @@ bool ForEachLevel(const char* command, const SessionArgs& a, Play play, Report r
     std::string error;
     const std::string package = work.path() + "/package";
     LevelList list;
-    if (!SolutionTool::BuildPackage(a.contentDir, package, &error) ||
+    if (!ContentBuilder::BuildPackage(a.contentDir, package, &error) ||
         !ListLevels(package, a.ids, a.stage, list, &error)) {
         std::fprintf(stderr, "zandor-levels %s: %s\n", command, error.c_str());
         return false;
@@ -746,7 +746,7 @@ int RunSheet(const Args& args) {
     o.out = a.files[0];
     o.solved = a.solved;
     LevelList all, list;
-    if (!SolutionTool::BuildPackage(a.contentDir, o.packageDir, &error) ||
+    if (!ContentBuilder::BuildPackage(a.contentDir, o.packageDir, &error) ||
         !ListLevels(o.packageDir, {}, 0, all, &error) ||
         !ListLevels(o.packageDir, a.ids, a.stage, list, &error)) {
         std::fprintf(stderr, "zandor-levels sheet: %s\n", error.c_str());
@@ -812,7 +812,7 @@ int RunRough(const Args& args) {
     QuietGameLog(a.verbose);
     std::string error;
     const std::string package = work.path() + "/package";
-    if (!SolutionTool::BuildPackage(a.contentDir, package, &error)) {
+    if (!ContentBuilder::BuildPackage(a.contentDir, package, &error)) {
         std::fprintf(stderr, "zandor-levels rough: %s\n", error.c_str());
         return kFailed;
     }
@@ -906,7 +906,7 @@ int RunSoak(const Args& args) {
     QuietGameLog(a.verbose);
     std::string error;
     const std::string package = work.path() + "/package";
-    auto session = SolutionTool::BuildPackage(a.contentDir, package, &error)
+    auto session = ContentBuilder::BuildPackage(a.contentDir, package, &error)
                        ? SolutionTool::OpenSession(package, work.path() + "/data", &error)
                        : nullptr;
     if (!session) {
@@ -1001,7 +1001,7 @@ int RunImport(const Args& args) {
     QuietGameLog(a.verbose);
     std::string error;
     const std::string package = work.path() + "/package";
-    if (!SolutionTool::BuildPackage(a.contentDir, package, &error)) {
+    if (!ContentBuilder::BuildPackage(a.contentDir, package, &error)) {
         std::fprintf(stderr, "zandor-levels import: %s\n", error.c_str());
         return kFailed;
     }

@@ -462,6 +462,9 @@ class Particle2D : public Component {
     float gravityScale_ = 1;
     Vec2 position_;
     float angle_ = 0;  // radians
+    // What the step leaves as it found it: the world depth and the turn about the other axes.
+    float depth_ = 0;
+    Vec2 tilt_;
     Vec2 velocity_;
     float angular_ = 0;     // radians per second
     float stepRadius_ = 0;  // the radius at the object's scale, for the step under way

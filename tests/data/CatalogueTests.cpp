@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "data/LocalDB.h"
 #include "data/LocalizationManager.h"
 #include "engine/core/Log.h"
@@ -31,6 +33,15 @@ TEST_F(CatalogueTest, ListingsHoldLiveRowsInOrder) {
     // The ids alone come in the same order, hidden rows left out alike.
     for (const int stage : {1, 3, 4, 5, 99})
         EXPECT_EQ(db->GetStageLevelIds(stage), Ids(db->GetStageLevels(stage))) << stage;
+    // The running order: live stages by id, each listed as above; a hidden stage's live level
+    // (4000) has no place in it.
+    std::vector<int> running;
+    for (const Stage& s : db->GetStages())
+        for (const Level& l : db->GetStageLevels(s.id)) running.push_back(l.id);
+    EXPECT_EQ(db->GetLiveLevelIds(), running);
+    EXPECT_EQ(std::count(running.begin(), running.end(), 4000), 0);
+    EXPECT_EQ(std::vector<int>(running.end() - 5, running.end()),
+              (std::vector<int>{3005, 3002, 3003, 5001, 5000}));
 
     // Single-row lookups return hidden rows too.
     EXPECT_EQ(db->GetStageForID(4)->state, 1);

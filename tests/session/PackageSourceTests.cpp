@@ -10,12 +10,12 @@
 #include <memory>
 #include <string>
 
-#include "../TempFolder.h"
 #include "engine/audio/Audio.h"
 #include "engine/platform/PackageFiles.h"
 #include "game/AutoplayBot.h"
 #include "session/GameSession.h"
 #include "support/Assets.h"
+#include "tests/TempFolder.h"
 
 namespace {
 

@@ -105,10 +105,15 @@ void LevelCellButtonScript::Dress(LevelCellButtonScript* cell, float size) {
 
 void LevelCellButtonScript::Setup(int level_id_, const std::string& title, bool unlocked_,
                                   bool solved_, engine::Color stageColor) {
+    SetLevel(level_id_, title, stageColor);
+    UpdateCell(unlocked_, solved_);
+}
+
+void LevelCellButtonScript::SetLevel(int level_id_, const std::string& title,
+                                     engine::Color stageColor) {
     level_id = level_id_;
     if (buttonImage) buttonImage->color = stageColor;
     if (levelLabel) levelLabel->text = title;
-    UpdateCell(unlocked_, solved_);
 }
 
 void LevelCellButtonScript::UpdateCell(bool unlocked_, bool solved_) {

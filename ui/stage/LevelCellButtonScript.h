@@ -50,6 +50,8 @@ class LevelCellButtonScript : public engine::Behaviour {
     static constexpr float kShakeSeconds = 0.4f;
 
   protected:
+    // The cell's level, number and colour: what Setup gives it before its look.
+    void SetLevel(int level_id, const std::string& title, engine::Color stageColor);
     // With the left Alt key held in developer mode a tap toggles the level's lock; true when
     // it did.
     bool ToggleLockWithAlt();

@@ -25,6 +25,12 @@ void LevelCellScript::Setup(int level_id_, const std::string& title, bool unlock
     LevelCellButtonScript::Setup(level_id_, title, unlocked_, solved_, stageColor);
 }
 
+void LevelCellScript::Setup(int level_id_, const std::string& title, bool unlocked_, bool solved_,
+                            engine::Color stageColor, int reached) {
+    SetLevel(level_id_, title, stageColor);
+    UpdateCell(unlocked_, solved_, reached);
+}
+
 bool LevelCellScript::IsPlayersLevel() const {
     const PlayFront* play = PlayFront::instance.Need();
     return play && level_id == play->level_id();
@@ -32,7 +38,10 @@ bool LevelCellScript::IsPlayersLevel() const {
 
 void LevelCellScript::UpdateCell(bool dbUnlocked, bool dbSolved) {
     const PlayFront* play = PlayFront::instance.Need();
-    const int reached = play ? play->_MaxLevelCurrent() : 1;
+    UpdateCell(dbUnlocked, dbSolved, play ? play->_MaxLevelCurrent() : 1);
+}
+
+void LevelCellScript::UpdateCell(bool dbUnlocked, bool dbSolved, int reached) {
     // The running order opens cells up to the highest level reached; it may add to what the
     // database has unlocked (a stage the score opened), never take it away.
     solved = _CurrentLevel < reached || dbSolved;

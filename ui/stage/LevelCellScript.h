@@ -16,8 +16,14 @@ class LevelCellScript : public LevelCellButtonScript {
 
     void Setup(int level_id, const std::string& title, bool unlocked, bool solved,
                engine::Color stageColor) override;
-    // The look is derived from _CurrentLevel, and from what the database says of the level.
+    // The same with the highest running number reached already read: a card sets up all its
+    // cells with one read of it.
+    void Setup(int level_id, const std::string& title, bool unlocked, bool solved,
+               engine::Color stageColor, int reached);
+    // The look is derived from _CurrentLevel against the highest running number reached, and
+    // from what the database says of the level.
     void UpdateCell(bool unlocked, bool solved) override;
+    void UpdateCell(bool unlocked, bool solved, int reached);
     void LevelCellButtonTapped() override;
 
     void Show(int waitIndex);

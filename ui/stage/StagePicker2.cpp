@@ -30,18 +30,28 @@ void StagePicker2::FitCard() {
     cardSize = Vec2{std::min(r.width * 0.86f, h * 0.74f), h};
 }
 
-void StagePicker2::Init() {
+void StagePicker2::DestroyCards() {
     engine::Scene& scene = *gameObject()->scene();
     for (StageScript* card : stageSections) {
         card->gameObject()->SetActive(false);
         scene.Destroy(card->gameObject());
     }
     stageSections.clear();
+}
+
+void StagePicker2::Init() {
     PlayFront* play = PlayFront::instance.Need();
-    if (!play || !rTRN || !cardTemplate) return;
+    if (!play || !rTRN || !cardTemplate) {
+        DestroyCards();
+        return;
+    }
     const std::vector<Stage> stages = play->GetStages();
     const int n = static_cast<int>(stages.size());
+    const Vec2 lastSize = cardSize;
     FitCard();
+    // The cards of the last showing are set up again when as many of the same size are wanted.
+    const bool keepCards = static_cast<int>(stageSections.size()) == n && cardSize == lastSize;
+    if (!keepCards) DestroyCards();
     const float W = gameObject()->GetComponent<engine::RectTransform>()->rect().width;
     const float w = cardSize.x;
     margin = (W - w) / 2;
@@ -55,18 +65,21 @@ void StagePicker2::Init() {
                 ? 1.0f / canvas->scaleFactor()
                 : W / static_cast<float>(std::max(engine::Screen::width(), 1));
     const std::vector<Theme>& themes = play->themes();
+    std::vector<StageCardView> views = play->OpenStageCards(stages);
     for (int k = 0; k < n; ++k) {
         const Stage& stage = stages[static_cast<size_t>(k)];
-        StageScript* card = cardTemplate(rTRN->transform(), cardSize);
+        StageScript* card = keepCards ? stageSections[static_cast<size_t>(k)]
+                                      : cardTemplate(rTRN->transform(), cardSize);
         card->gameObject()->SetName("stage" + std::to_string(k));
         const bool inRange =
             stage.theme_index >= 0 && stage.theme_index < static_cast<int>(themes.size());
         const Theme theme = inRange ? themes[static_cast<size_t>(stage.theme_index)]
                                     : (themes.empty() ? Theme{} : themes.front());
-        card->Setup(stage.id, k + 1, stage.title, theme, stage);
-        stageSections.push_back(card);
+        StageCardView& view = views[static_cast<size_t>(k)];
+        card->Setup(k + 1, stage.title, theme, stage, view.levels);
+        if (!keepCards) stageSections.push_back(card);
         card->rTRN->anchoredPosition.x = (w + margin / 2) * static_cast<float>(k) + margin;
-        card->Init(play->IsStageLocked(stage.id));
+        card->Init(view.locked);
     }
 }
 

@@ -62,6 +62,7 @@ class StagePicker2 : public engine::Behaviour, public engine::DragHandler {
     void FitCard();
 
   private:
+    void DestroyCards();
     float CardX(int k) const;
     bool WholeOnScreen(int k) const;
     // Shows the cells of the cards that should show them and hides the others', at once or

@@ -110,19 +110,36 @@ StageScript* StageScript::Build(engine::Transform* parent, Vec2 size) {
     return card;
 }
 
-void StageScript::Setup(int stage_id_, int stageNumber, const std::string& title,
-                        const Theme& theme, const Stage& stage_) {
-    engine::Scene& scene = *gameObject()->scene();
-    for (LevelCellScript* cell : cells) {
-        cell->gameObject()->SetActive(false);
-        scene.Destroy(cell->gameObject());
+float StageScript::CellSize(size_t levels) const {
+    const auto* grid = levelGrid->GetComponent<engine::RectTransform>();
+    const int rows = std::max(3, (static_cast<int>(levels) + kColumns - 1) / kColumns);
+    const float gap = grid->sizeDelta.x * 0.035f;
+    return std::min((grid->sizeDelta.x - (kColumns - 1) * gap) / kColumns,
+                    (grid->sizeDelta.y - (rows - 1) * gap) / rows);
+}
+
+void StageScript::Setup(int stageNumber, const std::string& title, const Theme& theme,
+                        const Stage& stage_, const std::vector<StageLevelView>& levels) {
+    PlayFront* play = PlayFront::instance.Need();
+    const bool withLevels = play && stage_.id >= 1;
+    const float cell = withLevels ? CellSize(levels.size()) : 0;
+    // The cells of the last showing are set up again when as many of the same size are wanted:
+    // making them anew was most of what opening the screen cost.
+    const bool keepCells = withLevels && cells.size() == levels.size() && cell == cellSize_;
+    if (!keepCells) {
+        engine::Scene& scene = *gameObject()->scene();
+        for (LevelCellScript* c : cells) {
+            c->gameObject()->SetActive(false);
+            scene.Destroy(c->gameObject());
+        }
+        cells.clear();
     }
-    cells.clear();
+    cellSize_ = cell;
     starsCollected = 0;
     if (illustration) illustration->sprite = theme.illustration;
     if (background) background->sprite = theme.background;
     stage = stage_;
-    stage_id = stage_id_;
+    stage_id = stage_.id;
     if (stageTitle)
         stageTitle->text = std::to_string(stageNumber) + ". " +
                            LocalizationManager::GetLocalizedValue(title, title);
@@ -130,35 +147,34 @@ void StageScript::Setup(int stage_id_, int stageNumber, const std::string& title
         if (stageBody)
             stageBody->text =
                 LocalizationManager::GetLocalizedValue("Test Stage", std::string(kTestStageText));
-        if (illustration) illustration->gameObject()->SetActive(false);
     } else if (stageBody) {
         stageBody->text.clear();
     }
+    // A card set up again may have shown a test stage.
+    if (illustration) illustration->gameObject()->SetActive(stage.state != 1);
 
-    PlayFront* play = PlayFront::instance.Need();
-    if (!play || stage_id < 1) return;
-    Stage shown = stage;
-    shown.id = stage_id;
-    const std::vector<StageLevelView> levels = play->OpenStageCard(shown);
-    const float cell = [&] {
-        const auto* grid = levelGrid->GetComponent<engine::RectTransform>();
-        const int rows = std::max(3, (static_cast<int>(levels.size()) + kColumns - 1) / kColumns);
-        const float gap = grid->sizeDelta.x * 0.035f;
-        return std::min((grid->sizeDelta.x - (kColumns - 1) * gap) / kColumns,
-                        (grid->sizeDelta.y - (rows - 1) * gap) / rows);
-    }();
+    if (!withLevels) return;
     StarTally::Count stageStars;
-    for (const StageLevelView& v : levels) {
-        auto* c = LevelCellButtonScript::Build<LevelCellScript>(levelGrid->transform(), cell);
+    const int reached = play->_MaxLevelCurrent();
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const StageLevelView& v = levels[i];
+        LevelCellScript* c = nullptr;
+        if (keepCells) {
+            c = cells[i];
+            // As a new cell starts: the rim marks the current level only where the look says so.
+            if (c->currentImage) c->currentImage->SetActive(false);
+        } else {
+            c = LevelCellButtonScript::Build<LevelCellScript>(levelGrid->transform(), cell);
+            cells.push_back(c);
+        }
         c->gameObject()->SetName("level " + std::to_string(v.level.id));
         c->_CurrentLevel = v.runningNumber;
         c->Setup(v.level.id, LocalDB::PlaceName(stage_id, v.position), v.unlocked, v.solved,
-                 theme.stageColor);
+                 theme.stageColor, reached);
         const StarTally::Count stars = StarTally::Of(v.starsAvailable, v.stats);
         StarMarks::DressCell(c->gameObject(), cell, stars.collected, stars.available);
         stageStars.collected += stars.collected;
         stageStars.available += stars.available;
-        cells.push_back(c);
     }
     StarMarks::DressCard(gameObject(), stageStars.collected, stageStars.available);
     starsCollected = stageStars.collected;

@@ -16,6 +16,7 @@ class RectTransform;
 class Text;
 }  // namespace engine
 struct Theme;
+struct StageLevelView;
 class LevelCellScript;
 
 class StageScript : public engine::Behaviour {
@@ -37,12 +38,14 @@ class StageScript : public engine::Behaviour {
     std::vector<LevelCellScript*> cells;
     engine::RectTransform* rTRN = nullptr;
     int starsCollected = 0;  // over the stage's levels, as Setup counted them
+    float cellSize_ = 0;     // of the cells Setup made last
 
     // The card's objects, `size` in canvas units, under `parent` (the carousel's strip).
     static StageScript* Build(engine::Transform* parent, engine::Vec2 size);
 
-    void Setup(int stage_id, int stageNumber, const std::string& title, const Theme& theme,
-               const Stage& stage);
+    // The card of `stage` with its levels as PlayFront::OpenStageCards gave them.
+    void Setup(int stageNumber, const std::string& title, const Theme& theme, const Stage& stage,
+               const std::vector<StageLevelView>& levels);
     void Init(bool locked);
     void Show();
     void Hide();
@@ -55,6 +58,8 @@ class StageScript : public engine::Behaviour {
     static constexpr int kColumns = 5;
 
   private:
+    // A cell's side in canvas units for a stage of `levels` levels.
+    float CellSize(size_t levels) const;
     void LayOutCells();
     void HideNextLevelButton();
 };
