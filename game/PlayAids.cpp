@@ -118,6 +118,8 @@ void GameManager::ResetAttempt() {
     attempt.hintUsedThisAttempt = false;
     attempt.wrongDeliveries = 0;
     attempt.undosUsed = 0;
+    attempt.heavyNear.clear();
+    attempt.heavyCheckAt = -1;
     for (std::size_t i = 0; i < undoDepth_; ++i) undoStack_[i].Clear();
     undoDepth_ = 0;
     attempt.lostLevel.Reset();

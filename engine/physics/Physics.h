@@ -195,6 +195,9 @@ class Rigidbody2D : public Component {
     void AddImpulseAtPosition(Vec2 impulse, Vec2 worldPoint);
     void WakeUp();
     bool IsAwake() const;
+    // Whether the body touches some solid collider and every one it touches is on a layer of
+    // `mask`.
+    bool TouchesOnly(LayerMask mask) const;
     Vec2 position() const;   // body origin, world units
     float rotation() const;  // degrees
 
