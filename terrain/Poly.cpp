@@ -159,8 +159,12 @@ void Poly::CreateMeshAt(int vx, int vy, engine::TexturePtr texture) {
 
 void Poly::SetTextureOn(engine::GameObject* obj, const engine::TexturePtr& texture) {
     if (!obj) return;
-    for (MeshRenderer* r : obj->GetComponents<MeshRenderer>())
-        if (auto m = r->material()) m->SetTexture("_MainTex", texture);
+    // Every piece shares its materials: the first piece of a level sets the theme's texture,
+    // the other two hundred find it there.
+    for (const auto& c : obj->components())
+        if (auto* r = dynamic_cast<MeshRenderer*>(c.get()))
+            if (auto m = r->material(); m && m->mainTexture() != texture)
+                m->SetTexture("_MainTex", texture);
 }
 
 bool Poly::UpdateMesh(const ClipperLib::Path& pathIn) {
