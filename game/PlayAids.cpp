@@ -27,6 +27,8 @@ namespace {
 constexpr const char* kStarsEarnedKey = "starsEarned";
 // A ball or obstacle slower than this (units/s) is at rest for the lost-level prompt.
 constexpr float kRestSpeed = 0.5f;
+// A ball slower than this has come to rest, whatever its own motion flag says (units/s).
+constexpr float kBallCreep = 0.15f;
 // A ball this far outside the field has left it for good.
 constexpr float kFieldMargin = 4.0f;
 // A ball within this distance of where it started still lies in its start hole (the hole's
@@ -178,7 +180,9 @@ LostLevelWatch::Situation GameManager::LostSituation() const {
             const Vec3 p = ball->transform()->position();
             if (OffField(p)) {
                 s.ballOffField = true;
-            } else if (ball->isMoving) {
+            } else if (ball->isMoving ||
+                       (ball->rigidbody && ball->rigidbody->velocity().Length() > kBallCreep)) {
+                // A ball creeping too slowly to count as set going again is still on its way.
                 s.somethingMoves = true;
             } else if (!ball->inBasket) {
                 s.ballShortOfHome = true;
