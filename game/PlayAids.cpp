@@ -15,6 +15,7 @@
 #include "game/GameHaptics.h"
 #include "game/GameManager.h"
 #include "game/StarTally.h"
+#include "records/Layers.h"
 #include "support/GameSettings.h"
 #include "support/PrefabManager.h"
 
@@ -175,7 +176,9 @@ LostLevelWatch::Situation GameManager::LostSituation() const {
     s.fingerDown = attempt.touchingFingers > 0;
     s.wrongBasket = attempt.wrongDeliveries > 0;
     for (engine::GameObject* obj : inPlay.levelObjects) {
-        if (!obj->activeInHierarchy()) continue;
+        // Most of a level is its two hundred sand pieces, which hold none of these; every frame
+        // of play asks.
+        if (obj->layer() == Layers::soil || !obj->activeInHierarchy()) continue;
         if (auto* ball = obj->GetComponent<BallScript>()) {
             const Vec3 p = ball->transform()->position();
             if (OffField(p)) {

@@ -13,6 +13,7 @@
 #include "engine/core/Time.h"
 #include "game/GameManager.h"
 #include "game/templates/Tuning.h"
+#include "records/Layers.h"
 #include "support/GameSettings.h"
 
 using engine::Log;
@@ -169,6 +170,8 @@ Vec2 ClosestOnSegment(Vec2 p, Vec2 a, Vec2 b) {
 
 void GameManager::NoteHeavyNear(Vec2 from, Vec2 to) {
     for (engine::GameObject* obj : inPlay.levelObjects) {
+        // Every move of a finger asks: the two hundred sand pieces are no obstacles.
+        if (obj->layer() == Layers::soil) continue;
         engine::Rigidbody2D* body = nullptr;
         const float r = HeavyRadius(obj, &body);
         if (r <= 0) continue;
