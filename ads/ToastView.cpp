@@ -10,7 +10,9 @@
 #include "engine/widgets/Canvas.h"
 #include "engine/widgets/CanvasGroup.h"
 #include "engine/widgets/Image.h"
+#include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
+#include "support/SafeZone.h"
 
 namespace ads {
 
@@ -27,7 +29,7 @@ ToastView* ToastView::Build(engine::Scene& s) {
     auto* canvas = root->AddComponent<engine::Canvas>();
     canvas->sortingOrder = kSortingOrder;
     auto* view = root->AddComponent<ToastView>();
-    view->panel = art::Node(s, "Toast", root, {0.5f, 0.0f}, {0, 420}, {920, 130});
+    view->panel = art::Node(s, "Toast", root, {0.5f, 0.0f}, {0, kLift}, {920, 130});
     auto* img = view->panel->AddComponent<engine::Image>();
     img->color = engine::Color{0.1f, 0.08f, 0.06f, 0.82f};
     img->cornerRadius = 65;
@@ -43,8 +45,14 @@ void ToastView::Show(const std::string& text, float seconds) {
     text_ = text;
     label->text = text;
     panel->SetActive(true);
+    Place();
     engine::Log::InfoParts("toast: ", text);
     StartSequence("Toast", Run(seconds));
+}
+
+void ToastView::Place() {
+    if (auto* r = panel ? panel->GetComponent<engine::RectTransform>() : nullptr)
+        r->anchoredPosition.y = kLift + SafeZone::reservedBottom;
 }
 
 void ToastView::Hide() {
@@ -64,6 +72,7 @@ engine::Sequence ToastView::Run(float seconds) {
         const float t = engine::Time::unscaledTime() - start;
         if (t >= seconds) break;
         group->alpha = std::clamp(std::min(t, seconds - t) / std::max(fade, 1e-3f), 0.0f, 1.0f);
+        Place();
         co_await engine::NextFrame();
     }
     panel->SetActive(false);

@@ -1,6 +1,7 @@
 #pragma once
 // The toast: a short message in front of everything (its canvas draws last), which hides
-// itself after its seconds. Fingers pass through it.
+// itself after its seconds. Fingers pass through it. It stands a fixed lift above the banner's
+// slot, clear of the row of buttons screens keep just above it.
 #include <string>
 
 #include "engine/core/Behaviour.h"
@@ -16,6 +17,8 @@ namespace ads {
 class ToastView : public engine::Behaviour {
   public:
     static constexpr int kSortingOrder = 1000;
+    // The toast's middle above the bottom of what the banner leaves (canvas units).
+    static constexpr float kLift = 340;
     static inline engine::Current<ToastView> instance;
     ~ToastView() override;
 
@@ -35,6 +38,7 @@ class ToastView : public engine::Behaviour {
     void Awake() override;
 
   private:
+    void Place();
     engine::Sequence Run(float seconds);
     std::string text_;
 };

@@ -364,6 +364,10 @@ void WriteDatabase(const Content& content, const std::string& path) {
     db.exec("PRAGMA journal_mode=DELETE");
     SQLite::Transaction transaction(db);
     for (const std::string& create : DatabaseSchema()) db.exec(create);
+    // A stage's levels in their order without a pass over every row: each row carries its whole
+    // level, and entering, completing and listing levels ask for one stage's levels again and
+    // again.
+    db.exec("CREATE INDEX LevelByStage ON Level (stage_id, sort_order, id)");
 
     InsertRows(db, content.stages);
     InsertRows(db, content.levels);

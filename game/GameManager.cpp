@@ -492,6 +492,7 @@ void GameManager::Update() {
     StepTrial();
     if (!trial_.active) WatchForLostLevel(engine::Time::deltaTime());
     StepTutorial(engine::Time::deltaTime());
+    DropHangingHeavy();
 }
 
 void GameManager::FixedUpdate() {

@@ -118,6 +118,15 @@ class GameManager : public engine::Behaviour,
         float lastActiveTime = 0;
         std::int32_t touchingFingers = 0;
         engine::Vec2 fromTouchPos;
+        // Heavy obstacles a stroke passed close under (with the height of the channel's middle
+        // line there), and the game time after the lift at which to look whether one hangs on
+        // lips of sand over that channel (-1: nothing to look at).
+        struct HeavyNear {
+            engine::GameObject* obstacle = nullptr;
+            float channelY = 0;
+        };
+        std::vector<HeavyNear> heavyNear;
+        float heavyCheckAt = -1;
         // Fingers (a bit per finger id) that came down while a card held the field: they are
         // the interface's until they lift, however far they move, and outlive a rebuild too.
         std::uint32_t cardFingers = 0;
@@ -349,6 +358,11 @@ class GameManager : public engine::Behaviour,
     void CountActiveTime();
     bool SolutionTakesMove(const std::vector<engine::Vec2>& path, engine::Vec2 cur);
     void Dig(engine::Vec2 from, const std::vector<engine::Vec2>& path);
+    // One stretch of a finger's (or a hint's) channel, and the sand it leaves under a heavy
+    // obstacle just above it.
+    void DigLine(engine::Vec2 from, engine::Vec2 to);
+    void NoteHeavyNear(engine::Vec2 from, engine::Vec2 to);
+    void DropHangingHeavy();
     void PushUndoSnapshot();
     void ResetAttempt();
     void WatchForLostLevel(float dt);

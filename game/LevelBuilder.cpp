@@ -66,11 +66,17 @@ void GameManager::SetupLevel(int level_id, const LevelData& levelDataIn, int the
         static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height());
     inPlay.levelObjects.clear();
 
-    BuildSand(level, aspect);
-    scene->physics().FlushPairs();
-    RoundInnerCorners(level);
-    BuildBallsAndBaskets(level);
-    BuildObstacles(level);
+    {
+        // Clearing cuts reshape many pieces several times over; each is drawn only as it ends.
+        const Zandor::Poly::FaceHold hold;
+        BuildSand(level, aspect);
+        scene->physics().FlushPairs();
+        RoundInnerCorners(level);
+        BuildBallsAndBaskets(level);
+        BuildObstacles(level);
+    }
+    for (engine::GameObject* obj : inPlay.levelObjects)
+        if (auto* piece = obj->GetComponent<Zandor::Poly>()) piece->ShowFaces();
 
     engine::PhysicsWorld& physics = scene->physics();
     physics.IgnoreLayerCollision(physics.NameToLayer("ball"), physics.NameToLayer("basket"), true);

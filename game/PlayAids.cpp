@@ -15,6 +15,7 @@
 #include "game/GameHaptics.h"
 #include "game/GameManager.h"
 #include "game/StarTally.h"
+#include "records/Layers.h"
 #include "support/GameSettings.h"
 #include "support/PrefabManager.h"
 
@@ -27,6 +28,8 @@ namespace {
 constexpr const char* kStarsEarnedKey = "starsEarned";
 // A ball or obstacle slower than this (units/s) is at rest for the lost-level prompt.
 constexpr float kRestSpeed = 0.5f;
+// A ball slower than this has come to rest, whatever its own motion flag says (units/s).
+constexpr float kBallCreep = 0.15f;
 // A ball this far outside the field has left it for good.
 constexpr float kFieldMargin = 4.0f;
 // A ball within this distance of where it started still lies in its start hole (the hole's
@@ -118,6 +121,8 @@ void GameManager::ResetAttempt() {
     attempt.hintUsedThisAttempt = false;
     attempt.wrongDeliveries = 0;
     attempt.undosUsed = 0;
+    attempt.heavyNear.clear();
+    attempt.heavyCheckAt = -1;
     for (std::size_t i = 0; i < undoDepth_; ++i) undoStack_[i].Clear();
     undoDepth_ = 0;
     attempt.lostLevel.Reset();
@@ -171,12 +176,16 @@ LostLevelWatch::Situation GameManager::LostSituation() const {
     s.fingerDown = attempt.touchingFingers > 0;
     s.wrongBasket = attempt.wrongDeliveries > 0;
     for (engine::GameObject* obj : inPlay.levelObjects) {
-        if (!obj->activeInHierarchy()) continue;
+        // Most of a level is its two hundred sand pieces, which hold none of these; every frame
+        // of play asks.
+        if (obj->layer() == Layers::soil || !obj->activeInHierarchy()) continue;
         if (auto* ball = obj->GetComponent<BallScript>()) {
             const Vec3 p = ball->transform()->position();
             if (OffField(p)) {
                 s.ballOffField = true;
-            } else if (ball->isMoving) {
+            } else if (ball->isMoving ||
+                       (ball->rigidbody && ball->rigidbody->velocity().Length() > kBallCreep)) {
+                // A ball creeping too slowly to count as set going again is still on its way.
                 s.somethingMoves = true;
             } else if (!ball->inBasket) {
                 s.ballShortOfHome = true;

@@ -168,7 +168,7 @@ void GameManager::FollowDrag(Vec2 cur) {
         const Vec2 to = at + 1 < n ? drag[at + 1].ToVector2() : from;
         if (std::max((from - start).Length(), (to - cur).Length()) >= kFollowWindow) break;
         ++at;
-        CutRoundedLine(from, to, GameGlobals::cutRadius, isHighEnd());
+        DigLine(from, to);
     }
 }
 

@@ -159,8 +159,12 @@ void Poly::CreateMeshAt(int vx, int vy, engine::TexturePtr texture) {
 
 void Poly::SetTextureOn(engine::GameObject* obj, const engine::TexturePtr& texture) {
     if (!obj) return;
-    for (MeshRenderer* r : obj->GetComponents<MeshRenderer>())
-        if (auto m = r->material()) m->SetTexture("_MainTex", texture);
+    // Every piece shares its materials: the first piece of a level sets the theme's texture,
+    // the other two hundred find it there.
+    for (const auto& c : obj->components())
+        if (auto* r = dynamic_cast<MeshRenderer*>(c.get()))
+            if (auto m = r->material(); m && m->mainTexture() != texture)
+                m->SetTexture("_MainTex", texture);
 }
 
 bool Poly::UpdateMesh(const ClipperLib::Path& pathIn) {
@@ -172,19 +176,42 @@ bool Poly::UpdateMesh(const ClipperLib::Path& pathIn) {
 bool Poly::CreateMesh(const ClipperLib::Path& pathIn) {
     path = pathIn;
     std::vector<Vec2> points = WorldPoints(path);
-    Triangulator triangulator(points);
-    const std::vector<int> tris = triangulator.Triangulate();
-    area = triangulator.area;
-    BuildFace(points, tris);
-    CreateBevelMesh(points, tris);
     ClipperLib::Path outline;
     std::vector<Vec2> outlinePoints;
     std::vector<int> outlineTris;
-    if (ColliderOutline(path, &outline, &outlinePoints, &outlineTris))
+    const bool shorter = ColliderOutline(path, &outline, &outlinePoints, &outlineTris);
+    if (holds_ > 0 && shorter) {
+        // The collider has triangles of its own: the outline's are for the face alone.
+        area = Triangulator(points).Area();
+        facesPending_ = true;
+        BuildCollider(outline, std::move(outlinePoints), outlineTris);
+        return true;
+    }
+    Triangulator triangulator(points);
+    const std::vector<int> tris = triangulator.Triangulate();
+    area = triangulator.area;
+    if (holds_ > 0)
+        facesPending_ = true;
+    else
+        BuildFaces(points, tris);
+    if (shorter)
         BuildCollider(outline, std::move(outlinePoints), outlineTris);
     else
         BuildCollider(path, std::move(points), tris);
     return true;
+}
+
+void Poly::BuildFaces(const std::vector<Vec2>& points, const std::vector<int>& tris) {
+    facesPending_ = false;
+    BuildFace(points, tris);
+    CreateBevelMesh(points, tris);
+}
+
+void Poly::ShowFaces() {
+    if (!facesPending_) return;
+    const std::vector<Vec2> points = WorldPoints(path);
+    Triangulator triangulator(points);
+    BuildFaces(points, triangulator.Triangulate());
 }
 
 void Poly::BuildCollider(const ClipperLib::Path& outline, std::vector<Vec2> points,

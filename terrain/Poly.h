@@ -60,6 +60,21 @@ class Poly : public engine::Behaviour {
     // the piece's object is destroyed.
     void CleanUp();
 
+    // While one is alive, builds make the collider (and the area) only; the face and the side
+    // wall wait for ShowFaces. A level's pieces are cut again and again while it is built, and
+    // only the outline each ends with is ever drawn.
+    class FaceHold {
+      public:
+        FaceHold() { ++holds_; }
+        ~FaceHold() { --holds_; }
+        FaceHold(const FaceHold&) = delete;
+        FaceHold& operator=(const FaceHold&) = delete;
+    };
+    // Builds the face and the side wall of the current outline if a build under a FaceHold
+    // left them out; what a build without the hold would have made.
+    void ShowFaces();
+    bool facesHeld() const { return facesPending_; }
+
     // Triangles handed to the collider by the last build (degenerate ones left out), over
     // the collider's outline: the piece's own, or one with the corners that barely turn left
     // out (at most 0.05 units from it).
@@ -73,6 +88,10 @@ class Poly : public engine::Behaviour {
     void BuildFace(const std::vector<engine::Vec2>& points, const std::vector<int>& tris);
     void SetTextureOn(engine::GameObject* obj, const engine::TexturePtr& texture);
 
+    void BuildFaces(const std::vector<engine::Vec2>& points, const std::vector<int>& tris);
+
+    static inline int holds_ = 0;
+    bool facesPending_ = false;
     engine::PolygonCollider2D* collider_ = nullptr;
     std::vector<int> colliderTriangles_;
     std::optional<engine::TexturePtr> startTexture_;  // set by StartAt, used by Awake

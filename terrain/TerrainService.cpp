@@ -403,6 +403,12 @@ void TerrainService::CutAll(const std::vector<engine::Collider2D*>& found, Vec2 
             cutHole(cutPosition, *p, cutter, animated, radius);
 }
 
+bool TerrainService::SoilAt(Vec2 pos, float radius) const {
+    engine::PhysicsWorld* world = World();
+    return world && Finite(pos.x, pos.y, radius) && radius >= 0 &&
+           !world->OverlapCircleAll(pos, radius, kSoilMask).empty();
+}
+
 void TerrainService::CutRoundHoleAt(Vec2 pos, float radius, bool animated) {
     if (!Finite(pos.x, pos.y, radius)) return Ignore("CutRoundHoleAt");
     engine::PhysicsWorld* world = World();

@@ -41,6 +41,8 @@ class TerrainService {
 
     // Round hole of `radius` at `pos`.
     void CutRoundHoleAt(engine::Vec2 pos, float radius, bool animated = false);
+    // Whether any sand lies within `radius` of `pos`.
+    bool SoilAt(engine::Vec2 pos, float radius) const;
     // Rectangle of `size` at `pos`, turned by `angle` degrees; effect size 0.
     void CutBoxHoleAt(engine::Vec2 pos, engine::Vec2 size, float angle, bool animated = false);
     // Capsule of half-width `radius` from `fromPos` to `toPos`, built once for all pieces;

@@ -13,11 +13,21 @@ unsigned g_transformCounter = 0;
 // ---- Transform ----
 
 void Transform::Touch() {
+    placementVersion_ = version_ = ++g_transformCounter;
+}
+
+void Transform::TouchScale() {
     version_ = ++g_transformCounter;
 }
 
 unsigned Transform::version() const {
     unsigned v = version_;
+    for (const Transform* p = parent_; p; p = p->parent_) v = std::max(v, p->version_);
+    return v;
+}
+
+unsigned Transform::placementVersion() const {
+    unsigned v = placementVersion_;
     for (const Transform* p = parent_; p; p = p->parent_) v = std::max(v, p->version_);
     return v;
 }
@@ -32,7 +42,7 @@ void Transform::SetLocalEulerAngles(Vec3 e) {
 }
 void Transform::SetLocalScale(Vec3 s) {
     localScale_ = s;
-    Touch();
+    TouchScale();
 }
 
 const Mat4& Transform::localToWorld() const {

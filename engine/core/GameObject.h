@@ -59,11 +59,15 @@ class Transform {
     GameObject* gameObject() const { return owner_; }
     // Bumped on every change of this transform or an ancestor's; physics uses it to sync.
     unsigned version() const;
+    // As version(), but blind to this transform's own scale, which moves neither its position
+    // nor its rotation: a shrinking grain keeps its place and is not read back every step.
+    unsigned placementVersion() const;
 
   private:
     friend class GameObject;
     friend class Scene;
     void Touch();
+    void TouchScale();
     GameObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
@@ -71,6 +75,7 @@ class Transform {
     Vec3 localEuler_{};
     Vec3 localScale_{1, 1, 1};
     unsigned version_ = 0;
+    unsigned placementVersion_ = 0;  // version_ as of the last change other than of the scale
     // Physics writes and reads the poses of moving bodies every step, and drawing reads every
     // object's matrix every frame: the matrices are computed once per change.
     mutable bool worldKept_ = false, inverseKept_ = false;

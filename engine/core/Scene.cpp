@@ -250,7 +250,12 @@ void Scene::ForEachBehaviour(int phase, F&& f) {
     const size_t count = list.size();
     for (size_t i = 0; i < count; ++i) {
         Behaviour* b = list[i];
-        if (!b || !b->started_ || !b->enabled()) continue;
+        if (!b) continue;
+        // The list of every behaviour is walked for sequences and delayed calls, which few of
+        // them have at any one time (a level's two hundred sand pieces never do).
+        if (phase == Behaviour::kEveryBehaviour && b->sequences_.empty() && b->invokes_.empty())
+            continue;
+        if (!b->started_ || !b->enabled()) continue;
         GameObject* o = b->gameObject();
         if (o->destroyPending_ || !o->activeInHierarchy()) continue;
         f(b);

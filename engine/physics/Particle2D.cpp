@@ -107,7 +107,10 @@ void Particle2D::SetAngularVelocity(float degPerSec) {
 void Particle2D::ReadTransform() {
     const Vec3 p = transform()->position();
     position_ = Vec2{p.x, p.y};
-    angle_ = transform()->eulerAngles().z * kDegToRad;
+    depth_ = p.z;
+    const Vec3 e = transform()->eulerAngles();
+    angle_ = e.z * kDegToRad;
+    tilt_ = Vec2{e.x, e.y};
     placed_ = true;
 }
 
@@ -159,7 +162,7 @@ void Particle2D::Resolve(PhysicsWorld& world, float radius,
 
 bool Particle2D::BeginStep(PhysicsWorld& world, float dt, b2AABB* reach) {
     Transform* t = transform();
-    if (!placed_ || t->version() != writtenVersion_) ReadTransform();
+    if (!placed_ || t->placementVersion() != writtenVersion_) ReadTransform();
     const Vec3 scale = t->lossyScale();
     stepRadius_ = radius_ * std::max(std::fabs(scale.x), std::fabs(scale.y));
     if (!(stepRadius_ > 0) || !std::isfinite(stepRadius_) || !(dt > 0)) return false;
@@ -177,16 +180,22 @@ bool Particle2D::BeginStep(PhysicsWorld& world, float dt, b2AABB* reach) {
 void Particle2D::FinishStep(PhysicsWorld& world, float dt,
                             const std::vector<b2Fixture*>& candidates) {
     const float radius = stepRadius_;
-    const float travel = std::hypot(velocity_.x, velocity_.y) * dt;
-    const int substeps =
-        std::clamp(static_cast<int>(std::ceil(travel / (kMaxMoveShare * radius))), 1, kMaxSubsteps);
-    const float h = dt / static_cast<float>(substeps);
     uint32_t touches[kMaxTouches];
     int count = 0;
-    for (int i = 0; i < substeps; ++i) {
-        position_ = position_ + velocity_ * h;
-        angle_ += angular_ * h;
-        if (!candidates.empty()) Resolve(world, radius, candidates, touches, &count);
+    if (candidates.empty()) {
+        // Nothing within reach: the substeps would only add up to one free flight.
+        position_ = position_ + velocity_ * dt;
+        angle_ += angular_ * dt;
+    } else {
+        const float travel = std::hypot(velocity_.x, velocity_.y) * dt;
+        const int substeps = std::clamp(
+            static_cast<int>(std::ceil(travel / (kMaxMoveShare * radius))), 1, kMaxSubsteps);
+        const float h = dt / static_cast<float>(substeps);
+        for (int i = 0; i < substeps; ++i) {
+            position_ = position_ + velocity_ * h;
+            angle_ += angular_ * h;
+            Resolve(world, radius, candidates, touches, &count);
+        }
     }
     Transform* t = transform();
     if (!Finite(position_) || !Finite(velocity_) || !std::isfinite(angle_)) {
@@ -198,13 +207,13 @@ void Particle2D::FinishStep(PhysicsWorld& world, float dt,
     }
     std::copy(touches, touches + count, touches_);
     touchCount_ = count;
-    const Vec3 p = t->position();
-    t->SetPosition(Vec3{position_.x, position_.y, p.z});
-    const Vec3 e = t->eulerAngles();
+    // Nothing has moved the transform since BeginStep read it (or since the last step wrote
+    // it, when that was the latest change).
+    t->SetPosition(Vec3{position_.x, position_.y, depth_});
     // Kept within one turn either way; a grain turns a few times in its life.
     if (std::fabs(angle_) > kPi) angle_ -= 2.0f * kPi * std::round(angle_ / (2.0f * kPi));
-    t->SetEulerAngles(Vec3{e.x, e.y, angle_ * kRadToDeg});
-    writtenVersion_ = t->version();
+    t->SetEulerAngles(Vec3{tilt_.x, tilt_.y, angle_ * kRadToDeg});
+    writtenVersion_ = t->placementVersion();
 }
 
 }  // namespace engine

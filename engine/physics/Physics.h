@@ -195,6 +195,9 @@ class Rigidbody2D : public Component {
     void AddImpulseAtPosition(Vec2 impulse, Vec2 worldPoint);
     void WakeUp();
     bool IsAwake() const;
+    // Whether the body touches some solid collider and every one it touches is on a layer of
+    // `mask`.
+    bool TouchesOnly(LayerMask mask) const;
     Vec2 position() const;   // body origin, world units
     float rotation() const;  // degrees
 
@@ -459,6 +462,9 @@ class Particle2D : public Component {
     float gravityScale_ = 1;
     Vec2 position_;
     float angle_ = 0;  // radians
+    // What the step leaves as it found it: the world depth and the turn about the other axes.
+    float depth_ = 0;
+    Vec2 tilt_;
     Vec2 velocity_;
     float angular_ = 0;     // radians per second
     float stepRadius_ = 0;  // the radius at the object's scale, for the step under way

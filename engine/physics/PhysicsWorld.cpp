@@ -731,8 +731,10 @@ void PhysicsWorld::StepParticles(float dt) {
     // Particles move against the world as the step left it. A particle's step changes only
     // itself, and the list only changes through enabling and disabling, which no step does.
     // Grains come in clouds: particles whose boxes start in the same cell of a grid share one
-    // broadphase query of the cell's box, and each keeps what may overlap its own box.
-    constexpr float kCell = 3.0f;
+    // broadphase query of the cell's box, and each keeps what may overlap its own box. A
+    // stroke's cloud is a few units across; cells of a sand piece's size make one or two
+    // queries of it, where smaller ones paid the tree's descent for every few grains.
+    constexpr float kCell = 6.0f;
     Impl& m = *impl_;
     m.particleGroups.clear();
     m.particleJobs.clear();

@@ -367,6 +367,22 @@ void Rigidbody2D::WakeUp() {
     if (body_) body_->SetAwake(true);
 }
 
+bool Rigidbody2D::TouchesOnly(LayerMask mask) const {
+    if (!body_) return false;
+    bool any = false;
+    for (b2ContactEdge* e = body_->GetContactList(); e; e = e->next) {
+        b2Contact* c = e->contact;
+        if (!c->IsTouching() || c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor())
+            continue;
+        b2Fixture* other =
+            c->GetFixtureA()->GetBody() == body_ ? c->GetFixtureB() : c->GetFixtureA();
+        const auto* collider = reinterpret_cast<const Collider2D*>(other->GetUserData().pointer);
+        if (!collider || !(mask & (1u << collider->gameObject()->layer()))) return false;
+        any = true;
+    }
+    return any;
+}
+
 bool Rigidbody2D::IsAwake() const {
     return body_ && body_->IsAwake();
 }

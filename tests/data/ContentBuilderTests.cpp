@@ -91,12 +91,17 @@ TEST(ContentBuilderTest, SchemaIsExactlyTheGamesTables) {
         EXPECT_EQ(actual, columns) << table;
         EXPECT_EQ(keys, kExpectedKeys.at(table)) << table;
     }
-    SQLite::Statement indexes(
+    // Beside the tables only the one index of a stage's levels in their order: no trigger or
+    // view that a player's copy would carry.
+    SQLite::Statement extras(
         db,
-        "SELECT COUNT(*) FROM sqlite_master WHERE type IN ('index', 'trigger', 'view') "
-        "AND sql IS NOT NULL");
-    indexes.executeStep();
-    EXPECT_EQ(indexes.getColumn(0).getInt(), 0);
+        "SELECT type, name, tbl_name FROM sqlite_master WHERE type IN ('index', 'trigger', "
+        "'view') AND sql IS NOT NULL");
+    std::vector<std::string> found;
+    while (extras.executeStep())
+        found.push_back(extras.getColumn(0).getString() + " " + extras.getColumn(1).getString() +
+                        " on " + extras.getColumn(2).getString());
+    EXPECT_EQ(found, (std::vector<std::string>{"index LevelByStage on Level"}));
 }
 
 TEST(ContentBuilderTest, SameContentGivesTheSameFile) {

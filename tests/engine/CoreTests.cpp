@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -361,6 +362,63 @@ TEST_F(CoreTest, TransformWorldAndLocal) {
     EXPECT_NEAR(child->transform()->position().y, 1, 1e-4);
     EXPECT_NEAR(child->transform()->lossyScale().x, 1, 1e-5);
     EXPECT_EQ(scene.Find("P/C"), child);
+}
+
+// The placement version sees every change that can move the object or turn it, its own scale
+// aside; the version sees that too.
+TEST_F(CoreTest, PlacementVersionIgnoresOnlyTheObjectsOwnScale) {
+    Scene scene;
+    GameObject* parent = scene.CreateObject("P");
+    Transform* t = scene.CreateObject("C", parent->transform())->transform();
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+        bool moves;
+    };
+    const Change changes[] = {
+        {"own scale",
+         [&] {
+             t->SetLocalScale(Vec3{0.5f, 0.5f, 0.5f});
+         },
+         false},
+        {"own position",
+         [&] {
+             t->SetLocalPosition(Vec3{1, 2, 3});
+         },
+         true},
+        {"own world position",
+         [&] {
+             t->SetPosition(Vec3{4, 5, 6});
+         },
+         true},
+        {"own rotation",
+         [&] {
+             t->SetLocalEulerAngles(Vec3{0, 0, 30});
+         },
+         true},
+        {"own world rotation",
+         [&] {
+             t->SetEulerAngles(Vec3{0, 0, 60});
+         },
+         true},
+        {"parent's scale",
+         [&] {
+             parent->transform()->SetLocalScale(Vec3{2, 2, 2});
+         },
+         true},
+        {"parent's position",
+         [&] {
+             parent->transform()->SetPosition(Vec3{1, 0, 0});
+         },
+         true},
+        {"new parent", [&] { t->SetParent(nullptr, true); }, true},
+    };
+    for (const Change& c : changes) {
+        const unsigned version = t->version(), placement = t->placementVersion();
+        c.apply();
+        EXPECT_NE(t->version(), version) << c.name;
+        EXPECT_EQ(t->placementVersion() != placement, c.moves) << c.name;
+    }
 }
 
 // The world matrix (and its inverse) is kept between changes: each change of the object, of

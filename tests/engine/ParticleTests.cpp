@@ -206,6 +206,29 @@ TEST_F(ParticleTest, CodeThatMovesTheObjectTeleportsItAndScaleSetsItsSize) {
     EXPECT_NEAR(Pos(p).y, 0.75f, 0.02f);
 }
 
+// A grain shrinks every frame under its emitter: the shrinking alone is not a move, but a move
+// of the emitter carries the grain along, and the step keeps the depth and tilt it was given.
+TEST_F(ParticleTest, AShrinkingGrainFallsOnAndFollowsItsParent) {
+    Ground({0, 0}, {40, 1});
+    GameObject* emitter = scene.CreateObject("Emitter");
+    Particle2D* p = Grain({0, 4}, 0.5f, 7);
+    p->transform()->SetParent(emitter->transform(), true);
+    p->transform()->SetEulerAngles(Vec3{10, 20, 0});
+    for (int i = 0; i < 100; ++i) {
+        p->transform()->SetLocalScale(Vec3{1, 1, 1} * (1.0f - 0.005f * static_cast<float>(i)));
+        Steps(1);
+    }
+    EXPECT_NEAR(Pos(p).y, 0.5f + 0.5f * 0.505f, 0.02f) << "rests on the ground at its size";
+    EXPECT_NEAR(Pos(p).x, 0.0f, 1e-3f);
+    EXPECT_NEAR(Pos(p).z, 7.0f, 1e-4f);
+    EXPECT_NEAR(p->transform()->eulerAngles().x, 10.0f, 1e-3f);
+    EXPECT_NEAR(p->transform()->eulerAngles().y, 20.0f, 1e-3f);
+    emitter->transform()->SetPosition(Vec3{5, 3, 0});
+    Steps(1);
+    EXPECT_NEAR(Pos(p).x, 5.0f, 0.01f) << "carried by its emitter";
+    EXPECT_GT(Pos(p).y, 3.0f) << "and lifted with it, falling from there";
+}
+
 TEST_F(ParticleTest, DestroyingWhatItTouchedBeforeDeliveryDropsTheTouch) {
     BoxCollider2D* ground = Ground({0, 0}, {10, 1});
     Particle2D* p = Grain({0, 0.76f});

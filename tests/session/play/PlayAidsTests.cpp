@@ -441,6 +441,35 @@ TEST_F(PlayAidsTest, LostPromptAndStuckNudgeInPlay) {
     }
 }
 
+// A ball that creeps along too slowly to count as set going again is still on its way: the
+// nudge waits until it has come to rest, then its full calm.
+TEST_F(PlayAidsTest, NoNudgeWhileABallStillCreeps) {
+    StartGame({{9316, FixtureLevel("one_ball")}});
+    session->EnterLevel(9316);
+    session->Stroke({{20, 58}, {20, 40}, {36, 40}});
+    session->RunSeconds(6);
+    BallScript* ball = LevelComponents<BallScript>().front();
+    ASSERT_FALSE(ball->isMoving) << "the ball came to rest in the channel";
+    // Along the flat floor at a crawl, for longer than the nudge's calm.
+    const float until = engine::Time::time() + 14;
+    bool shown = false;
+    session->RunUntil(
+        [&] {
+            ball->rigidbody->SetVelocity(
+                Vec2{ball->transform()->position().x < 30 ? 0.3f : -0.3f, 0});
+            shown |= gm().attempt.lostLevel.showing();
+            return engine::Time::time() >= until;
+        },
+        15);
+    EXPECT_FALSE(shown) << "no nudge while the ball creeps";
+    EXPECT_FALSE(ball->isMoving) << "too slow to count as set going";
+    ball->rigidbody->SetVelocity(Vec2{});
+    session->RunSeconds(9);
+    EXPECT_FALSE(gm().attempt.lostLevel.showing()) << "its calm starts when it stops";
+    session->RunSeconds(2);
+    EXPECT_EQ(gm().attempt.lostLevel.prompt(), LostLevelWatch::Prompt::stuck);
+}
+
 TEST_F(PlayAidsTest, NothingWhileOneBallIsHomeAndTheOtherWaitsInItsHole) {
     StartGame({{9314, FixtureLevel("two_balls_wall")}});
     session->EnterLevel(9314);

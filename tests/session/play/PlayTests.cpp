@@ -15,6 +15,7 @@
 #include "game/templates/Templates.h"
 #include "game/templates/Tuning.h"
 #include "support/PrefabManager.h"
+#include "terrain/Poly.h"
 #include "tests/session/play/GameTestSupport.h"
 
 using namespace gametest;
@@ -150,6 +151,40 @@ TEST_F(PlayTest, EveryObstacleKindIsBuiltOnceAtItsDepth) {
         }
         EXPECT_EQ(found, 1) << name;
     }
+}
+
+// While a level is built its pieces are cut over and over and only drawn once it stands: each
+// face and side wall must be the one a build of the piece's final outline makes, on every
+// piece, the ones the clearing cuts split off included.
+TEST_F(PlayTest, EachPieceShowsTheFacesOfTheOutlineItEndsWith) {
+    LevelData d = gametest::FixtureLevel("every_obstacle");
+    d.soilItems.assign(GameGlobals::soilColumns * GameGlobals::soilRows, true);
+    StartGame({{9108, d}});
+    session->EnterLevel(9108);
+    struct Drawn {
+        std::vector<Vec3> vertices, normals;
+        std::vector<Vec2> uv;
+        std::vector<int> triangles;
+        bool operator==(const Drawn&) const = default;
+    };
+    const auto drawn = [](const engine::Mesh& m) {
+        return Drawn{m.vertices, m.normals, m.uv, m.triangles};
+    };
+    int pieces = 0, reshaped = 0;
+    for (engine::GameObject* obj : gm().inPlay.levelObjects) {
+        auto* piece = obj->GetComponent<Zandor::Poly>();
+        if (!piece || !obj->activeSelf()) continue;
+        ++pieces;
+        if (piece->path.size() != 4) ++reshaped;
+        EXPECT_FALSE(piece->facesHeld());
+        const Drawn face = drawn(*piece->mesh), wall = drawn(*piece->bevelMesh);
+        ASSERT_FALSE(face.triangles.empty());
+        piece->UpdateMesh(ClipperLib::Path(piece->path));
+        EXPECT_TRUE(face == drawn(*piece->mesh)) << "face of piece " << pieces;
+        EXPECT_TRUE(wall == drawn(*piece->bevelMesh)) << "side wall of piece " << pieces;
+    }
+    EXPECT_GT(pieces, 150);
+    EXPECT_GT(reshaped, 20) << "the clearing cuts must have reshaped pieces for this to show";
 }
 
 TEST_F(PlayTest, UnknownObstacleTypeIsPlacedAndLeftAlone) {

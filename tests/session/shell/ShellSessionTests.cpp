@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "ads/AdsAll.h"
 #include "ads/AdsNetwork.h"
@@ -261,6 +262,51 @@ TEST_P(LandscapeSlotTest, FieldTakesTheWholeHeightWithBannerAndBarBesideIt) {
 
 INSTANTIATE_TEST_SUITE_P(Shapes, LandscapeSlotTest,
                          ::testing::Values(Shape{1280, 720}, Shape{1920, 1080}, Shape{1600, 1200}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.w) + "x" +
+                                    std::to_string(info.param.h);
+                         });
+
+class ToastPlaceTest : public ShellSessionTest, public ::testing::WithParamInterface<Shape> {};
+
+// A toast on the stage screen (what a tap on a locked cell says) stands clear of the banner
+// and of the row of arrows just above it, at every shape.
+TEST_P(ToastPlaceTest, TheToastStandsClearOfTheBannerAndTheArrowRow) {
+    const Shape s = GetParam();
+    sdk.fill.banner = false;  // the house banner, drawn where the banner's slot is
+    StartShell(s.w, s.h);
+    UIManager::StateDidChange_(GameState::stageView);
+    session->RunSeconds(1.0f);
+    ads::ToastView::instance->Show("Solve 1-1 first", 2.5f);
+    session->RunSeconds(0.3f);
+    const PixelBox toast = BoxOf(ads::ToastView::instance->panel);
+    std::vector<engine::GameObject*> near;
+    for (engine::Canvas* c : engine::Canvas::CanvasesOf(session->scene()))
+        for (engine::Transform* t : c->transform()->children())
+            if (t->gameObject()->GetComponent<ads::HouseBanner>() && t->gameObject()->activeSelf())
+                near.push_back(t->gameObject());
+    ASSERT_EQ(near.size(), 1u) << "the house banner shows";
+    std::function<void(engine::Transform*)> arrows = [&](engine::Transform* t) {
+        engine::GameObject* o = t->gameObject();
+        if (!o->activeInHierarchy()) return;
+        if (o->GetComponent<engine::Button>() && (o->name() == "left" || o->name() == "right"))
+            near.push_back(o);
+        for (engine::Transform* c : t->children()) arrows(c);
+    };
+    arrows(ui().gameObject()->transform());
+    ASSERT_GE(near.size(), 2u) << "an arrow of the stage strip is looked at";
+    for (engine::GameObject* o : near) {
+        const PixelBox b = BoxOf(o);
+        const bool apart = toast.bottom >= b.top || b.bottom >= toast.top ||
+                           toast.right <= b.left || b.right <= toast.left;
+        EXPECT_TRUE(apart) << "the toast (" << toast.bottom << ".." << toast.top << ") covers the "
+                           << o->name() << " (" << b.bottom << ".." << b.top << ")";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ToastPlaceTest,
+                         ::testing::Values(Shape{1080, 1920}, Shape{1080, 2340}, Shape{1200, 1600},
+                                           Shape{1280, 720}, Shape{1920, 1080}),
                          [](const auto& info) {
                              return std::to_string(info.param.w) + "x" +
                                     std::to_string(info.param.h);
