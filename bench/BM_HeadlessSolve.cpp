@@ -20,15 +20,17 @@
 
 namespace {
 
-constexpr double kPerLevelSeconds = 0.2;
+// Hundreds of levels, each run a fixed number of times: left to calibrate, the library calls
+// each benchmark again for every count it tries, each time with a new game session, and the
+// whole program ran for longer than five minutes. A solve takes 10 to 40 ms, an entry about 1.
+constexpr int kSolvesPerLevel = 6;
+constexpr int kEntriesPerLevel = 60;
 
-// ZANDOR_BENCH_ITERATIONS=N runs each level exactly N times instead of for a fifth of a second:
-// under a profiler a fifth of a second is a single, cold, iteration.
-void SetRunLength(benchmark::internal::Benchmark* b) {
-    if (const char* n = getenv("ZANDOR_BENCH_ITERATIONS"); n && atoi(n) > 0)
-        b->Iterations(atoi(n));
-    else
-        b->MinTime(kPerLevelSeconds);
+// ZANDOR_BENCH_ITERATIONS=N runs each level exactly N times instead (under a profiler one or
+// two are plenty).
+void SetRunLength(benchmark::internal::Benchmark* b, int iterations) {
+    if (const char* n = getenv("ZANDOR_BENCH_ITERATIONS"); n && atoi(n) > 0) iterations = atoi(n);
+    b->Iterations(iterations);
 }
 
 // Ids of the shipped levels that have a recorded hint, in ascending order.
@@ -84,9 +86,8 @@ void BM_HeadlessSolve(benchmark::State& state) {
 const bool registered = [] {
     auto* b = benchmark::RegisterBenchmark("BM_HeadlessSolve", BM_HeadlessSolve);
     for (int id : ShippedSolutionIds()) b->Arg(id);
-    // Hundreds of levels: a fifth of a second each keeps the whole program within minutes.
     b->Unit(benchmark::kMillisecond);
-    SetRunLength(b);
+    SetRunLength(b, kSolvesPerLevel);
     return true;
 }();
 
@@ -122,7 +123,7 @@ const bool registeredEnter = [] {
     auto* b = benchmark::RegisterBenchmark("BM_EnterLevel", BM_EnterLevel);
     for (int id : ShippedSolutionIds()) b->Arg(id);
     b->Unit(benchmark::kMillisecond);
-    SetRunLength(b);
+    SetRunLength(b, kEntriesPerLevel);
     return true;
 }();
 

@@ -51,30 +51,43 @@ struct DrawItem {
     GLenum front;  // the front face when back faces are culled, 0 when nothing is culled
 };
 
-// Items that one draw call can take together: same program, same look, same culling.
-bool SameLook(const DrawItem& a, const DrawItem& b) {
-    return a.program == b.program && a.key == b.key && a.front == b.front;
+// Items that one draw call can take together: same program, same culling, looks that differ in
+// their colour's red, green and blue and their texture's tiling at most, which a merged draw
+// then carries in its vertices. The alpha stays the material's (the sphere shader takes it
+// from there).
+bool SameLookButTint(const DrawItem& a, const DrawItem& b) {
+    if (a.program != b.program || a.front != b.front || a.key.color.a != b.key.color.a)
+        return false;
+    gl::BatchKey x = a.key;
+    x.color = b.key.color;
+    x.tiling = b.key.tiling;
+    x.offset = b.key.offset;
+    x.emission.a = b.key.emission.a;  // the shaders add the emission's colour alone
+    return x == b.key;
+}
+
+bool SameTint(const gl::BatchKey& a, const gl::BatchKey& b) {
+    return a.color == b.color && a.tiling == b.tiling && a.offset == b.offset;
 }
 
 bool Small(const DrawItem& d) {
     return d.buffer->vertexCount <= kMergeVertices;
 }
 
-// A strict order on looks, so that equal ones end up next to each other.
+// A strict order on looks, so that equal ones end up next to each other, and looks that
+// differ in their tint alone next to each other too.
 bool LookBefore(const DrawItem& a, const DrawItem& b) {
     if (a.program != b.program) return a.program < b.program;
     const gl::BatchKey &x = a.key, &y = b.key;
     if (x.texture != y.texture) return x.texture < y.texture;
     if (a.front != b.front) return a.front < b.front;
-    const float fx[] = {x.color.r,    x.color.g,    x.color.b,    x.color.a,
-                        x.emission.r, x.emission.g, x.emission.b, x.tiling.x,
-                        x.tiling.y,   x.offset.x,   x.offset.y};
-    const float fy[] = {y.color.r,    y.color.g,    y.color.b,    y.color.a,
-                        y.emission.r, y.emission.g, y.emission.b, y.tiling.x,
-                        y.tiling.y,   y.offset.x,   y.offset.y};
+    if (x.shader != y.shader) return x.shader < y.shader;
+    const float fx[] = {x.emission.r, x.emission.g, x.emission.b, x.color.a, x.tiling.x, x.tiling.y,
+                        x.offset.x,   x.offset.y,   x.color.r,    x.color.g, x.color.b};
+    const float fy[] = {y.emission.r, y.emission.g, y.emission.b, y.color.a, y.tiling.x, y.tiling.y,
+                        y.offset.x,   y.offset.y,   y.color.r,    y.color.g, y.color.b};
     for (size_t i = 0; i < std::size(fx); ++i)
         if (fx[i] != fy[i]) return fx[i] < fy[i];
-    if (x.shader != y.shader) return x.shader < y.shader;
     return a.buffer < b.buffer;
 }
 
@@ -233,10 +246,11 @@ class GLRenderer final : public Renderer {
     void BindTexture(GLuint name);
     void SetBlend(bool on, bool additive);
     void SetCulling(GLenum front);
-    void DrawMerged(const std::vector<DrawItem>& items, size_t begin, size_t end,
-                    gl::ShaderProgram& p);
-    void DrawInstanced(const std::vector<DrawItem>& items, size_t begin, size_t end,
-                       gl::ShaderProgram& p);
+    void DrawMerged(const std::vector<DrawItem>& items, size_t begin, size_t end);
+    void DrawInstanced(const std::vector<DrawItem>& items, size_t begin, size_t end);
+    // Gives the merged vertices from `first` on the colour (but its alpha) and the tiling of
+    // `look`, as its material's uniforms would.
+    void TintVertices(size_t first, const gl::BatchKey& look);
 
     std::array<gl::ShaderProgram, static_cast<int>(Program::Count)> programs_, whitePrograms_;
     gl::MeshCache meshes_;
@@ -671,19 +685,16 @@ void GLRenderer::DrawItems(std::vector<DrawItem>& items, bool transparent) {
         });
     }
     glDepthMask(transparent ? GL_FALSE : GL_TRUE);
-    // Runs of one look: their small meshes merged into one draw, the rest instanced by mesh.
-    // A transparent run is a stretch of the back-to-front order, so merging keeps that order.
+    // Runs of one look but for the tint: their small meshes merged into one draw, the rest
+    // instanced by mesh and tint. A transparent run is a stretch of the back-to-front order,
+    // so merging keeps that order.
     for (size_t i = 0; i < items.size();) {
         size_t end = i + 1;
-        while (end < items.size() && SameLook(items[i], items[end])) ++end;
-        bool white = true;
-        for (size_t k = i; k < end && white; ++k) white = !items[k].buffer->colored();
-        gl::ShaderProgram& p = UseProgram(items[i].program, white);
-        ApplyMaterial(p, *items[i].material);
+        while (end < items.size() && SameLookButTint(items[i], items[end])) ++end;
         SetBlend(transparent, items[i].key.shader == ShaderKind::Additive);
         SetCulling(items[i].front);
-        DrawMerged(items, i, end, p);
-        DrawInstanced(items, i, end, p);
+        DrawMerged(items, i, end);
+        DrawInstanced(items, i, end);
         i = end;
     }
     glDepthMask(GL_TRUE);
@@ -691,10 +702,17 @@ void GLRenderer::DrawItems(std::vector<DrawItem>& items, bool transparent) {
     SetCulling(0);
 }
 
-void GLRenderer::DrawMerged(const std::vector<DrawItem>& items, size_t begin, size_t end,
-                            gl::ShaderProgram& p) {
+void GLRenderer::DrawMerged(const std::vector<DrawItem>& items, size_t begin, size_t end) {
     int small = 0;
-    for (size_t k = begin; k < end; ++k) small += Small(items[k]) ? 1 : 0;
+    bool white = true, oneTint = true;
+    const DrawItem* first = nullptr;
+    for (size_t k = begin; k < end; ++k) {
+        if (!Small(items[k])) continue;
+        ++small;
+        white = white && !items[k].buffer->colored();
+        if (!first) first = &items[k];
+        oneTint = oneTint && SameTint(items[k].key, first->key);
+    }
     if (small < 2) return;  // a lone small mesh is drawn from its own buffer
     mergeVerts_.clear();
     mergeIndices_.clear();
@@ -702,8 +720,18 @@ void GLRenderer::DrawMerged(const std::vector<DrawItem>& items, size_t begin, si
         if (!Small(items[k])) continue;
         const size_t base = mergeVerts_.size();
         gl::AppendVertices(*items[k].mesh, &items[k].model, mergeVerts_);
-        if (!gl::AppendIndices(*items[k].mesh, static_cast<uint32_t>(base), mergeIndices_))
+        if (!gl::AppendIndices(*items[k].mesh, static_cast<uint32_t>(base), mergeIndices_)) {
             mergeVerts_.resize(base);
+            continue;
+        }
+        if (!oneTint) TintVertices(base, items[k].key);
+    }
+    // Tints that differ go into the vertices, under a white colour and an untiled texture.
+    gl::ShaderProgram& p = UseProgram(first->program, white && oneTint);
+    ApplyMaterial(p, *first->material);
+    if (!oneTint) {
+        glUniform4f(p.loc(Uniform::Color), 1, 1, 1, first->key.color.a);
+        glUniform4f(p.loc(Uniform::ST), 1, 1, 0, 0);
     }
     if (mergeUsed_ == mergeBuffers_.size()) mergeBuffers_.emplace_back();
     gl::GpuBuffer& buffer = mergeBuffers_[mergeUsed_++];
@@ -715,8 +743,20 @@ void GLRenderer::DrawMerged(const std::vector<DrawItem>& items, size_t begin, si
     ++drawCalls_;
 }
 
-void GLRenderer::DrawInstanced(const std::vector<DrawItem>& items, size_t begin, size_t end,
-                               gl::ShaderProgram& p) {
+void GLRenderer::TintVertices(size_t first, const gl::BatchKey& look) {
+    const float rgb[3] = {look.color.r, look.color.g, look.color.b};
+    for (size_t i = first; i < mergeVerts_.size(); ++i) {
+        gl::GpuVertex& v = mergeVerts_[i];
+        for (int k = 0; k < 3; ++k) {
+            const float tinted = static_cast<float>(v.color[k]) * rgb[k];
+            v.color[k] = static_cast<uint8_t>(std::lround(std::clamp(tinted, 0.0f, 255.0f)));
+        }
+        v.uv[0] = v.uv[0] * look.tiling.x + look.offset.x;
+        v.uv[1] = v.uv[1] * look.tiling.y + look.offset.y;
+    }
+}
+
+void GLRenderer::DrawInstanced(const std::vector<DrawItem>& items, size_t begin, size_t end) {
     int small = 0;
     for (size_t k = begin; k < end; ++k) small += Small(items[k]) ? 1 : 0;
     const bool merged = small >= 2;
@@ -727,8 +767,10 @@ void GLRenderer::DrawInstanced(const std::vector<DrawItem>& items, size_t begin,
         }
         size_t stop = i + 1;
         while (stop < end && stop - i < static_cast<size_t>(gl::kMaxInstances) &&
-               items[stop].buffer == items[i].buffer)
+               items[stop].buffer == items[i].buffer && SameTint(items[stop].key, items[i].key))
             ++stop;
+        gl::ShaderProgram& p = UseProgram(items[i].program, !items[i].buffer->colored());
+        ApplyMaterial(p, *items[i].material);
         instanceMatrices_.resize((stop - i) * 16);
         for (size_t k = i; k < stop; ++k)
             std::memcpy(&instanceMatrices_[(k - i) * 16], items[k].model.m.data(),

@@ -412,6 +412,68 @@ TEST_F(GLRenderTest, VertexColoursShowBesideWhiteMeshes) {
     EXPECT_TRUE(ColorsNear(MeanAt(alone, Vec3{30, 40, -1}), kSky, 0.05f));
 }
 
+// Obstacles of one texture whose materials differ in colour and tiling (boards of different
+// lengths, a frame and a box) take one draw with the tints in its vertices, and each looks as
+// it does drawn by itself.
+TEST_F(GLRenderTest, ObstaclesDifferingInColourAndTilingShareADrawAndKeepTheirLook) {
+    std::vector<unsigned char> px(64 * 64 * 4);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            unsigned char* p = &px[(y * 64 + x) * 4];
+            p[0] = static_cast<unsigned char>(40 + 3 * x);
+            p[1] = static_cast<unsigned char>(60 + 2 * y);
+            p[2] = static_cast<unsigned char>((x / 8 + y / 8) % 2 ? 220 : 90);
+            p[3] = 255;
+        }
+    const auto texture = std::make_shared<Texture>(64, 64, std::move(px));
+    struct Box {
+        Vec3 pos;
+        Color color;
+        Vec2 tiling, offset;
+        bool vertexColours;
+    };
+    const Box boxes[] = {
+        {{8, 40, -1}, {0.77f, 0.56f, 0.34f, 1}, {0.2f, 1}, {0, 0.03f}, false},
+        {{20, 40, -1}, {0.46f, 0.32f, 0.19f, 1}, {1, 1}, {0, 0}, false},
+        {{32, 40, -1}, {0.35f, 0.78f, 1, 1}, {0.6f, 2}, {0.25f, 0.5f}, true},
+    };
+    auto add = [&](const Box& b) {
+        GameObject* o = scene_->CreateObject("Box");
+        o->transform()->SetPosition(b.pos);
+        o->transform()->SetLocalEulerAngles(Vec3{20, 30, 10});
+        o->transform()->SetLocalScale(Vec3{7, 7, 7});
+        auto* r = o->AddComponent<MeshRenderer>();
+        r->mesh = Primitives::Box({1, 1, 1});
+        if (b.vertexColours) r->mesh->colors.assign(r->mesh->vertices.size(), Vec4{1, 0.5f, 1, 1});
+        r->mesh->MarkChanged();
+        auto m = Mat(ShaderKind::Lit, b.color);
+        m->SetTexture("_MainTex", texture);
+        m->SetTextureScale(b.tiling);
+        m->SetTextureOffset(b.offset);
+        r->SetMaterial(m);
+    };
+    for (const Box& b : boxes) add(b);
+    const FrameImage together = Draw("tinted_together");
+    EXPECT_EQ(renderer_->drawCallsLastFrame(), 1);
+    for (size_t i = 0; i < std::size(boxes); ++i) {
+        SetUp();
+        add(boxes[i]);
+        const FrameImage alone = Draw("tinted_alone_" + std::to_string(i));
+        // The box's part of the screen, pixel by pixel, within a step of rounding.
+        const Vec2 c = ToScreen(boxes[i].pos);
+        int compared = 0;
+        for (int y = static_cast<int>(c.y) - 30; y <= static_cast<int>(c.y) + 30; ++y)
+            for (int x = static_cast<int>(c.x) - 30; x <= static_cast<int>(c.x) + 30; ++x) {
+                const Color a =
+                    together.AtScreen(Vec2{static_cast<float>(x), static_cast<float>(y)});
+                const Color b = alone.AtScreen(Vec2{static_cast<float>(x), static_cast<float>(y)});
+                ASSERT_TRUE(ColorsNear(a, b, 2.5f / 255)) << "box " << i << " at " << x << "," << y;
+                compared += !ColorsNear(b, kSky, 0.02f);
+            }
+        EXPECT_GT(compared, 1500) << "box " << i << " is on screen";
+    }
+}
+
 TEST_F(GLRenderTest, GradientFillsTheBackground) {
     const Color top{0.2f, 0.4f, 0.9f, 1}, bottom{0.9f, 0.7f, 0.3f, 1};
     AddGradient(top, bottom);

@@ -487,14 +487,16 @@ TEST(ShippedLevels, EveryStageLevelIsCompletedByItsOwnHint) {
 }
 
 // A trap door swings down on the side away from the way on: once its ledge is dug, a straight
-// dig on from where the ball lies gets through, with no door hanging across it.
+// dig on from where the ball lies gets through, with no door hanging across it. Every shipped
+// level whose way runs through an opened door is here; 5-6 and 8-11 start their ball on a door
+// that must stay shut.
 TEST(ShippedLevels, AStraightDigOnFromAnOpenedDoorGetsThrough) {
     testfolders::TempFolder tmp;
     const std::string package = tmp.path() + "/package";
     std::string error;
     ASSERT_TRUE(ContentBuilder::BuildPackage(ZANDOR_SOURCE_DIR "/content", package, &error))
         << error;
-    for (int id : {2513, 2515}) {
+    for (int id : {2513, 2515, 2708, 2713, 2714, 2812}) {
         StrokeScript script;
         const std::string file = std::string(ZANDOR_FIXTURES_DIR) + "/strokes/door_" +
                                  std::to_string(id) + "_obvious.json";
