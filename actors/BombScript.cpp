@@ -95,8 +95,6 @@ void BombScript::ExplodeNow() {
 
 void BombScript::RestoreFuse(bool armed, bool hasExploded) {
     exploding = hasExploded;
-    chainLit = false;
-    blastCarried = false;
     if (armed && !aboutToExplode) Arm();
     if (!armed) {
         StopSequence("Blink");
