@@ -282,7 +282,23 @@ class GLRenderer final : public Renderer {
     std::vector<gl::GpuVertex> lineVerts_;
     std::vector<uint32_t> lineIndices_;
     std::vector<float> instanceMatrices_;
-    std::vector<gl::GpuBuffer> mergeBuffers_;  // one per merged draw of a frame, reused
+    // What one merged draw was built from: when the same members come again, unmoved and
+    // unchanged, its buffer is drawn again as it is.
+    struct MergedMember {
+        unsigned long mesh;
+        unsigned version;
+        std::array<float, 16> model;
+        Color color;
+        Vec2 tiling, offset;
+        bool operator==(const MergedMember&) const = default;
+    };
+    struct MergeSlot {
+        gl::GpuBuffer buffer;
+        std::vector<MergedMember> members;
+        bool tinted = false;
+    };
+    std::vector<MergeSlot> mergeSlots_;  // one per merged draw of a frame, reused
+    std::vector<MergedMember> mergeMembers_;
     size_t mergeUsed_ = 0;
     std::vector<gl::GpuVertex> mergeVerts_;
     std::vector<uint32_t> mergeIndices_;
@@ -714,17 +730,31 @@ void GLRenderer::DrawMerged(const std::vector<DrawItem>& items, size_t begin, si
         oneTint = oneTint && SameTint(items[k].key, first->key);
     }
     if (small < 2) return;  // a lone small mesh is drawn from its own buffer
-    mergeVerts_.clear();
-    mergeIndices_.clear();
+    mergeMembers_.clear();
     for (size_t k = begin; k < end; ++k) {
         if (!Small(items[k])) continue;
-        const size_t base = mergeVerts_.size();
-        gl::AppendVertices(*items[k].mesh, &items[k].model, mergeVerts_);
-        if (!gl::AppendIndices(*items[k].mesh, static_cast<uint32_t>(base), mergeIndices_)) {
-            mergeVerts_.resize(base);
-            continue;
+        const DrawItem& d = items[k];
+        mergeMembers_.push_back(MergedMember{d.mesh->id(), d.mesh->version(), d.model.m,
+                                             d.key.color, d.key.tiling, d.key.offset});
+    }
+    if (mergeUsed_ == mergeSlots_.size()) mergeSlots_.emplace_back();
+    MergeSlot& slot = mergeSlots_[mergeUsed_++];
+    if (slot.members != mergeMembers_ || slot.tinted != !oneTint) {
+        mergeVerts_.clear();
+        mergeIndices_.clear();
+        for (size_t k = begin; k < end; ++k) {
+            if (!Small(items[k])) continue;
+            const size_t base = mergeVerts_.size();
+            gl::AppendVertices(*items[k].mesh, &items[k].model, mergeVerts_);
+            if (!gl::AppendIndices(*items[k].mesh, static_cast<uint32_t>(base), mergeIndices_)) {
+                mergeVerts_.resize(base);
+                continue;
+            }
+            if (!oneTint) TintVertices(base, items[k].key);
         }
-        if (!oneTint) TintVertices(base, items[k].key);
+        slot.buffer.Upload(mergeVerts_, mergeIndices_, true);
+        slot.members.swap(mergeMembers_);
+        slot.tinted = !oneTint;
     }
     // Tints that differ go into the vertices, under a white colour and an untiled texture.
     gl::ShaderProgram& p = UseProgram(first->program, white && oneTint);
@@ -733,9 +763,7 @@ void GLRenderer::DrawMerged(const std::vector<DrawItem>& items, size_t begin, si
         glUniform4f(p.loc(Uniform::Color), 1, 1, 1, first->key.color.a);
         glUniform4f(p.loc(Uniform::ST), 1, 1, 0, 0);
     }
-    if (mergeUsed_ == mergeBuffers_.size()) mergeBuffers_.emplace_back();
-    gl::GpuBuffer& buffer = mergeBuffers_[mergeUsed_++];
-    buffer.Upload(mergeVerts_, mergeIndices_, true);
+    gl::GpuBuffer& buffer = slot.buffer;
     const Mat4 identity;
     glUniformMatrix4fv(p.loc(Uniform::Models), 1, GL_FALSE, identity.m.data());
     buffer.Bind();

@@ -474,6 +474,53 @@ TEST_F(GLRenderTest, ObstaclesDifferingInColourAndTilingShareADrawAndKeepTheirLo
     }
 }
 
+// A merged draw is kept from frame to frame while its members stay as they are; a member that
+// moves, changes colour or has its mesh changed shows the change in the next frame.
+TEST_F(GLRenderTest, AMergedDrawFollowsEveryChangeOfItsMembers) {
+    auto red = Mat(ShaderKind::Unlit, Color{1, 0, 0, 1});
+    auto blue = Mat(ShaderKind::Unlit, Color{0, 0, 1, 1});
+    auto addQuad = [&](Vec3 pos, const MaterialPtr& m) {
+        GameObject* o = scene_->CreateObject("Quad");
+        o->transform()->SetPosition(pos);
+        o->transform()->SetLocalScale(Vec3{6, 6, 1});
+        auto* r = o->AddComponent<MeshRenderer>();
+        r->mesh = Primitives::Quad(1, 1);
+        r->SetMaterial(m);
+        return r;
+    };
+    MeshRenderer* a = addQuad(Vec3{10, 40, -1}, red);
+    MeshRenderer* b = addQuad(Vec3{30, 40, -1}, red);
+    auto near = [&](const FrameImage& f, Vec3 at, Color c) {
+        return ColorsNear(MeanAt(f, at), c, 0.05f);
+    };
+    FrameImage f = Draw("merged_first");
+    EXPECT_EQ(renderer_->drawCallsLastFrame(), 1);
+    EXPECT_TRUE(near(f, Vec3{10, 40, -1}, Color{1, 0, 0, 1}));
+    f = Draw("merged_same");
+    EXPECT_TRUE(near(f, Vec3{10, 40, -1}, Color{1, 0, 0, 1}));
+    EXPECT_TRUE(near(f, Vec3{30, 40, -1}, Color{1, 0, 0, 1}));
+
+    a->transform()->SetPosition(Vec3{10, 20, -1});
+    f = Draw("merged_moved");
+    EXPECT_TRUE(near(f, Vec3{10, 20, -1}, Color{1, 0, 0, 1}));
+    EXPECT_TRUE(near(f, Vec3{10, 40, -1}, kSky));
+
+    b->SetMaterial(blue);  // one look but for the colour: still one draw
+    f = Draw("merged_recoloured");
+    EXPECT_EQ(renderer_->drawCallsLastFrame(), 1);
+    EXPECT_TRUE(near(f, Vec3{30, 40, -1}, Color{0, 0, 1, 1}));
+    EXPECT_TRUE(near(f, Vec3{10, 20, -1}, Color{1, 0, 0, 1}));
+
+    blue->SetColor("_Color", Color{0, 1, 0, 1});
+    f = Draw("merged_material_changed");
+    EXPECT_TRUE(near(f, Vec3{30, 40, -1}, Color{0, 1, 0, 1}));
+
+    b->mesh->colors.assign(b->mesh->vertices.size(), Vec4{0.5f, 0.5f, 0.5f, 1});
+    b->mesh->MarkChanged();
+    f = Draw("merged_mesh_changed");
+    EXPECT_TRUE(near(f, Vec3{30, 40, -1}, Color{0, 0.5f, 0, 1}));
+}
+
 TEST_F(GLRenderTest, GradientFillsTheBackground) {
     const Color top{0.2f, 0.4f, 0.9f, 1}, bottom{0.9f, 0.7f, 0.3f, 1};
     AddGradient(top, bottom);
