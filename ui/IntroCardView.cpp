@@ -7,7 +7,9 @@
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
 #include "game/PlayFront.h"
+#include "ui/GameView.h"
 #include "ui/IntroCards.h"
+#include "ui/LevelPlateScript.h"
 #include "ui/UIArt.h"
 #include "ui/UIManager.h"
 
@@ -49,6 +51,10 @@ void IntroCardView::ShowKind(ObstacleType type) {
     showing_ = type;
     if (picture) picture->sprite = IntroPicture(type);
     if (line) line->text = L(card->textKey);
+    // The card takes the first touch, so nothing sends the plate away early: it would run its
+    // whole greeting behind the veil, a second name under the top bar's.
+    if (GameView::instance && GameView::instance->levelPlate)
+        GameView::instance->levelPlate->Drop();
     Show();
 }
 

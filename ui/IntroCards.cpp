@@ -66,11 +66,13 @@ void PaintStar(IntroCanvas& c) {
     c.Ball({-0.52f, 0.62f}, 0.17f, kBlue);
 }
 
+// Two walls across the way; the channel winds round the end of each, never through one.
 void PaintWall(IntroCanvas& c) {
-    Channel(c, {{-0.55f, 0.7f}, {-0.55f, -0.05f}, {0.55f, -0.05f}, {0.55f, -0.7f}});
-    c.Shape([](P p) { return Plank(p, {-0.85f, 0.3f}, {0.2f, 0.3f}, 0.07f); }, kStone, 0.03f);
-    c.Shape([](P p) { return Plank(p, {-0.2f, -0.4f}, {0.85f, -0.4f}, 0.07f); }, kStone, 0.03f);
-    c.Ball({-0.55f, 0.6f}, 0.17f, kBlue);
+    Channel(c,
+            {{-0.6f, 0.72f}, {0.55f, 0.64f}, {0.55f, -0.05f}, {-0.55f, -0.05f}, {-0.55f, -0.75f}});
+    c.Shape([](P p) { return Plank(p, {-0.95f, 0.3f}, {0.2f, 0.3f}, 0.07f); }, kStone, 0.03f);
+    c.Shape([](P p) { return Plank(p, {-0.2f, -0.4f}, {0.95f, -0.4f}, 0.07f); }, kStone, 0.03f);
+    c.Ball({-0.5f, 0.71f}, 0.17f, kBlue);
 }
 
 void PaintPeg(IntroCanvas& c) {

@@ -36,6 +36,14 @@ void LevelPlateScript::Hide(float duration) {
     isShowing = false;
 }
 
+void LevelPlateScript::Drop() {
+    StopSequence("Show");
+    StopSequence("Hide");
+    if (group) group->alpha = 0;
+    isShowing = false;
+    isMoving = false;
+}
+
 engine::Sequence LevelPlateScript::ShowSequence() {
     co_await engine::Seconds(0.5f);
     if (group) group->alpha = 0;

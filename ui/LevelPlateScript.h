@@ -24,6 +24,9 @@ class LevelPlateScript : public engine::Behaviour {
     // `levelText` is not shown: the caption carries the running number.
     void Show(const std::string& levelText);
     void Hide(float duration);
+    // Gone at once and for the rest of this entry, whatever phase it was in: a card in front
+    // of the field would otherwise leave it cross-fading with the top bar's name behind it.
+    void Drop();
     float opacity() const;
 
   private:

@@ -16,8 +16,10 @@
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
 #include "tests/session/play/GameTestSupport.h"
+#include "ui/GameView.h"
 #include "ui/IntroCardView.h"
 #include "ui/IntroCards.h"
+#include "ui/LevelPlateScript.h"
 #include "ui/UIManager.h"
 
 using namespace gametest;
@@ -84,6 +86,46 @@ TEST(IntroCardTable, EachPictureDrawsItsKindOverTheSand) {
         EXPECT_TRUE(pictures.insert(Fingerprint(canvas.pixels())).second)
             << card.textKey << " repeats a picture";
     }
+}
+
+// Walls cannot be dug: the wall card's channel winds round its walls, so the channel (with
+// the ball in it) is one unbroken piece; a channel drawn through a wall falls apart at it.
+TEST(IntroCardTable, TheWallCardsChannelGoesRoundItsWallsInOnePiece) {
+    IntroCanvas canvas(kIntroPictureSize);
+    IntroCardFor(ObstacleType::Wall)->paint(canvas);
+    const int n = kIntroPictureSize;
+    // The channel's sky and the blue ball: blue well above red; sand and stone are not.
+    std::vector<char> open(static_cast<size_t>(n) * n);
+    for (size_t i = 0; i < open.size(); ++i) {
+        const unsigned char* px = &canvas.pixels()[i * 4];
+        open[i] = px[2] > px[0] + 60;
+    }
+    std::vector<int> pieces;
+    for (size_t start = 0; start < open.size(); ++start) {
+        if (!open[start]) continue;
+        int size = 0;
+        std::vector<size_t> todo{start};
+        open[start] = 0;
+        while (!todo.empty()) {
+            const size_t i = todo.back();
+            todo.pop_back();
+            ++size;
+            const int row = static_cast<int>(i) / n, col = static_cast<int>(i) % n;
+            for (auto [dr, dc] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                const int r = row + dr, c = col + dc;
+                if (r < 0 || c < 0 || r >= n || c >= n) continue;
+                const size_t k = static_cast<size_t>(r) * n + c;
+                if (open[k]) {
+                    open[k] = 0;
+                    todo.push_back(k);
+                }
+            }
+        }
+        if (size > 50) pieces.push_back(size);  // not a stray edge texel
+    }
+    EXPECT_EQ(pieces.size(), 1u) << "pieces of channel a wall cuts apart";
+    ASSERT_FALSE(pieces.empty());
+    EXPECT_GT(pieces.front(), n * n / 8) << "the channel winds a long way";
 }
 
 class IntroCardTest : public GameFixture {
@@ -206,6 +248,32 @@ TEST_F(IntroCardTest, TheTapThatClosesTheCardDigsNothingHoweverItSlides) {
     input.PointerUp(0, to);
     session->Frame();
     EXPECT_LT(SandArea(), area - 1.0f);
+}
+
+// The level's name shows in the top bar and, for a moment at entry, on the plate that greets
+// the level; while a card is up only one of them may be seen, at every moment of the greeting.
+TEST_F(IntroCardTest, WhileACardIsUpTheHeaderShowsTheLevelsNameOnce) {
+    StartGame({{9308, WithKinds({ObstacleType::Star})}});
+    session->EnterLevel(9308);
+    session->Frame();
+    GameView& view = *GameView::instance;
+    const auto visibleNames = [&] {
+        int n = 0;
+        const std::string name = view.levelLabel->text;
+        if (view.levelLabel->gameObject()->activeInHierarchy() && view.levelLabel->color.a > 0.05f)
+            ++n;
+        if (view.levelPlate->levelLabel->text == name && view.levelPlate->opacity() > 0.05f) ++n;
+        return n;
+    };
+    ASSERT_TRUE(card().isShown());
+    ASSERT_FALSE(view.levelLabel->text.empty());
+    for (int k = 0; k < 40; ++k) {
+        session->RunSeconds(0.1f);
+        ASSERT_TRUE(card().isShown());
+        EXPECT_EQ(visibleNames(), 1) << "at " << (k + 1) * 0.1f << " s with the card up";
+    }
+    Dismiss();
+    EXPECT_EQ(visibleNames(), 1) << "and once the card is gone";
 }
 
 struct ScreenBox {
