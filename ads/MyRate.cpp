@@ -56,19 +56,19 @@ MyRate* MyRate::Build(engine::Scene& s, GameObject* canvasRoot) {
     return rate;
 }
 
-bool MyRate::WillAsk(int runningLevel) {
+bool MyRate::WillAsk(int solvedLevels) {
     const engine::Preferences& p = engine::Preferences::Shared();
     return p.GetInt(kRatingKey, 0) == 0 && p.GetInt(kDeclinesKey, 0) < kMaxDeclines &&
-           runningLevel >= p.GetInt(kQuietUntilKey, 0);
+           solvedLevels > kFirstSolves && solvedLevels >= p.GetInt(kQuietUntilKey, 0);
 }
 
 bool MyRate::showing() const {
     return root && root->activeSelf();
 }
 
-bool MyRate::Ask(int runningLevel) {
-    if (!WillAsk(runningLevel) || showing()) return false;
-    askedAt = runningLevel;
+bool MyRate::Ask(int solvedLevels) {
+    if (!WillAsk(solvedLevels) || showing()) return false;
+    askedAt = solvedLevels;
     StopSequence("Thanks");
     rating = 0;
     UpdateStars();

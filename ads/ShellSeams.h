@@ -14,11 +14,12 @@ class RatingPrompt {
   public:
     virtual ~RatingPrompt() = default;
     static inline engine::Current<RatingPrompt> instance;
-    // Asked after the solve of running level `runningLevel`; the prompt decides whether to show.
-    virtual void Show(int runningLevel) = 0;
+    // Asked after a solve, with the number of levels the player has now solved; the prompt
+    // decides whether to show.
+    virtual void Show(int solvedLevels) = 0;
     // Shows the prompt when a shell is installed.
-    static void Request(int runningLevel) {
-        if (instance) instance->Show(runningLevel);
+    static void Request(int solvedLevels) {
+        if (instance) instance->Show(solvedLevels);
     }
 };
 

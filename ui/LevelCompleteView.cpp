@@ -150,8 +150,8 @@ void LevelCompleteView::Show(int level_id, int nextStageIndex, int solvedLevels)
 
 engine::Sequence LevelCompleteView::RatingSequence() {
     co_await engine::Seconds(1);
-    const PlayFront* play = PlayFront::instance.Need();
-    RatingPrompt::Request(play ? play->CurrentLevelPlay() : 0);
+    PlayFront* play = PlayFront::instance.Need();
+    RatingPrompt::Request(play ? play->GetNumberOfSolvedLevels() : 0);
 }
 
 engine::Sequence LevelCompleteView::DelayedAppearance() {

@@ -403,11 +403,11 @@ TEST_F(ScreenTest, AfterTheLastLevelThePanelOffersHomeAndRestartButNoContinue) {
 class CountingRating : public RatingPrompt {
   public:
     int shown = 0;
-    void Show(int runningLevel) override {
+    void Show(int solvedLevels) override {
         ++shown;
-        level = runningLevel;
+        solved = solvedLevels;
     }
-    int level = 0;
+    int solved = -1;
 };
 
 TEST_F(ScreenTest, RatingIsAskedASecondAfterEveryFifthRunningLevel) {
@@ -427,6 +427,7 @@ TEST_F(ScreenTest, RatingIsAskedASecondAfterEveryFifthRunningLevel) {
         EXPECT_EQ(rating.shown, 0) << c.play;
         session->RunSeconds(0.2f);
         EXPECT_EQ(rating.shown, c.asked) << c.play;
+        if (c.asked) EXPECT_EQ(rating.solved, gm().localDB->GetNumberOfSolvedLevels());
         UIManager::StateDidChange_(GameState::mainView);
     }
     RatingPrompt::instance.Reset();

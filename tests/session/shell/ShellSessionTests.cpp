@@ -354,20 +354,35 @@ TEST_F(ShellSessionTest, RatingIsAskedOnEveryFifthRunningLevelUntilAnswered) {
     session->EnterLevel(1000);
     ads::MyRate* rate = ads::MyRate::instance;
     ASSERT_TRUE(rate && LevelCompleteView::instance);
+    std::vector<int> catalogue;
+    for (const Stage& stage : gm().localDB->GetStages())
+        for (const Level& level : gm().localDB->GetStageLevels(stage.id))
+            catalogue.push_back(level.id);
     struct Step {
         int play;            // running level number just solved
+        int solved;          // levels the player has solved by then
         const char* answer;  // what the player does with the prompt: "later", "rate", ""
         bool asked;
     };
     const Step steps[] = {
-        {4, "", false},     {5, "later", true}, {6, "", false},
-        {10, "", false},    {25, "", false},  // quiet for the 20 levels after "not now"
-        {30, "rate", true}, {35, "", false},  // rated: never again
+        {5, 1, "", false},  // the first completion is too soon, whatever level it was
+        {4, 4, "", false},
+        {5, 5, "later", true},
+        {6, 6, "", false},
+        // Quiet for the 20 solves after "not now", however far apart the levels opened lie.
+        {10, 6, "", false},
+        {35, 12, "", false},
+        {50, 25, "", false},
+        {55, 26, "rate", true},
+        {60, 30, "", false},  // rated: never again
     };
     for (const Step& st : steps) {
-        SCOPED_TRACE(testing::Message() << "level " << st.play);
+        SCOPED_TRACE(testing::Message() << "level " << st.play << ", " << st.solved << " solved");
+        ASSERT_LE(static_cast<size_t>(st.solved), catalogue.size());
+        for (int k = 0; k < st.solved; ++k) gm().localDB->DidSolveLevel(catalogue[k]);
+        ASSERT_EQ(gm().localDB->GetNumberOfSolvedLevels(), st.solved);
         gm().inPlay._CurrentLevelPlay = st.play;
-        LevelCompleteView::instance->Show(1000, 0, 0);
+        LevelCompleteView::instance->Show(1000, 0, st.solved);
         session->RunSeconds(0.9f);
         EXPECT_FALSE(rate->showing()) << "asked one second after the panel";
         session->RunSeconds(0.3f);
