@@ -77,6 +77,9 @@ void Collider2D::InternalEnable() {
 }
 
 void Collider2D::InternalDisable() {
+    // Sand dug away whole is switched off and may come back by undo: its fixtures return as
+    // they were, unless its shape changes meanwhile (MarkDirty).
+    SaveFixtures(&offFixtures_);
     Detach();
 }
 
@@ -155,7 +158,8 @@ void Collider2D::Attach() {
     } else {
         PlaceOwnBody();
     }
-    BuildFixtures();
+    if (!RestoreFixtures(offFixtures_)) BuildFixtures();
+    offFixtures_.polygonsOnly = false;
     syncedVersion_ = transform()->version();
 }
 
@@ -301,6 +305,7 @@ bool Collider2D::RestoreFixtures(const BuiltFixtures& kept) {
 }
 
 void Collider2D::MarkDirty() {
+    offFixtures_.polygonsOnly = false;
     if (TargetBody()) BuildFixtures();  // else Attach builds them
 }
 

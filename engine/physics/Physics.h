@@ -358,6 +358,7 @@ class Collider2D : public Component {
     unsigned syncedVersion_ = 0;
     int builtLayer_ = 0;
     int builtDropped_ = 0;
+    BuiltFixtures offFixtures_;  // what the fixtures were when the collider was switched off
     ShapeAffine builtMatrix_;
     std::vector<Behaviour*> listeners_;
     size_t listenerCounts_[2] = {static_cast<size_t>(-1), 0};
