@@ -23,6 +23,20 @@ const engine::Color kDimRed{0.1f, 0, 0, 0.1f};
 void BombScript::Awake() {
     rigidBody = gameObject()->GetComponent<engine::Rigidbody2D>();
     soilLayer = gameObject()->scene()->physics().NameToLayer("soil");
+    OnMessage("BombDidExplode", [this](const engine::MessageArg& a) {
+        if (const BombScript* other = a.GetPtr<BombScript>()) FeelBlast(*other);
+    });
+}
+
+// The chain goes off a step later, not inside the blast: the host is still sending that
+// blast's message and cutting its crater.
+void BombScript::FeelBlast(const BombScript& other) {
+    if (&other == this || exploding) return;
+    const engine::Vec3 d = transform()->position() - other.transform()->position();
+    if (engine::Vec2{d.x, d.y}.Length() <= chainReach)
+        chainLit = true;
+    else
+        blastCarried = true;
 }
 
 // A paused bomb holds its fuse: a frozen body has no speed, and an armed bomb must not go off
@@ -34,8 +48,14 @@ bool BombScript::frozen() const {
 
 void BombScript::FixedUpdate() {
     if (exploding || !rigidBody || frozen()) return;
+    if (chainLit) {
+        ExplodeNow();
+        return;
+    }
     vel = rigidBody->velocity();
     speed = vel.Length();
+    // The solver has had a step to take the push out; once slow, the bomb slides on its own.
+    if (speed < kRestSpeed) blastCarried = false;
     if (speed < kRestSpeed && aboutToExplode) ExplodeNow();
 }
 
@@ -52,7 +72,7 @@ void BombScript::OnCollisionEnter2D(const engine::Collision2D& c) {
 }
 
 void BombScript::OnCollisionStay2D(const engine::Collision2D&) {
-    if (!rigidBody || aboutToExplode || exploding) return;
+    if (!rigidBody || aboutToExplode || exploding || blastCarried) return;
     if (rigidBody->velocity().Length() > kRestSpeed) Arm();
 }
 

@@ -78,9 +78,10 @@ struct TrapDoorFields {
 
 // The fuse's two flags are put back through RestoreFuse, which restarts or stops the blinking.
 struct BombFields {
-    using Kept = FieldList<BombScript, &BombScript::speed, &BombScript::vel>;
+    using Kept = FieldList<BombScript, &BombScript::speed, &BombScript::vel, &BombScript::chainLit,
+                           &BombScript::blastCarried>;
     using Fuse = FieldList<BombScript, &BombScript::aboutToExplode, &BombScript::exploding>;
     using Left = FieldList<BombScript, &BombScript::audioSource, &BombScript::bombClips,
                            &BombScript::beepClip, &BombScript::renderer, &BombScript::rigidBody,
-                           &BombScript::soilLayer>;
+                           &BombScript::soilLayer, &BombScript::chainReach>;
 };

@@ -31,6 +31,8 @@ using Zandor::Poly;
 namespace {
 
 constexpr float kMaxRadius = TerrainService::kWorldLimit / 10.0f;
+// How far past a stroke's edge a sleeping body is woken (world units).
+constexpr float kWakeMargin = 0.5f;
 // Below this (square world units) a cut counts as having removed nothing.
 constexpr float kMinRemovedArea = 1e-4f;
 // Holes are opened by splitting at most this many times in a row.
@@ -445,6 +447,10 @@ void TerrainService::CutRoundedLine(Vec2 fromPos, Vec2 toPos, float radius, bool
             : world->OverlapCircleAll(fromPos, radius, kSoilMask);
     if (found.empty()) return;
     CutAll(found, toPos, Cutters::GetCutterTouchPath(toPos, fromPos, radius), animated, radius);
+    // Whatever rests against the sand the stroke took must feel it gone, asleep or not.
+    const Vec2 reach{radius + kWakeMargin, radius + kWakeMargin};
+    world->WakeBodiesIn(Vec2{std::min(fromPos.x, toPos.x), std::min(fromPos.y, toPos.y)} - reach,
+                        Vec2{std::max(fromPos.x, toPos.x), std::max(fromPos.y, toPos.y)} + reach);
 }
 
 void TerrainService::CutPolygon(Vec2 pos, const engine::PolygonCollider2D& collider,

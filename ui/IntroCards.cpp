@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 
 #include "engine/platform/Preferences.h"
 #include "ui/UIArt.h"
@@ -107,10 +108,16 @@ void PaintBoard(IntroCanvas& c) {
     c.Ball({-0.45f, 0.28f}, 0.17f, kBlue);
 }
 
+// The iron ball has rolled down the channel into the basket at its end and plugs it; the
+// ball the basket was for waits above.
 void PaintIronBall(IntroCanvas& c) {
-    Channel(c, {{-0.55f, 0.55f}, {0.1f, -0.1f}, {0.6f, -0.1f}});
-    c.Shape([](P p) { return Sdf::Box(p, {0.55f, -0.08f}, {0.16f, 0.16f}, 0.02f); }, kWood, 0.04f);
-    c.Ball({-0.2f, 0.08f}, 0.24f, kIron);
+    Channel(c, {{-0.55f, 0.6f}, {0.4f, -0.3f}});
+    c.Ball({0.4f, -0.47f}, 0.22f, kIron);
+    for (auto [a, b] : {std::pair<P, P>{{0.1f, -0.3f}, {0.1f, -0.75f}},
+                        {{0.7f, -0.3f}, {0.7f, -0.75f}},
+                        {{0.1f, -0.75f}, {0.7f, -0.75f}}})
+        c.Shape([a, b](P p) { return Plank(p, a, b, 0.05f); }, kBlue, 0.03f);
+    c.Ball({-0.5f, 0.55f}, 0.17f, kBlue);
 }
 
 void PaintTrapdoor(IntroCanvas& c) {

@@ -151,6 +151,10 @@ class PhysicsWorld {
     // wakes them when a touching contact is destroyed, but not when a static body is moved:
     // a sleeping body would stay in the air.
     static void WakeTouching(b2Body* body, const b2Fixture* only = nullptr);
+    // Wakes every dynamic body with a fixture whose bounds overlap the axis-aligned box
+    // [min, max]. Box2D wakes a sleeping body when a touching contact goes, but a contact made
+    // while the body slept is never evaluated: losing what holds it up would leave it hanging.
+    void WakeBodiesIn(Vec2 min, Vec2 max);
 
   private:
     struct Impl;

@@ -613,6 +613,21 @@ void PhysicsWorld::WakeTouching(b2Body* body, const b2Fixture* only) {
     }
 }
 
+void PhysicsWorld::WakeBodiesIn(Vec2 min, Vec2 max) {
+    if (!Finite(min) || !Finite(max) || locked()) return;
+    struct Waker : b2QueryCallback {
+        bool ReportFixture(b2Fixture* f) override {
+            b2Body* b = f->GetBody();
+            if (b->GetType() == b2_dynamicBody && !b->IsAwake()) b->SetAwake(true);
+            return true;
+        }
+    } waker;
+    b2AABB box;
+    box.lowerBound = b2Vec2(std::min(min.x, max.x), std::min(min.y, max.y));
+    box.upperBound = b2Vec2(std::max(min.x, max.x), std::max(min.y, max.y));
+    world_->QueryAABB(&waker, box);
+}
+
 int PhysicsWorld::bodyCount() const {
     return world_->GetBodyCount() - (impl_->ground ? 1 : 0);
 }

@@ -211,6 +211,7 @@ GameObject* BuildBomb(engine::Scene& s) {
     c->SetRadius(Tuning::kBombRadius);
     SetSurface(c, 0.6f, 0.0f);
     auto* bomb = root->AddComponent<BombScript>();
+    bomb->chainReach = Tuning::kBombChainReach;
     // Material 1 is a second, transparent pass over the same mesh whose emission blinks.
     // A glossy black shell: the ball shader gives it its round shine.
     auto shell = std::make_shared<engine::Material>("Bomb", engine::ShaderKind::Sphere);

@@ -101,5 +101,9 @@ inline constexpr float kInnerCornerInset = 1.225f;
 // An exploding bomb clears a ragged hole between these two radii.
 inline constexpr float kExplosionOuterRadius = 8.0f;
 inline constexpr float kExplosionInnerRadius = 5.5f;
+// A blast sets off another bomb this near (centre to centre) and no farther. The chains the
+// levels are built on go off 10.5 to 13.1 apart; bombs meant to be left lie 16 or more from
+// any blast.
+inline constexpr float kBombChainReach = 14.5f;
 
 }  // namespace Tuning

@@ -1,3 +1,4 @@
+#include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -65,6 +66,37 @@ TEST_F(CutTest, WholeRemovalSwitchesThePieceOffAndOutOfCollisions) {
     ball->AddComponent<engine::CircleCollider2D>()->SetRadius(0.5f);
     for (int i = 0; i < 120; ++i) scene.StepFixed();
     EXPECT_LT(rb->position().y, -2.0f);
+}
+
+// A ball asleep on sand that was laid under it while it slept (as an undo lays sand back) has
+// a contact Box2D never looked at; a stroke that takes that sand must still wake it, and one
+// that passes well away leaves it asleep.
+TEST_F(CutTest, AStrokeWakesASleepingBodyOnTheSandItTakesAndOnlyNearIt) {
+    struct Case {
+        float strokeX;
+        bool wakes;
+    };
+    for (const Case k : {Case{2, true}, Case{14, false}}) {
+        SCOPED_TRACE(k.strokeX);
+        for (engine::GameObject* o : host.levelObjects) o->SetActive(false);
+        MakePiece(3, 0);  // under the far stroke, so that it cuts something
+        engine::GameObject* ball = scene.CreateObject("Ball");
+        ball->transform()->SetPosition({2, 4.5f, 2});
+        auto* rb = ball->AddComponent<engine::Rigidbody2D>();
+        ball->AddComponent<engine::CircleCollider2D>()->SetRadius(0.5f);
+        scene.StepFixed();
+        rb->body()->SetAwake(false);
+        MakePiece(0, 0);
+        for (int i = 0; i < 30; ++i) scene.StepFixed();
+        ASSERT_FALSE(rb->IsAwake());
+        service.CutRoundedLine({k.strokeX, 2}, {k.strokeX, 2.5f}, 3);
+        for (int i = 0; i < 60; ++i) scene.StepFixed();
+        if (k.wakes)
+            EXPECT_LT(rb->position().y, 0) << "it falls through where the sand was";
+        else
+            EXPECT_FALSE(rb->IsAwake());
+        ball->SetActive(false);
+    }
 }
 
 TEST_F(CutTest, UntouchedPieceKeepsItsOutline) {

@@ -148,16 +148,77 @@ TEST_F(BombTest, PausedArmedBombHoldsItsFuse) {
     EXPECT_TRUE(bomb->exploding);
 }
 
-TEST_F(BombTest, ChainReactionThroughTheHalvedPush) {
-    // B sits 6 from A: A's explosion gives it 300 / (2 x 6) = 25, 16.7 units/s at 1.5 kg, and
-    // it hits the wall beside it above 15.
-    BombScript* a = MakeBomb({10, 20}, 0);
-    BombScript* b = MakeBomb({16, 20}, 1);
-    Block({19.9f + 0.5f, 20}, {1, 20}, "wall");
+struct ChainCase {
+    float distance;
+    bool followed;
+};
+
+class BombChain : public BombTest, public ::testing::WithParamInterface<ChainCase> {};
+
+TEST_P(BombChain, ABlastSetsOffBombsWithinTheChainReachOnly) {
+    // In empty space: no contact, so nothing but the blast can set B off.
+    BombScript* a = MakeBomb({10, 40}, 0);
+    BombScript* b = MakeBomb({10 + GetParam().distance, 40}, 1);
     a->ExplodeNow();
-    EXPECT_NEAR(Body(b)->velocity().x, 25 / Body(b)->mass(), 1e-3f);
-    Steps(10);
-    EXPECT_EQ(host.explosions, (std::vector<BombScript*>{a, b}));
+    EXPECT_NEAR(Body(b)->velocity().x, 150 / std::max(6.0f, GetParam().distance) / Body(b)->mass(),
+                1e-3f)
+        << "the push is the blast's, near or far";
+    Steps(30);
+    EXPECT_EQ(b->exploding, GetParam().followed);
+    EXPECT_EQ(host.explosions.size(), GetParam().followed ? 2u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Distances, BombChain,
+                         ::testing::Values(ChainCase{6, true}, ChainCase{13.1f, true},
+                                           ChainCase{14.4f, true}, ChainCase{16, false},
+                                           ChainCase{24, false}));
+
+class BombOnSand : public BombTest {
+  protected:
+    BombOnSand() {
+        scene.physics().SetGravity({0, -30});
+        Block({20, 16.5f}, {400, 1}, "soil", Layers::soil);  // top at 17
+    }
+    static constexpr float kRestY = 17 + 2.9f;
+    // A bomb `fall` units above the sand, let go.
+    BombScript* DropFrom(float x, float fall, int index) {
+        return MakeBomb({x, kRestY + fall}, index);
+    }
+};
+
+TEST_F(BombOnSand, ABombLandingHardGoesOffAndSparesAFarOneThatStillArmsOnItsOwnSlide) {
+    BombScript* far = DropFrom(42, 0.05f, 1);
+    Steps(30);                                // settled
+    BombScript* lander = DropFrom(20, 6, 0);  // lands at 19 units/s
+    for (int i = 0; i < 120 && !lander->exploding; ++i) Steps(1);
+    ASSERT_TRUE(lander->exploding) << "a fall of 6 knocks above 15";
+    EXPECT_GT(Body(far)->velocity().x, 2.1f) << "the blast pushes it along the sand";
+    Steps(300);
+    EXPECT_FALSE(far->aboutToExplode);
+    EXPECT_FALSE(far->exploding);
+    EXPECT_EQ(host.explosions, std::vector<BombScript*>{lander});
+    // Once the push has died away, a slide of its own arms it as before.
+    Body(far)->SetVelocity({4, 0});
+    Steps(2);
+    EXPECT_TRUE(far->aboutToExplode);
+}
+
+TEST_F(BombOnSand, AShortFallArmsAndALongOneGoesOffOnImpact) {
+    BombScript* soft = DropFrom(0, 0.2f, 0);    // 3.5 units/s
+    BombScript* mid = DropFrom(60, 1.5f, 1);    // 9.5 units/s: arms, then goes off at rest
+    BombScript* hard = DropFrom(120, 4.5f, 2);  // 16.4 units/s
+    bool midArmed = false, hardArmed = false;
+    for (int i = 0; i < 300; ++i) {
+        Steps(1);
+        midArmed = midArmed || mid->aboutToExplode;
+        hardArmed = hardArmed || hard->aboutToExplode;
+    }
+    EXPECT_FALSE(soft->aboutToExplode || soft->exploding);
+    EXPECT_TRUE(midArmed);
+    EXPECT_TRUE(mid->exploding);
+    EXPECT_TRUE(hard->exploding);
+    EXPECT_FALSE(hardArmed) << "the hard landing goes off at once, with no fuse";
+    EXPECT_EQ(host.explosions.size(), 2u);
 }
 
 TEST_F(BombTest, BlinkShrinksFromHalfASecondToATenth) {

@@ -7,6 +7,7 @@
 #include "actors/ObstacleScript.h"
 #include "engine/physics/Physics.h"
 #include "game/templates/Tuning.h"
+#include "terrain/TerrainService.h"
 
 using namespace gametest;
 using engine::Vec2;
@@ -61,5 +62,31 @@ INSTANTIATE_TEST_SUITE_P(
         HeavyCase{"BombWaist", ObstacleType::Bomb, Tuning::kBombRadius, 4.5f, true},
         HeavyCase{"BombSandBelow", ObstacleType::Bomb, Tuning::kBombRadius, 9, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// An iron ball on a sloping wall, held by the sand on its downhill side, has slept there; a
+// stroke that digs that sand away, drawn in live play with the world stepping under it, sets it
+// rolling down the wall.
+TEST_F(GameFixture, AnIronBallAsleepOnARoofRollsOnceTheSandHoldingItIsDug) {
+    StartGame({{9402, FixtureLevel("iron_on_roof")}});
+    session->EnterLevel(9402);
+    session->RunSeconds(4);
+    engine::Rigidbody2D* body = nullptr;
+    for (ObstacleScript* s : LevelComponents<ObstacleScript>())
+        if (s->obstacle.type == ObstacleType::IronBall) body = s->rigidbody;
+    ASSERT_TRUE(body);
+    ASSERT_FALSE(body->IsAwake()) << "the iron ball is asleep on the roof before the stroke";
+    ASSERT_FALSE(body->TouchesOnly(TerrainService::kSoilMask)) << "it rests on the wall";
+    const Vec2 rest = body->position();
+    // Down the sand beside it, then along the roof past its end.
+    session->Stroke(
+        {{rest.x + 3.5f, rest.y + 5}, {rest.x + 3, rest.y - 0.8f}, {rest.x + 14, rest.y - 4.8f}});
+    session->RunSeconds(2);
+    EXPECT_GT(body->position().x, rest.x + 4) << "it rolls down the roof";
+    EXPECT_LT(body->position().y, rest.y - 1.5f);
+}
 
 }  // namespace
