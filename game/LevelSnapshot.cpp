@@ -25,8 +25,8 @@ void LevelSnapshot::Capture(const std::vector<GameObject*>& levelObjects, Counte
         if (obj->destroyed()) continue;
         if (Zandor::Poly* poly = obj->GetComponent<Zandor::Poly>()) {
             Piece& p = Slot(pieces_, pieceCount_);
+            if (p.poly != poly || p.built.id != poly->buildId()) poly->SaveBuilt(&p.built);
             p.poly = poly;
-            p.path.assign(poly->path.begin(), poly->path.end());
             p.active = obj->activeSelf();
             continue;
         }
@@ -78,7 +78,7 @@ LevelSnapshot::Counters LevelSnapshot::Restore(std::vector<GameObject*>& levelOb
         const Piece& p = pieces_[i];
         GameObject* obj = p.poly->gameObject();
         if (p.active && !obj->activeSelf()) obj->SetActive(true);
-        if (p.poly->path != p.path) p.poly->UpdateMesh(p.path);
+        if (p.poly->buildId() != p.built.id) p.poly->RestoreBuilt(p.built);
         if (!p.active && obj->activeSelf()) obj->SetActive(false);
     }
     for (std::size_t i = 0; i < objectStateCount_; ++i) {

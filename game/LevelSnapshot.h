@@ -17,9 +17,7 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Physics.h"
 #include "game/SnapshotFields.h"
-namespace Zandor {
-class Poly;
-}
+#include "terrain/Poly.h"
 
 class LevelSnapshot {
   public:
@@ -41,9 +39,12 @@ class LevelSnapshot {
     std::size_t pieceCount() const { return pieceCount_; }
 
   private:
+    // A piece's outline with all that was built of it: a piece the stroke reshaped gets it
+    // back as it was, without building it again. Kept from one capture to the next while the
+    // piece stays that build, so a capture copies only the pieces changed since the last.
     struct Piece {
         Zandor::Poly* poly = nullptr;
-        ClipperLib::Path path;
+        Zandor::Poly::Built built;
         bool active = true;
     };
     struct Object {

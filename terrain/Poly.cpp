@@ -174,6 +174,7 @@ bool Poly::UpdateMesh(const ClipperLib::Path& pathIn) {
 }
 
 bool Poly::CreateMesh(const ClipperLib::Path& pathIn) {
+    buildId_ = ++lastBuildId_;
     path = pathIn;
     std::vector<Vec2> points = WorldPoints(path);
     ClipperLib::Path outline;
@@ -209,6 +210,7 @@ void Poly::BuildFaces(const std::vector<Vec2>& points, const std::vector<int>& t
 
 void Poly::ShowFaces() {
     if (!facesPending_) return;
+    buildId_ = ++lastBuildId_;
     const std::vector<Vec2> points = WorldPoints(path);
     Triangulator triangulator(points);
     BuildFaces(points, triangulator.Triangulate());
@@ -305,6 +307,7 @@ void Poly::CreateBevelMesh(const std::vector<Vec2>& poly, const std::vector<int>
 }
 
 void Poly::CleanUp() {
+    buildId_ = ++lastBuildId_;
     if (mesh) mesh->Clear();
     if (bevelMesh) bevelMesh->Clear();
     if (auto* r = gameObject()->GetComponent<MeshRenderer>(); r && r->mesh == mesh)
@@ -317,6 +320,56 @@ void Poly::CleanUp() {
     }
     mesh.reset();
     bevelMesh.reset();
+}
+
+namespace {
+void SaveMesh(const engine::MeshPtr& mesh, Poly::Built::MeshData* out) {
+    if (!mesh) {
+        *out = {};
+        return;
+    }
+    out->vertices = mesh->vertices;
+    out->normals = mesh->normals;
+    out->uv = mesh->uv;
+    out->triangles = mesh->triangles;
+}
+void RestoreMesh(const Poly::Built::MeshData& data, const engine::MeshPtr& mesh) {
+    if (!mesh) return;
+    mesh->Clear();
+    mesh->vertices = data.vertices;
+    mesh->normals = data.normals;
+    mesh->uv = data.uv;
+    mesh->triangles = data.triangles;
+    mesh->MarkChanged();
+    mesh->RecalculateBounds();
+}
+}  // namespace
+
+void Poly::SaveBuilt(Built* out) const {
+    out->id = buildId_;
+    out->path = path;
+    out->area = area;
+    out->size = size;
+    out->facesPending = facesPending_;
+    out->colliderTriangles = colliderTriangles_;
+    if (collider_)
+        collider_->SaveShape(&out->collider);
+    else
+        out->collider = {};
+    SaveMesh(mesh, &out->face);
+    SaveMesh(bevelMesh, &out->wall);
+}
+
+void Poly::RestoreBuilt(const Built& built) {
+    buildId_ = built.id;
+    path = built.path;
+    area = built.area;
+    size = built.size;
+    facesPending_ = built.facesPending;
+    colliderTriangles_ = built.colliderTriangles;
+    if (collider_) collider_->RestoreShape(built.collider);
+    RestoreMesh(built.face, mesh);
+    RestoreMesh(built.wall, bevelMesh);
 }
 
 }  // namespace Zandor

@@ -81,6 +81,30 @@ class Poly : public engine::Behaviour {
     const std::vector<int>& colliderTriangles() const { return colliderTriangles_; }
     engine::PolygonCollider2D* collider() const { return collider_; }
 
+    // What a build made of the outline: the collider's parts and fixtures, the face and the
+    // side wall. Putting one back is what building its outline again would give, without the
+    // cleaning, triangulation and decomposition.
+    struct Built {
+        std::uint64_t id = 0;  // the build it came from (buildId)
+        ClipperLib::Path path;
+        float area = 0;
+        float size = 0;
+        bool facesPending = false;
+        std::vector<int> colliderTriangles;
+        engine::PolygonCollider2D::Shape collider;
+        struct MeshData {
+            std::vector<engine::Vec3> vertices, normals;
+            std::vector<engine::Vec2> uv;
+            std::vector<int> triangles;
+        };
+        MeshData face, wall;
+    };
+    // Names the piece's current build; every build, face build and clean-up gives a new one,
+    // never given before, and RestoreBuilt the one it puts back.
+    std::uint64_t buildId() const { return buildId_; }
+    void SaveBuilt(Built* out) const;
+    void RestoreBuilt(const Built& built);
+
   private:
     // `points` are `outline` in world units; `tris` index both.
     void BuildCollider(const ClipperLib::Path& outline, std::vector<engine::Vec2> points,
@@ -91,6 +115,8 @@ class Poly : public engine::Behaviour {
     void BuildFaces(const std::vector<engine::Vec2>& points, const std::vector<int>& tris);
 
     static inline int holds_ = 0;
+    static inline std::uint64_t lastBuildId_ = 0;
+    std::uint64_t buildId_ = 0;
     bool facesPending_ = false;
     engine::PolygonCollider2D* collider_ = nullptr;
     std::vector<int> colliderTriangles_;

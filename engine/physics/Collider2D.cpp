@@ -77,6 +77,9 @@ void Collider2D::InternalEnable() {
 }
 
 void Collider2D::InternalDisable() {
+    // Sand dug away whole is switched off and may come back by undo: its fixtures return as
+    // they were, unless its shape changes meanwhile (MarkDirty).
+    SaveFixtures(&offFixtures_);
     Detach();
 }
 
@@ -155,7 +158,8 @@ void Collider2D::Attach() {
     } else {
         PlaceOwnBody();
     }
-    BuildFixtures();
+    if (!RestoreFixtures(offFixtures_)) BuildFixtures();
+    offFixtures_.polygonsOnly = false;
     syncedVersion_ = transform()->version();
 }
 
@@ -213,12 +217,7 @@ void Collider2D::BuildFixtures() {
     const ShapeAffine& m = builtMatrix_;
     const float scale = std::max(std::hypot(m.a, m.c), std::hypot(m.b, m.d));
 
-    b2FixtureDef def;
-    def.density = 0;  // masses are ours (Rigidbody2D::ApplyMass)
-    def.friction = friction_;
-    def.restitution = bounciness_;
-    def.isSensor = trigger_;
-    def.userData.pointer = reinterpret_cast<uintptr_t>(this);
+    b2FixtureDef def = FixtureDef();
     int dropped = 0;
     thread_local std::vector<Vec2> pts;  // kept between calls: colliders rebuild often
     for (const Part& part : LocalParts()) {
@@ -245,11 +244,68 @@ void Collider2D::BuildFixtures() {
             fixtures_.push_back(body->CreateFixture(&def));
         }
     }
+    builtDropped_ = dropped;
     if (dropped > 0) w->CountDropped(dropped);
     if (rigidbody_) rigidbody_->ApplyMass();
 }
 
+b2FixtureDef Collider2D::FixtureDef() const {
+    b2FixtureDef def;
+    def.density = 0;  // masses are ours (Rigidbody2D::ApplyMass)
+    def.friction = friction_;
+    def.restitution = bounciness_;
+    def.isSensor = trigger_;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(this);
+    return def;
+}
+
+void Collider2D::SaveFixtures(BuiltFixtures* out) const {
+    out->matrix = builtMatrix_;
+    out->dropped = builtDropped_;
+    // Without fixtures (off, or not yet on a body) there is nothing to tell the build apart by.
+    out->polygonsOnly = !fixtures_.empty();
+    out->polygons.resize(fixtures_.size());
+    // Box2D keeps a body's fixtures newest first; the list is in the order they were made.
+    for (size_t i = 0; i < fixtures_.size(); ++i) {
+        const b2Shape* shape = fixtures_[i]->GetShape();
+        if (shape->GetType() != b2Shape::e_polygon) {
+            out->polygonsOnly = false;
+            out->polygons.clear();
+            return;
+        }
+        const auto* poly = static_cast<const b2PolygonShape*>(shape);
+        out->polygons[i].resize(static_cast<size_t>(poly->m_count));
+        for (int k = 0; k < poly->m_count; ++k)
+            out->polygons[i][k] = Vec2{poly->m_vertices[k].x, poly->m_vertices[k].y};
+    }
+}
+
+bool Collider2D::RestoreFixtures(const BuiltFixtures& kept) {
+    b2Body* body = TargetBody();
+    PhysicsWorld* w = world();
+    if (!kept.polygonsOnly || !body || !w || w->locked()) return false;
+    const ShapeAffine m = RelativeToBody();
+    const ShapeAffine& k = kept.matrix;
+    if (m.a != k.a || m.b != k.b || m.c != k.c || m.d != k.d || m.tx != k.tx || m.ty != k.ty)
+        return false;
+    DestroyFixtures();
+    builtMatrix_ = m;
+    builtLayer_ = gameObject_->layer();
+    b2FixtureDef def = FixtureDef();
+    for (const auto& poly : kept.polygons) {
+        b2PolygonShape s;
+        FillPolygon(s, poly);
+        def.shape = &s;
+        fixtures_.push_back(body->CreateFixture(&def));
+    }
+    builtDropped_ = kept.dropped;
+    if (kept.dropped > 0) w->CountDropped(kept.dropped);
+    if (rigidbody_) rigidbody_->ApplyMass();
+    return true;
+}
+
 void Collider2D::MarkDirty() {
+    offFixtures_.polygonsOnly = false;
     if (TargetBody()) BuildFixtures();  // else Attach builds them
 }
 

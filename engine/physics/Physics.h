@@ -31,6 +31,7 @@
 class b2World;
 class b2Body;
 class b2Fixture;
+struct b2FixtureDef;
 class b2Joint;
 struct b2AABB;
 
@@ -292,6 +293,18 @@ class Collider2D : public Component {
     // Recreates the fixtures from LocalParts with the current transforms.
     void BuildFixtures();
     void DestroyFixtures();
+    // The fixtures' polygons as Box2D holds them (body space) and the map they were made under:
+    // enough to make the same fixtures again without decomposing and checking the parts anew.
+    struct BuiltFixtures {
+        ShapeAffine matrix;
+        int dropped = 0;            // parts the build gave up
+        bool polygonsOnly = false;  // false: none, or some were circles; nothing kept
+        std::vector<std::vector<Vec2>> polygons;
+    };
+    void SaveFixtures(BuiltFixtures* out) const;
+    // Makes the fixtures of `kept` in place of the current ones when the collider sits on its
+    // body as it did then; false (nothing changed) when it does not or the world is stepping.
+    bool RestoreFixtures(const BuiltFixtures& kept);
     // Joins the right body (the nearest Rigidbody2D above, else a static body of its own).
     void Attach();
     void Detach();
@@ -332,6 +345,7 @@ class Collider2D : public Component {
     b2Body* TargetBody() const;
     ShapeAffine RelativeToBody() const;
     void PlaceOwnBody();
+    b2FixtureDef FixtureDef() const;
     // Follows a change of scale or offset by resizing the existing circle fixtures instead of
     // recreating them (which would churn the broadphase); false when the fixtures are not all
     // circles matching the parts one to one.
@@ -347,6 +361,8 @@ class Collider2D : public Component {
     uint32_t id_ = 0;
     unsigned syncedVersion_ = 0;
     int builtLayer_ = 0;
+    int builtDropped_ = 0;
+    BuiltFixtures offFixtures_;  // what the fixtures were when the collider was switched off
     ShapeAffine builtMatrix_;
     std::vector<Behaviour*> listeners_;
     size_t listenerCounts_[2] = {static_cast<size_t>(-1), 0};
@@ -397,6 +413,16 @@ class PolygonCollider2D : public Collider2D {
     void SetPathCount(int n);
     // Convex parts before scale and checks (fixtureCount() tells what reached Box2D).
     int convexPartCount() const;
+    // Everything the collider built from its paths, to be put back as it was.
+    struct Shape {
+        std::vector<std::vector<Vec2>> paths;
+        std::vector<std::vector<std::vector<Vec2>>> convex;
+        BuiltFixtures fixtures;
+    };
+    void SaveShape(Shape* out) const;
+    // Puts a saved shape back; its fixtures come from the kept polygons, which passed the
+    // checks when they were made, unless the collider moved on its body since.
+    void RestoreShape(const Shape& shape);
 
   protected:
     std::vector<Part> LocalParts() const override;

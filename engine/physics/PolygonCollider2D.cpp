@@ -68,6 +68,18 @@ void PolygonCollider2D::Decompose(int i, const std::vector<int>* triangles) {
     }
 }
 
+void PolygonCollider2D::SaveShape(Shape* out) const {
+    out->paths = paths_;
+    out->convex = convex_;
+    SaveFixtures(&out->fixtures);
+}
+
+void PolygonCollider2D::RestoreShape(const Shape& shape) {
+    paths_ = shape.paths;
+    convex_ = shape.convex;
+    if (!RestoreFixtures(shape.fixtures)) MarkDirty();
+}
+
 int PolygonCollider2D::convexPartCount() const {
     int n = 0;
     for (const auto& parts : convex_) n += static_cast<int>(parts.size());

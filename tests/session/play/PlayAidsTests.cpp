@@ -15,6 +15,8 @@
 #include "game/AutoplayBot.h"
 #include "game/GameHaptics.h"
 #include "support/GameSettings.h"
+#include "support/PrefabManager.h"
+#include "terrain/Poly.h"
 #include "tests/session/play/GameTestSupport.h"
 
 using namespace gametest;
@@ -230,6 +232,98 @@ TEST_F(PlayAidsTest, UndoPutsTheLevelBackAndTheSameStrokeDoesTheSame) {
     EXPECT_EQ(gm().attempt.starsCollected, starsFirst);
     ASSERT_TRUE(Solve());
     EXPECT_EQ(gm().lastSolveStars, 2);
+}
+
+// The collider's fixtures as Box2D holds them.
+std::vector<std::vector<Vec2>> FixturePolygons(const Zandor::Poly& p) {
+    engine::Collider2D::BuiltFixtures f;
+    p.collider()->SaveFixtures(&f);
+    return f.polygons;
+}
+
+// A piece put back by undo is what building its outline afresh gives: face, side wall,
+// collider parts and the fixtures made of them.
+void ExpectAsBuiltAfresh(const Zandor::Poly& p) {
+    engine::GameObject* o = InstantiateWith(
+        *PrefabManager::instance->getPrefab("Poly"),
+        [&](engine::GameObject* g) { g->GetComponent<Zandor::Poly>()->StartAs(p.path); });
+    ASSERT_NE(o, nullptr);
+    auto* fresh = o->GetComponent<Zandor::Poly>();
+    EXPECT_FLOAT_EQ(p.area, fresh->area);
+    EXPECT_EQ(p.mesh->vertices, fresh->mesh->vertices);
+    EXPECT_EQ(p.mesh->uv, fresh->mesh->uv);
+    EXPECT_EQ(p.mesh->triangles, fresh->mesh->triangles);
+    EXPECT_EQ(p.mesh->boundsMin(), fresh->mesh->boundsMin());
+    EXPECT_EQ(p.mesh->boundsMax(), fresh->mesh->boundsMax());
+    EXPECT_EQ(p.bevelMesh->vertices, fresh->bevelMesh->vertices);
+    EXPECT_EQ(p.bevelMesh->normals, fresh->bevelMesh->normals);
+    EXPECT_EQ(p.bevelMesh->triangles, fresh->bevelMesh->triangles);
+    EXPECT_EQ(p.colliderTriangles(), fresh->colliderTriangles());
+    EXPECT_EQ(p.collider()->GetPath(0), fresh->collider()->GetPath(0));
+    EXPECT_EQ(p.collider()->convexPartCount(), fresh->collider()->convexPartCount());
+    EXPECT_GT(p.collider()->fixtureCount(), 0);
+    EXPECT_EQ(FixturePolygons(p), FixturePolygons(*fresh));
+    fresh->CleanUp();
+    o->SetActive(false);
+    o->scene()->Destroy(o);
+}
+
+TEST_F(PlayAidsTest, UndoOfASplitPieceTwiceOverGivesTheSandAsBuiltAfresh) {
+    StartGame({{kOneBall, FixtureLevel("one_ball")}});
+    session->EnterLevel(kOneBall);
+    session->RunSeconds(1);
+    struct Was {
+        Zandor::Poly* poly;
+        ClipperLib::Path path;
+        std::uint64_t build;
+        unsigned meshVersion;
+        std::vector<b2Fixture*> fixtures;
+    };
+    std::vector<Was> was;
+    for (Zandor::Poly* p : LivePieces())
+        was.push_back({p, p->path, p->buildId(), p->mesh->version(), p->collider()->fixtures()});
+    // Across the middle of a row of pieces: two split in two, one notched at each end.
+    const std::vector<Vec2> stroke{{2, 38}, {14, 38}};
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const size_t objects = gm().inPlay.levelObjects.size();
+        session->Stroke(stroke);
+        int splitOff = 0;
+        for (size_t i = objects; i < gm().inPlay.levelObjects.size(); ++i)
+            if (gm().inPlay.levelObjects[i]->GetComponent<Zandor::Poly>()) ++splitOff;
+        ASSERT_GE(splitOff, 1) << "the stroke split a piece in two";
+        std::vector<bool> changed;
+        // Reshaped, or dug away whole (switched off).
+        for (const Was& w : was)
+            changed.push_back(w.poly->buildId() != w.build || !w.poly->gameObject()->activeSelf());
+        const auto reshaped = std::count(changed.begin(), changed.end(), true);
+        ASSERT_GE(reshaped, 2);
+        ASSERT_LT(reshaped, static_cast<long>(was.size()));
+
+        ASSERT_TRUE(gm().UndoLastStroke());
+        session->Frame();
+        ASSERT_EQ(LivePieces().size(), was.size());
+        for (size_t i = 0; i < was.size(); ++i) {
+            const Was& w = was[i];
+            SCOPED_TRACE(i);
+            ASSERT_EQ(w.poly->path, w.path);
+            if (!changed[i]) {
+                // Never rebuilt, never rewritten: the very fixtures and mesh it had.
+                EXPECT_EQ(w.poly->buildId(), w.build);
+                EXPECT_EQ(w.poly->mesh->version(), w.meshVersion);
+                EXPECT_EQ(w.poly->collider()->fixtures(), w.fixtures);
+                continue;
+            }
+            ASSERT_TRUE(w.poly->gameObject()->activeSelf());
+            EXPECT_EQ(w.poly->buildId(), w.build) << "undo names the build it put back";
+            ExpectAsBuiltAfresh(*w.poly);
+        }
+        // The next round's stroke meets the sand as this undo left it.
+        for (Was& w : was) {
+            w.meshVersion = w.poly->mesh->version();
+            w.fixtures = w.poly->collider()->fixtures();
+        }
+    }
 }
 
 TEST_F(PlayAidsTest, ThreeUndosPerAttemptAndARestartGivesThemBack) {
