@@ -113,10 +113,12 @@ void PaintBoard(IntroCanvas& c) {
 void PaintIronBall(IntroCanvas& c) {
     Channel(c, {{-0.55f, 0.6f}, {0.4f, -0.3f}});
     c.Ball({0.4f, -0.47f}, 0.22f, kIron);
-    for (auto [a, b] : {std::pair<P, P>{{0.1f, -0.3f}, {0.1f, -0.75f}},
-                        {{0.7f, -0.3f}, {0.7f, -0.75f}},
-                        {{0.1f, -0.75f}, {0.7f, -0.75f}}})
-        c.Shape([a, b](P p) { return Plank(p, a, b, 0.05f); }, kBlue, 0.03f);
+    // The basket's sides and floor; the pair is copied into the lambda whole, because the
+    // browser build's compiler cannot capture structured bindings.
+    for (std::pair<P, P> side : {std::pair<P, P>{{0.1f, -0.3f}, {0.1f, -0.75f}},
+                                 {{0.7f, -0.3f}, {0.7f, -0.75f}},
+                                 {{0.1f, -0.75f}, {0.7f, -0.75f}}})
+        c.Shape([side](P p) { return Plank(p, side.first, side.second, 0.05f); }, kBlue, 0.03f);
     c.Ball({-0.5f, 0.55f}, 0.17f, kBlue);
 }
 

@@ -427,7 +427,9 @@ TEST_F(ScreenTest, RatingIsAskedASecondAfterEveryFifthRunningLevel) {
         EXPECT_EQ(rating.shown, 0) << c.play;
         session->RunSeconds(0.2f);
         EXPECT_EQ(rating.shown, c.asked) << c.play;
-        if (c.asked) EXPECT_EQ(rating.solved, gm().localDB->GetNumberOfSolvedLevels());
+        if (c.asked) {
+            EXPECT_EQ(rating.solved, gm().localDB->GetNumberOfSolvedLevels());
+        }
         UIManager::StateDidChange_(GameState::mainView);
     }
     RatingPrompt::instance.Reset();
