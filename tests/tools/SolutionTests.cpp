@@ -464,25 +464,45 @@ TEST_F(SolutionTest, ARecordedSolveReplayedByTheBotCompletesTheLevelAfterARestar
     EXPECT_EQ(next->unlocked, 1);
 }
 
-TEST(ShippedLevels, EveryStageLevelIsCompletedByItsOwnHint) {
+// The shipped content built into one package per test, and a fresh player's session over it
+// for each level a test plays.
+class ShippedLevels : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(ContentBuilder::BuildPackage(ZANDOR_SOURCE_DIR "/content", package, &error))
+            << error;
+    }
+
+    std::vector<int> StageLevelIds() {
+        auto db = LocalDB::OpenFile(package + "/" + GameGlobals::local_db, "0", &error);
+        return db ? SolutionTool::StageLevels(*db) : std::vector<int>{};
+    }
+
+    std::unique_ptr<GameSession> OpenSession(int id) {
+        return SolutionTool::OpenSession(package, tmp.path() + "/data-" + std::to_string(id),
+                                         &error);
+    }
+
+    // The session's audio backend goes with it, before the next level's session opens.
+    static void Close(std::unique_ptr<GameSession>& session) {
+        session.reset();
+        engine::Audio::SetBackend(nullptr);
+    }
+
     testfolders::TempFolder tmp;
     const std::string package = tmp.path() + "/package";
     std::string error;
-    ASSERT_TRUE(ContentBuilder::BuildPackage(ZANDOR_SOURCE_DIR "/content", package, &error))
-        << error;
-    auto db = LocalDB::OpenFile(package + "/" + GameGlobals::local_db, "0", &error);
-    ASSERT_TRUE(db) << error;
-    const std::vector<int> ids = SolutionTool::StageLevels(*db);
-    db.reset();
-    ASSERT_FALSE(ids.empty());
+};
+
+TEST_F(ShippedLevels, EveryStageLevelIsCompletedByItsOwnHint) {
+    const std::vector<int> ids = StageLevelIds();
+    ASSERT_FALSE(ids.empty()) << error;
     for (int id : ids) {
-        auto session =
-            SolutionTool::OpenSession(package, tmp.path() + "/data-" + std::to_string(id), &error);
+        auto session = OpenSession(id);
         ASSERT_TRUE(session) << error;
         const SolutionTool::Verdict v = SolutionTool::Verify(*session, id, 120);
         EXPECT_TRUE(v.completed) << "level " << id << ": " << v.why;
-        session.reset();
-        engine::Audio::SetBackend(nullptr);
+        Close(session);
     }
 }
 
@@ -490,42 +510,29 @@ TEST(ShippedLevels, EveryStageLevelIsCompletedByItsOwnHint) {
 // dig on from where the ball lies gets through, with no door hanging across it. Every shipped
 // level whose way runs through an opened door is here; 5-6 and 8-11 start their ball on a door
 // that must stay shut.
-TEST(ShippedLevels, AStraightDigOnFromAnOpenedDoorGetsThrough) {
-    testfolders::TempFolder tmp;
-    const std::string package = tmp.path() + "/package";
-    std::string error;
-    ASSERT_TRUE(ContentBuilder::BuildPackage(ZANDOR_SOURCE_DIR "/content", package, &error))
-        << error;
+TEST_F(ShippedLevels, AStraightDigOnFromAnOpenedDoorGetsThrough) {
     for (int id : {2513, 2515, 2708, 2713, 2714, 2812}) {
         StrokeScript script;
         const std::string file = std::string(ZANDOR_FIXTURES_DIR) + "/strokes/door_" +
                                  std::to_string(id) + "_obvious.json";
         ASSERT_TRUE(StrokeScript::Parse(ReadText(file), &script, &error)) << file << ": " << error;
-        auto session =
-            SolutionTool::OpenSession(package, tmp.path() + "/data-" + std::to_string(id), &error);
+        auto session = OpenSession(id);
         ASSERT_TRUE(session) << error;
         const SolutionTool::Recording r = SolutionTool::Record(*session, id, script);
         EXPECT_TRUE(r.ok) << "level " << id << ": " << r.error;
-        session.reset();
-        engine::Audio::SetBackend(nullptr);
+        Close(session);
     }
 }
 
 // A level is read before the first touch: every iron ball, box and bomb must still sit where the
 // level puts it once the level has settled, not be thrown out of its clearing into the sand.
-TEST(ShippedLevels, MovableObstaclesRestWhereTheLevelPutsThem) {
-    testfolders::TempFolder tmp;
-    const std::string package = tmp.path() + "/package";
-    std::string error;
-    ASSERT_TRUE(ContentBuilder::BuildPackage(ZANDOR_SOURCE_DIR "/content", package, &error))
-        << error;
+TEST_F(ShippedLevels, MovableObstaclesRestWhereTheLevelPutsThem) {
     auto db = LocalDB::OpenFile(package + "/" + GameGlobals::local_db, "0", &error);
     ASSERT_TRUE(db) << error;
     const std::vector<int> ids = SolutionTool::StageLevels(*db);
     db.reset();
     for (int id : ids) {
-        auto session =
-            SolutionTool::OpenSession(package, tmp.path() + "/data-" + std::to_string(id), &error);
+        auto session = OpenSession(id);
         ASSERT_TRUE(session) << error;
         session->EnterLevel(id);
         session->RunSeconds(1.0f);
@@ -541,8 +548,7 @@ TEST(ShippedLevels, MovableObstaclesRestWhereTheLevelPutsThem) {
             EXPECT_LT(moved, 1.0f) << "level " << id << ": " << obj->name() << " " << o->index
                                    << " moved " << moved << " to (" << p.x << ", " << p.y << ")";
         }
-        session.reset();
-        engine::Audio::SetBackend(nullptr);
+        Close(session);
     }
 }
 
